@@ -1,0 +1,186 @@
+// Kernel basics: last error, handles, versions and the command line.
+
+#include "core/HandleTable.h"
+#include "core/Process.h"
+#include "core/Settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+thread_local DWORD t_lastError = ERROR_SUCCESS;
+
+std::string& CommandLine()
+{
+    static std::string commandLine;
+    return commandLine;
+}
+
+struct VersionSetting {
+    DWORD platform;
+    DWORD major;
+    DWORD minor;
+    DWORD build;
+};
+
+// "[system] version": "NT 5.1" (the default), "NT 4.0", "95", "98", "Me" or "Win32s".
+VersionSetting ParseVersion(std::string const& text)
+{
+    if (plat::EqualNoCase(text, "Win32s"))
+        return { VER_PLATFORM_WIN32s, 3, 10, 0 };
+    if (text == "95")
+        return { VER_PLATFORM_WIN32_WINDOWS, 4, 0, 950 };
+    if (text == "98")
+        return { VER_PLATFORM_WIN32_WINDOWS, 4, 10, 1998 };
+    if (plat::EqualNoCase(text, "Me"))
+        return { VER_PLATFORM_WIN32_WINDOWS, 4, 90, 3000 };
+    unsigned major = 5;
+    unsigned minor = 1;
+    if (text.size() > 3 && plat::EqualNoCase(text.substr(0, 3), "NT ")) {
+        if (std::sscanf(text.c_str() + 3, "%u.%u", &major, &minor) < 1) {
+            major = 5;
+            minor = 1;
+        }
+    }
+    return { VER_PLATFORM_WIN32_NT, major, minor, major >= 5 ? 2600u : 1381u };
+}
+
+}
+
+DWORD WINAPI GetLastError()
+{
+    return t_lastError;
+}
+
+void WINAPI SetLastError(DWORD errorCode)
+{
+    t_lastError = errorCode;
+}
+
+BOOL WINAPI CloseHandle(HANDLE object)
+{
+    if (!plat::HandleTable::Current().Remove(object)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int WINAPI MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    long long const product = static_cast<long long>(number) * numerator;
+    // Rounds half away from zero.
+    long long const half = (denominator < 0 ? -static_cast<long long>(denominator) : denominator) / 2;
+    long long const quotient = ((product < 0) != (denominator < 0)) ? (product - half) / denominator : (product + half) / denominator;
+    if (quotient > 0x7FFFFFFF || quotient < -0x7FFFFFFFLL - 1)
+        return -1;
+    return static_cast<int>(quotient);
+}
+
+BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA versionInformation)
+{
+    if (versionInformation == nullptr || versionInformation->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    auto const version = ParseVersion(plat::Settings::Current().Get("system", "version", "NT 5.1"));
+    versionInformation->dwMajorVersion = version.major;
+    versionInformation->dwMinorVersion = version.minor;
+    versionInformation->dwBuildNumber = version.build;
+    versionInformation->dwPlatformId = version.platform;
+    std::memset(versionInformation->szCSDVersion, 0, sizeof versionInformation->szCSDVersion);
+    return TRUE;
+}
+
+LPSTR WINAPI GetCommandLineA()
+{
+    return CommandLine().data();
+}
+
+namespace plat {
+
+std::string JoinCommandLine(std::vector<std::string> const& arguments)
+{
+    std::string line;
+    for (auto const& argument : arguments) {
+        if (!line.empty())
+            line += ' ';
+        bool const quote = argument.empty() || argument.find_first_of(" \t\"") != std::string::npos;
+        if (!quote) {
+            line += argument;
+            continue;
+        }
+        line += '"';
+        std::size_t backslashes = 0;
+        for (char const c : argument) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            if (c == '"')
+                line.append(backslashes * 2 + 1, '\\');
+            else
+                line.append(backslashes, '\\');
+            backslashes = 0;
+            line += c;
+        }
+        // Backslashes before the closing quote are doubled so that they stay characters.
+        line.append(backslashes * 2, '\\');
+        line += '"';
+    }
+    return line;
+}
+
+char* CommandLineTail(char* commandLine)
+{
+    char* position = commandLine;
+    if (*position == '"') {
+        ++position;
+        while (*position != '\0' && *position != '"')
+            ++position;
+        if (*position == '"')
+            ++position;
+    } else {
+        while (*position != '\0' && *position != ' ' && *position != '\t')
+            ++position;
+    }
+    while (*position == ' ' || *position == '\t')
+        ++position;
+    return position;
+}
+
+HINSTANCE Startup(int argc, char** argv)
+{
+    Settings::Current().LoadFromEnvironment();
+    ResetAllModules();
+    if (char const* given = std::getenv("PLAT_COMMAND_LINE"); given != nullptr) {
+        CommandLine() = given;
+    } else {
+        std::vector<std::string> arguments(argv, argv + argc);
+        CommandLine() = JoinCommandLine(arguments);
+    }
+    // The instance token only has to be non-null and stable; the address of the
+    // command line's owner serves.
+    return reinterpret_cast<HINSTANCE>(&CommandLine());
+}
+
+void Shutdown()
+{
+    ResetAllModules();
+}
+
+namespace test {
+
+void SetCommandLine(std::string const& commandLine)
+{
+    CommandLine() = commandLine;
+}
+
+}
+
+}

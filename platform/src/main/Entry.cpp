@@ -1,0 +1,14 @@
+// The process entry of every program: starts the layer, calls the program's
+// WinMain with the Windows start values and returns its exit code.
+
+#include "core/Process.h"
+
+#include <win32/user.h>
+
+int main(int argc, char** argv)
+{
+    HINSTANCE const instance = plat::Startup(argc, argv);
+    int const code = WinMain(instance, nullptr, plat::CommandLineTail(GetCommandLineA()), SW_SHOW);
+    plat::Shutdown();
+    return code;
+}
