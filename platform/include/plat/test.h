@@ -1,12 +1,17 @@
 #pragma once
 // Levers for tests. Compiled into the layer; used only by tests.
 
+#include <win32/base.h>
+
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace plat::test {
 
 // Puts the whole layer back to a fresh state and loads the given settings text
-// (the format of the settings file; empty for the built-in defaults).
+// (the format of the settings file; empty for the built-in defaults). Under test the
+// display backend is headless unless the settings name another.
 void Reset(const std::string& settingsText = {});
 
 // Replaces the command line that GetCommandLineA returns.
@@ -14,5 +19,36 @@ void SetCommandLine(const std::string& commandLine);
 
 // Number of messages waiting in the calling thread's posted-message queue.
 std::size_t PostedMessageCount();
+
+// Clocks. The virtual clock starts at 0 and moves only by AdvanceClock and Sleep.
+void UseVirtualClock(bool on = true);
+void AdvanceClock(std::chrono::nanoseconds elapsed);
+// The performance counter's rate from now on; 0 or less makes both performance
+// functions fail, as on a machine without the counter.
+void SetPerformanceFrequency(std::int64_t countsPerSecond);
+// Makes timeBeginPeriod refuse every request.
+void FailTimeBeginPeriod(bool fail);
+// The timeBeginPeriod requests not yet ended.
+int TimePeriodRequests();
+
+// Window-system events, delivered by the next PeekMessageA or GetMessageA the way the
+// backend delivers the system's own. Positions are in client coordinates; buttons are
+// 1 left, 2 middle, 3 right; clicks counts the presses of a quick series (2 is a double
+// click). Keys go to the focus window.
+void MouseMove(HWND window, int x, int y);
+void MouseButton(HWND window, int button, bool down, int clicks = 1);
+void Key(unsigned virtualKey, bool down, bool repeat = false);
+// Typed characters in the ANSI code page.
+void Text(const std::string& cp1252);
+void Focus(HWND window, bool gained);
+// The user asks the window system to close the window.
+void RequestClose(HWND window);
+void Minimise(HWND window);
+void Restore(HWND window);
+
+// "headless" or "sdl".
+std::string BackendName();
+// The native window of a visible top-level window (an X11 window id), or 0.
+std::uint64_t NativeWindowId(HWND window);
 
 }

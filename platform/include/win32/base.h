@@ -166,6 +166,10 @@ void WINAPI SetLastError(DWORD errorCode);
 // Closes a handle of the layer's handle table (file, find, device, mutex, process, thread).
 BOOL WINAPI CloseHandle(HANDLE object);
 
+// Waits the given milliseconds on the layer's clock (a virtual clock only advances);
+// 0 gives up the rest of the time slice.
+void WINAPI Sleep(DWORD milliseconds);
+
 // number * numerator / denominator, rounded, computed in 64 bits; -1 when denominator is 0.
 int WINAPI MulDiv(int number, int numerator, int denominator);
 

@@ -148,6 +148,22 @@ Settings::Entries Settings::Section(std::string_view section) const
     return entries;
 }
 
+namespace {
+
+bool s_testRun = false;
+
+}
+
+bool TestRun()
+{
+    return s_testRun;
+}
+
+void SetTestRun()
+{
+    s_testRun = true;
+}
+
 void RegisterReset(void (*reset)())
 {
     ResetFunctions().push_back(reset);
