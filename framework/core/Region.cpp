@@ -1,6 +1,7 @@
 #include "framework/core/Region.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace Ravo::Omk {
@@ -16,6 +17,20 @@ bool Inside(Rect const& inner, Rect const& outer)
 {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
         && inner.bottom <= outer.bottom;
+}
+
+// The parts of a rectangle outside an overlapping cut, in the order above, left, right,
+// below; some may be empty.
+std::array<Rect, 4> PartsOutside(Rect const& rect, Rect const& cut)
+{
+    std::int32_t const bandTop = std::max(cut.top, rect.top);
+    std::int32_t const bandBottom = std::min(cut.bottom, rect.bottom);
+    return {
+        Rect(rect.left, rect.top, rect.right, bandTop),
+        Rect(rect.left, bandTop, std::max(cut.left, rect.left), bandBottom),
+        Rect(std::min(cut.right, rect.right), bandTop, rect.right, bandBottom),
+        Rect(rect.left, bandBottom, rect.right, rect.bottom),
+    };
 }
 
 }
@@ -81,15 +96,7 @@ void Region::AddRect(Rect const& rect)
         }
         // The stored rectangle reaches out of the new one: add only the new one's
         // parts outside it, each walking the whole set again.
-        std::int32_t const bandTop = std::max(stored.top, rect.top);
-        std::int32_t const bandBottom = std::min(stored.bottom, rect.bottom);
-        Rect const parts[] = {
-            Rect(rect.left, rect.top, rect.right, bandTop),
-            Rect(rect.left, bandTop, std::max(stored.left, rect.left), bandBottom),
-            Rect(std::min(stored.right, rect.right), bandTop, rect.right, bandBottom),
-            Rect(rect.left, bandBottom, rect.right, rect.bottom),
-        };
-        for (auto const& part : parts)
+        for (auto const& part : PartsOutside(rect, stored))
             AddRect(part);
         return;
     }
@@ -112,12 +119,8 @@ void Region::SubtractRect(Rect const& rect)
         position = m_rects.erase(position);
         // The parts that sort behind the walk's position are met again and left
         // alone, since they do not overlap the subtracted rectangle.
-        std::int32_t const bandTop = std::max(rect.top, stored.top);
-        std::int32_t const bandBottom = std::min(stored.bottom, rect.bottom);
-        InsertIfNotEmpty(Rect(stored.left, stored.top, stored.right, bandTop));
-        InsertIfNotEmpty(Rect(stored.left, bandTop, std::max(rect.left, stored.left), bandBottom));
-        InsertIfNotEmpty(Rect(std::min(rect.right, stored.right), bandTop, stored.right, bandBottom));
-        InsertIfNotEmpty(Rect(stored.left, bandBottom, stored.right, stored.bottom));
+        for (auto const& part : PartsOutside(stored, rect))
+            InsertIfNotEmpty(part);
     }
 }
 

@@ -10,13 +10,10 @@ namespace plat::test {
 
 namespace {
 
-using user::InputEvent;
+using Kind = user::InputEvent::Kind;
 
-void Inject(InputEvent::Kind kind, HWND window)
+void Inject(user::InputEvent const& event)
 {
-    InputEvent event;
-    event.kind = kind;
-    event.window = window;
     backend::Current().Inject(event);
 }
 
@@ -24,66 +21,43 @@ void Inject(InputEvent::Kind kind, HWND window)
 
 void MouseMove(HWND window, int x, int y)
 {
-    InputEvent event;
-    event.kind = InputEvent::Kind::MouseMove;
-    event.window = window;
-    event.x = x;
-    event.y = y;
-    backend::Current().Inject(event);
+    Inject({ .kind = Kind::MouseMove, .window = window, .x = x, .y = y });
 }
 
 void MouseButton(HWND window, int button, bool down, int clicks)
 {
-    InputEvent event;
-    event.kind = InputEvent::Kind::MouseButton;
-    event.window = window;
-    event.button = button;
-    event.down = down;
-    event.clicks = clicks;
-    backend::Current().Inject(event);
+    Inject({ .kind = Kind::MouseButton, .window = window, .button = button, .clicks = clicks, .down = down });
 }
 
 void Key(unsigned virtualKey, bool down, bool repeat)
 {
-    InputEvent event;
-    event.kind = InputEvent::Kind::Key;
-    event.virtualKey = virtualKey;
-    event.scanCode = user::ScanCodeForVirtualKey(virtualKey);
-    event.down = down;
-    event.repeat = repeat;
-    backend::Current().Inject(event);
+    Inject({ .kind = Kind::Key, .down = down, .virtualKey = virtualKey, .scanCode = user::ScanCodeForVirtualKey(virtualKey),
+        .repeat = repeat });
 }
 
 void Text(std::string const& cp1252)
 {
-    InputEvent event;
-    event.kind = InputEvent::Kind::Text;
-    event.text = cp1252;
-    backend::Current().Inject(event);
+    Inject({ .kind = Kind::Text, .text = cp1252 });
 }
 
 void Focus(HWND window, bool gained)
 {
-    InputEvent event;
-    event.kind = InputEvent::Kind::Focus;
-    event.window = window;
-    event.down = gained;
-    backend::Current().Inject(event);
+    Inject({ .kind = Kind::Focus, .window = window, .down = gained });
 }
 
 void RequestClose(HWND window)
 {
-    Inject(InputEvent::Kind::Close, window);
+    Inject({ .kind = Kind::Close, .window = window });
 }
 
 void Minimise(HWND window)
 {
-    Inject(InputEvent::Kind::Minimise, window);
+    Inject({ .kind = Kind::Minimise, .window = window });
 }
 
 void Restore(HWND window)
 {
-    Inject(InputEvent::Kind::Restore, window);
+    Inject({ .kind = Kind::Restore, .window = window });
 }
 
 std::string BackendName()

@@ -137,18 +137,48 @@ BOOL WINAPI SetWindowPos(HWND window, HWND, int x, int y, int width, int height,
     return TRUE;
 }
 
+namespace {
+
+// The window a query names, or null (last error set); the desktop is no table window
+// and gives null without an error.
+Window const* QueriedWindow(HWND window, bool& known)
+{
+    known = window == DesktopWindow();
+    if (known)
+        return nullptr;
+    Window const* found = WindowTable::Current().Find(window);
+    known = found != nullptr;
+    if (!known)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return found;
+}
+
+// Moves a point by the client origin, times the direction (1 to the desktop, -1 back).
+BOOL MovePoint(HWND window, LPPOINT point, LONG direction)
+{
+    bool known = false;
+    Window const* found = QueriedWindow(window, known);
+    if (point == nullptr || !known)
+        return FALSE;
+    if (found != nullptr) {
+        POINT const origin = ClientOrigin(*found);
+        point->x += direction * origin.x;
+        point->y += direction * origin.y;
+    }
+    return TRUE;
+}
+
+}
+
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect)
 {
-    if (rect == nullptr)
+    bool known = false;
+    Window const* found = QueriedWindow(window, known);
+    if (rect == nullptr || !known)
         return FALSE;
-    if (window == DesktopWindow()) {
+    if (found == nullptr) {
         *rect = DesktopRect();
         return TRUE;
-    }
-    Window const* found = WindowTable::Current().Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
     }
     POINT const origin = ClientOrigin(*found);
     rect->left = origin.x - found->frame.left;
@@ -160,43 +190,20 @@ BOOL WINAPI GetWindowRect(HWND window, LPRECT rect)
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect)
 {
-    if (rect == nullptr)
+    bool known = false;
+    Window const* found = QueriedWindow(window, known);
+    if (rect == nullptr || !known)
         return FALSE;
-    if (window == DesktopWindow()) {
-        *rect = DesktopRect();
-        return TRUE;
-    }
-    Window const* found = WindowTable::Current().Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    *rect = RECT { 0, 0, found->ClientWidth(), found->ClientHeight() };
+    *rect = found == nullptr ? DesktopRect() : RECT { 0, 0, found->ClientWidth(), found->ClientHeight() };
     return TRUE;
 }
 
 BOOL WINAPI ClientToScreen(HWND window, LPPOINT point)
 {
-    Window const* found = WindowTable::Current().Find(window);
-    if (point == nullptr || (found == nullptr && window != DesktopWindow()))
-        return FALSE;
-    if (found != nullptr) {
-        POINT const origin = ClientOrigin(*found);
-        point->x += origin.x;
-        point->y += origin.y;
-    }
-    return TRUE;
+    return MovePoint(window, point, 1);
 }
 
 BOOL WINAPI ScreenToClient(HWND window, LPPOINT point)
 {
-    Window const* found = WindowTable::Current().Find(window);
-    if (point == nullptr || (found == nullptr && window != DesktopWindow()))
-        return FALSE;
-    if (found != nullptr) {
-        POINT const origin = ClientOrigin(*found);
-        point->x -= origin.x;
-        point->y -= origin.y;
-    }
-    return TRUE;
+    return MovePoint(window, point, -1);
 }

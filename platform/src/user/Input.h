@@ -41,7 +41,7 @@ struct InputEvent {
     UINT scanCode = 0;
     bool repeat = false;
     // Text: characters in the ANSI code page.
-    std::string text;
+    std::string text {};
 };
 
 // Delivers one event: posts or sends the messages it stands for.

@@ -238,36 +238,32 @@ HWND WINAPI CreateWindowExA(DWORD extendedStyle, LPCSTR className, LPCSTR window
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
-    Creation creation;
-    creation.windowClass = windowClass;
-    creation.procedure = windowClass->procedure;
-    creation.extendedStyle = extendedStyle;
-    creation.className = className;
-    creation.name = windowName;
-    creation.style = style;
-    creation.x = x;
-    creation.y = y;
-    creation.width = width;
-    creation.height = height;
-    creation.parent = parent;
-    creation.menu = menu;
-    creation.instance = instance;
-    creation.parameter = parameter;
-    return CreateWindowRecord(creation);
+    return CreateWindowRecord({ .windowClass = windowClass,
+        .procedure = windowClass->procedure,
+        .extendedStyle = extendedStyle,
+        .className = className,
+        .name = windowName,
+        .style = style,
+        .x = x,
+        .y = y,
+        .width = width,
+        .height = height,
+        .parent = parent,
+        .menu = menu,
+        .instance = instance,
+        .parameter = parameter });
 }
 
 HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR, HWND parent, DLGPROC dialogProcedure, LPARAM parameter)
 {
-    Creation creation;
-    creation.windowClass = DialogClass();
-    creation.procedure = DialogWindowProcedure;
-    creation.dialogProcedure = dialogProcedure;
-    creation.isDialog = true;
-    creation.className = "#32770";
-    creation.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    creation.parent = parent;
-    creation.instance = instance;
-    HWND const dialog = CreateWindowRecord(creation);
+    HWND const dialog = CreateWindowRecord({ .windowClass = DialogClass(),
+        .procedure = DialogWindowProcedure,
+        .isDialog = true,
+        .dialogProcedure = dialogProcedure,
+        .className = "#32770",
+        .style = WS_POPUP | WS_CAPTION | WS_SYSMENU,
+        .parent = parent,
+        .instance = instance });
     if (dialog == nullptr)
         return nullptr;
     Send(dialog, WM_INITDIALOG, 0, parameter);
