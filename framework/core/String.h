@@ -145,6 +145,8 @@ private:
     void AssignPart(String const& source, std::uint32_t pos, std::uint32_t m);
     // Appends m characters of a text that does not lie in this string's buffer.
     void AppendCharacters(char const* text, std::uint32_t m);
+    // Makes room for a length above 0 in an unshared buffer, keeping the characters.
+    void MakeRoom(std::uint32_t length);
     // Throws RangeException when m more characters would pass kMaxLength.
     void CheckAppend(std::uint32_t m) const;
 
