@@ -108,6 +108,24 @@ private:
     std::uint64_t m_bits[4] = {};
 };
 
+// The first position in [pos, length) whose character is in the set (inSet) or not in it.
+std::uint32_t ScanForward(char const* text, std::uint32_t pos, std::uint32_t length, CharacterSet const& set, bool inSet)
+{
+    for (std::uint32_t i = pos; i < length; ++i)
+        if (set.Contains(text[i]) == inSet)
+            return i;
+    return String::kNotFound;
+}
+
+// The last position in [0, start] whose character is in the set (inSet) or not in it.
+std::uint32_t ScanBackward(char const* text, std::uint32_t start, CharacterSet const& set, bool inSet)
+{
+    for (std::uint32_t i = start + 1; i-- > 0;)
+        if (set.Contains(text[i]) == inSet)
+            return i;
+    return String::kNotFound;
+}
+
 }
 
 char const* String::EmptyText() noexcept
@@ -395,11 +413,7 @@ std::uint32_t String::FindFirstOf(char const* set, std::uint32_t pos, std::uint3
         void const* hit = std::memchr(m_text + pos, set[0], m_length - pos);
         return hit ? std::uint32_t(static_cast<char const*>(hit) - m_text) : kNotFound;
     }
-    CharacterSet const characters(set, setLength);
-    for (std::uint32_t i = pos; i < m_length; ++i)
-        if (characters.Contains(m_text[i]))
-            return i;
-    return kNotFound;
+    return ScanForward(m_text, pos, m_length, CharacterSet(set, setLength), true);
 }
 
 std::uint32_t String::FindFirstNotOf(char const* set, std::uint32_t pos) const noexcept
@@ -413,22 +427,14 @@ std::uint32_t String::FindFirstNotOf(char const* set, std::uint32_t pos, std::ui
         return kNotFound;
     if (!set || setLength == 0)
         return pos;
-    CharacterSet const characters(set, setLength);
-    for (std::uint32_t i = pos; i < m_length; ++i)
-        if (!characters.Contains(m_text[i]))
-            return i;
-    return kNotFound;
+    return ScanForward(m_text, pos, m_length, CharacterSet(set, setLength), false);
 }
 
 std::uint32_t String::FindLastOf(char const* set, std::uint32_t pos, std::uint32_t setLength) const noexcept
 {
     if (!set || setLength == 0 || m_length == 0)
         return kNotFound;
-    CharacterSet const characters(set, setLength);
-    for (std::uint32_t i = std::min(pos, m_length - 1) + 1; i-- > 0;)
-        if (characters.Contains(m_text[i]))
-            return i;
-    return kNotFound;
+    return ScanBackward(m_text, std::min(pos, m_length - 1), CharacterSet(set, setLength), true);
 }
 
 std::uint32_t String::FindLastNotOf(char const* set, std::uint32_t pos) const noexcept
@@ -443,11 +449,7 @@ std::uint32_t String::FindLastNotOf(char const* set, std::uint32_t pos, std::uin
     std::uint32_t const start = std::min(pos, m_length - 1);
     if (!set || setLength == 0)
         return start;
-    CharacterSet const characters(set, setLength);
-    for (std::uint32_t i = start + 1; i-- > 0;)
-        if (!characters.Contains(m_text[i]))
-            return i;
-    return kNotFound;
+    return ScanBackward(m_text, start, CharacterSet(set, setLength), false);
 }
 
 char const* String::NarrowText(std::uint16_t const* text, std::uint32_t count)
