@@ -101,6 +101,7 @@ TEST_F(FoldersTest, FindDataCarriesAttributesTimesAndSizes)
     EXPECT_EQ(alpha.nFileSizeLow, 0x23456789u);
     EXPECT_EQ(FindOne("C:\\users\\d.ini").dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(FindOne("C:\\users\\.hidden").dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(FindOne("C:\\users\\*").dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
 }
 
 TEST_F(FoldersTest, AttributesOfFilesAndFolders)

@@ -165,15 +165,19 @@ void DriveTable::Load()
     std::sort(m_drives.begin(), m_drives.end(), [](Drive const& a, Drive const& b) { return a.letter < b.letter; });
 
     m_currentDirectory = Settings::Current().Get("system", "current_dir");
-    if (m_currentDirectory.empty()) {
-        char buffer[PATH_MAX];
-        if (getcwd(buffer, sizeof buffer) != nullptr) {
-            auto const mapped = WindowsPathOf(buffer);
-            m_currentDirectory = mapped ? *mapped : Utf8ToAnsi(buffer).value_or("/");
-        } else {
-            m_currentDirectory = "/";
-        }
-    }
+    if (m_currentDirectory.empty())
+        m_currentDirectory = WorkingFolder();
+}
+
+std::string DriveTable::WorkingFolder() const
+{
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) == nullptr)
+        return std::string(1, '/');
+    auto mapped = WindowsPathOf(buffer);
+    if (mapped)
+        return std::move(*mapped);
+    return Utf8ToAnsi(buffer).value_or(std::string(1, '/'));
 }
 
 }

@@ -57,6 +57,8 @@ public:
 private:
     DriveTable();
     void Load();
+    // The process's folder as a Windows path, or as it is when it lies outside the drives.
+    std::string WorkingFolder() const;
 
     std::vector<Drive> m_drives;
     std::string m_currentDirectory;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -13,10 +14,16 @@ namespace plat::files {
 
 namespace {
 
-// A folder changed within this many seconds before it was read may change again
-// without a new modification time (file systems keep coarse times), so such a
-// listing is read again at its next use.
-constexpr time_t kTimeGranularity = 2;
+// A folder changed shortly before it was read may change again without getting a
+// new modification time, since file systems keep coarse times: whole seconds (two
+// on some), or the kernel's clock tick. Such a listing is read again at its next use.
+constexpr std::int64_t kCoarseTimeStep = 2'000'000'000;
+constexpr std::int64_t kFineTimeStep = 50'000'000;
+
+std::int64_t Nanoseconds(timespec const& time)
+{
+    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 constexpr std::size_t kMostFolders = 256;
 
 bool SameTime(timespec const& a, timespec const& b)
@@ -107,7 +114,8 @@ std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& fol
     cached->device = status.st_dev;
     cached->inode = status.st_ino;
     cached->modified = status.st_mtim;
-    cached->trusted = now.tv_sec - status.st_mtim.tv_sec > kTimeGranularity;
+    auto const step = status.st_mtim.tv_nsec == 0 ? kCoarseTimeStep : kFineTimeStep;
+    cached->trusted = Nanoseconds(now) - Nanoseconds(status.st_mtim) > step;
     cached->entries = std::move(entries);
     return m_cached.insert_or_assign(folder, std::move(cached)).first->second->entries;
 }

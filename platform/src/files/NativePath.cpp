@@ -192,7 +192,7 @@ DWORD AttributesOf(mode_t mode, std::string const& ansiName, Drive const& drive)
     DWORD attributes = S_ISDIR(mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
     if ((mode & S_IWUSR) == 0 || drive.IsReadOnly())
         attributes |= FILE_ATTRIBUTE_READONLY;
-    if (!ansiName.empty() && ansiName.front() == '.')
+    if (!ansiName.empty() && ansiName.front() == '.' && ansiName != "." && ansiName != "..")
         attributes |= FILE_ATTRIBUTE_HIDDEN;
     return attributes;
 }

@@ -48,7 +48,8 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last = Last
 bool StaysInDrive(std::string const& path, Drive const& drive);
 
 // The FILE_ATTRIBUTE_* bits of a name of a drive: read-only without the owner's write
-// permission or on a CD drive, hidden for names that begin with '.', archive for files.
+// permission or on a CD drive, hidden for names that begin with '.' (but "." and ".."),
+// archive for files.
 DWORD AttributesOf(mode_t mode, std::string const& ansiName, Drive const& drive);
 
 // The Win32 error for an errno value.
