@@ -208,4 +208,19 @@ TEST_F(FilesTest, ConflictingOpensFailWithASharingViolation)
     CloseHandle(last);
 }
 
+TEST_F(FilesTest, CallsAreCountedByName)
+{
+    HANDLE const file = Open("C:\\old.txt", GENERIC_READ);
+    char buffer[4];
+    DWORD count = 0;
+    ReadFile(file, buffer, 2, &count, nullptr);
+    ReadFile(file, buffer, 2, &count, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(plat::test::FileCallCount("CreateFileA"), 1u);
+    EXPECT_EQ(plat::test::FileCallCount("ReadFile"), 2u);
+    EXPECT_EQ(plat::test::FileCallCount("SetFilePointer"), 0u);
+    m_drives.Apply();
+    EXPECT_EQ(plat::test::FileCallCount("ReadFile"), 0u);
+}
+
 }

@@ -33,4 +33,8 @@ void SetDiskSpace(char letter, std::uint64_t totalBytes, std::uint64_t freeBytes
 // How many times the layer has read a folder's listing since the last Reset.
 std::size_t FolderScanCount();
 
+// How many times a function of <win32/kernel.h> was called since the last Reset,
+// by its name ("SetFilePointer", "MoveFileA", "DeviceIoControl", ...).
+std::size_t FileCallCount(const std::string& function);
+
 }

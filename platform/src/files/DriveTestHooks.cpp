@@ -1,3 +1,4 @@
+#include "files/CallCounts.h"
 #include "files/DriveTable.h"
 #include "files/FolderCache.h"
 
@@ -25,6 +26,11 @@ void SetDiskSpace(char letter, std::uint64_t totalBytes, std::uint64_t freeBytes
 std::size_t FolderScanCount()
 {
     return files::FolderCache::Current().ScanCount();
+}
+
+std::size_t FileCallCount(std::string const& function)
+{
+    return files::CallCount(function);
 }
 
 }

@@ -3,6 +3,7 @@
 // files that this process holds open without delete sharing stay where they are.
 
 #include "core/CodePage.h"
+#include "files/CallCounts.h"
 #include "files/FolderCache.h"
 #include "files/NativePath.h"
 #include "files/ShareTable.h"
@@ -120,6 +121,7 @@ using namespace plat::files;
 
 BOOL WINAPI DeleteFileA(LPCSTR fileName)
 {
+    CountCall("DeleteFileA");
     ResolvedPath file;
     if (auto const error = ResolveExisting(fileName, file); error != ERROR_SUCCESS)
         return Fail(error);
@@ -135,6 +137,7 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName)
 
 BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
 {
+    CountCall("MoveFileA");
     ResolvedPath source;
     if (auto const error = ResolveExisting(existingFileName, source); error != ERROR_SUCCESS)
         return Fail(error);
@@ -167,6 +170,7 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
 
 BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists)
 {
+    CountCall("CopyFileA");
     ResolvedPath source;
     if (auto const error = ResolveExisting(existingFileName, source); error != ERROR_SUCCESS)
         return Fail(error);

@@ -1,6 +1,7 @@
 // Open files: CreateFileA and the transfers on its handles.
 
 #include "core/HandleTable.h"
+#include "files/CallCounts.h"
 #include "files/DriveDevice.h"
 #include "files/FolderCache.h"
 #include "files/NativePath.h"
@@ -52,6 +53,39 @@ HANDLE FailHandle(DWORD error)
     return INVALID_HANDLE_VALUE;
 }
 
+// Reads or writes until the count is done: a read ends early at the end of the file,
+// a write that moves nothing has filled the disk.
+template<typename Step>
+BOOL Transfer(HANDLE file, DWORD direction, DWORD count, LPDWORD transferred, LPOVERLAPPED overlapped, Step step)
+{
+    if (transferred != nullptr)
+        *transferred = 0;
+    auto const open = FindFile(file);
+    if (!open)
+        return FALSE;
+    if (overlapped != nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!(direction == GENERIC_READ ? open->Reads() : open->Writes()))
+        return Fail(ERROR_ACCESS_DENIED);
+    DWORD done = 0;
+    BOOL result = TRUE;
+    while (done < count) {
+        auto const moved = step(open->Descriptor(), done);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved < 0 || (moved == 0 && direction == GENERIC_WRITE)) {
+            result = Fail(moved < 0 ? ErrorOf(errno) : ERROR_DISK_FULL);
+            break;
+        }
+        if (moved == 0)
+            break;
+        done += static_cast<DWORD>(moved);
+    }
+    if (transferred != nullptr)
+        *transferred = done;
+    return result;
+}
+
 int OpenFlags(bool reads, bool writes)
 {
     if (reads && writes)
@@ -73,6 +107,7 @@ using namespace plat::files;
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
     DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE)
 {
+    CountCall("CreateFileA");
     if (IsDevicePath(fileName))
         return OpenDevice(fileName);
     if (creationDisposition != CREATE_NEW && creationDisposition != CREATE_ALWAYS && creationDisposition != OPEN_EXISTING)
@@ -132,67 +167,24 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD numberOfBytesToRead, LPDWORD numberOfBytesRead,
     LPOVERLAPPED overlapped)
 {
-    if (numberOfBytesRead != nullptr)
-        *numberOfBytesRead = 0;
-    auto const open = FindFile(file);
-    if (!open)
-        return FALSE;
-    if (overlapped != nullptr)
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (!open->Reads())
-        return Fail(ERROR_ACCESS_DENIED);
+    CountCall("ReadFile");
     auto* const bytes = static_cast<char*>(buffer);
-    DWORD done = 0;
-    while (done < numberOfBytesToRead) {
-        auto const count = read(open->Descriptor(), bytes + done, numberOfBytesToRead - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            if (numberOfBytesRead != nullptr)
-                *numberOfBytesRead = done;
-            return Fail(ErrorOf(errno));
-        }
-        if (count == 0)
-            break;
-        done += static_cast<DWORD>(count);
-    }
-    if (numberOfBytesRead != nullptr)
-        *numberOfBytesRead = done;
-    return TRUE;
+    return Transfer(file, GENERIC_READ, numberOfBytesToRead, numberOfBytesRead, overlapped,
+        [&](int descriptor, DWORD done) { return read(descriptor, bytes + done, numberOfBytesToRead - done); });
 }
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD numberOfBytesToWrite, LPDWORD numberOfBytesWritten,
     LPOVERLAPPED overlapped)
 {
-    if (numberOfBytesWritten != nullptr)
-        *numberOfBytesWritten = 0;
-    auto const open = FindFile(file);
-    if (!open)
-        return FALSE;
-    if (overlapped != nullptr)
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (!open->Writes())
-        return Fail(ERROR_ACCESS_DENIED);
+    CountCall("WriteFile");
     auto const* const bytes = static_cast<char const*>(buffer);
-    DWORD done = 0;
-    while (done < numberOfBytesToWrite) {
-        auto const count = write(open->Descriptor(), bytes + done, numberOfBytesToWrite - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            if (numberOfBytesWritten != nullptr)
-                *numberOfBytesWritten = done;
-            return Fail(count == 0 ? ERROR_DISK_FULL : ErrorOf(errno));
-        }
-        done += static_cast<DWORD>(count);
-    }
-    if (numberOfBytesWritten != nullptr)
-        *numberOfBytesWritten = done;
-    return TRUE;
+    return Transfer(file, GENERIC_WRITE, numberOfBytesToWrite, numberOfBytesWritten, overlapped,
+        [&](int descriptor, DWORD done) { return write(descriptor, bytes + done, numberOfBytesToWrite - done); });
 }
 
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh, DWORD moveMethod)
 {
+    CountCall("SetFilePointer");
     auto const open = FindFile(file);
     if (!open)
         return INVALID_SET_FILE_POINTER;
@@ -239,6 +231,7 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMo
 
 BOOL WINAPI SetEndOfFile(HANDLE file)
 {
+    CountCall("SetEndOfFile");
     auto const open = FindFile(file);
     if (!open)
         return FALSE;
@@ -252,6 +245,7 @@ BOOL WINAPI SetEndOfFile(HANDLE file)
 
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh)
 {
+    CountCall("GetFileSize");
     auto const open = FindFile(file);
     struct stat status {};
     if (!open || fstat(open->Descriptor(), &status) != 0) {

@@ -4,6 +4,7 @@
 #include "core/CodePage.h"
 #include "core/HandleTable.h"
 #include "core/Settings.h"
+#include "files/CallCounts.h"
 #include "files/FolderCache.h"
 #include "files/NativePath.h"
 
@@ -120,6 +121,7 @@ using namespace plat::files;
 
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
 {
+    CountCall("GetFileAttributesA");
     ResolvedPath resolved;
     auto error = ResolvePath(fileName, resolved);
     if (error == ERROR_SUCCESS && !resolved.exists)
@@ -133,6 +135,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
 
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findFileData)
 {
+    CountCall("FindFirstFileA");
     ResolvedPath resolved;
     if (auto const error = ResolvePath(fileName, resolved, LastName::Pattern); error != ERROR_SUCCESS)
         return FailHandle(error);
@@ -174,6 +177,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findFileData)
 
 BOOL WINAPI FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findFileData)
 {
+    CountCall("FindNextFileA");
     auto const search = plat::HandleTable::Current().FindAs<Search>(findFile, plat::HandleKind::Find);
     if (!search)
         return Fail(ERROR_INVALID_HANDLE);
@@ -187,6 +191,7 @@ BOOL WINAPI FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findFileData)
 
 BOOL WINAPI FindClose(HANDLE findFile)
 {
+    CountCall("FindClose");
     if (!plat::HandleTable::Current().Find(findFile, plat::HandleKind::Find))
         return Fail(ERROR_INVALID_HANDLE);
     plat::HandleTable::Current().Remove(findFile);
@@ -195,6 +200,7 @@ BOOL WINAPI FindClose(HANDLE findFile)
 
 BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES)
 {
+    CountCall("CreateDirectoryA");
     ResolvedPath resolved;
     if (auto const error = ResolvePath(pathName, resolved); error != ERROR_SUCCESS)
         return Fail(error);
@@ -210,6 +216,7 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES)
 
 BOOL WINAPI RemoveDirectoryA(LPCSTR pathName)
 {
+    CountCall("RemoveDirectoryA");
     ResolvedPath resolved;
     auto error = ResolvePath(pathName, resolved);
     if (error == ERROR_SUCCESS && !resolved.exists)
@@ -229,11 +236,13 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR pathName)
 
 DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
 {
+    CountCall("GetCurrentDirectoryA");
     return GiveText(DriveTable::Current().CurrentDirectory(), bufferLength, buffer);
 }
 
 DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer)
 {
+    CountCall("GetTempPathA");
     auto folder = plat::Settings::Current().Get("system", "temp_dir", "C:\\Temp");
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/'))
         folder += '\\';

@@ -1,6 +1,7 @@
 // Drives and volumes: the drive list, volume queries, and the devices of drives
 // with their media controls (a removal lock count and ejection, per drive).
 
+#include "files/CallCounts.h"
 #include "files/DriveDevice.h"
 #include "files/DriveTable.h"
 #include "files/NativePath.h"
@@ -90,6 +91,7 @@ using namespace plat::files;
 
 DWORD WINAPI GetLogicalDriveStringsA(DWORD bufferLength, LPSTR buffer)
 {
+    CountCall("GetLogicalDriveStringsA");
     auto const& drives = DriveTable::Current().Drives();
     auto const length = static_cast<DWORD>(drives.size() * 4);
     if (buffer == nullptr || bufferLength < length + 1)
@@ -106,6 +108,7 @@ DWORD WINAPI GetLogicalDriveStringsA(DWORD bufferLength, LPSTR buffer)
 
 UINT WINAPI GetDriveTypeA(LPCSTR rootPathName)
 {
+    CountCall("GetDriveTypeA");
     DWORD error = ERROR_SUCCESS;
     auto const* const drive = DriveOfRoot(rootPathName, error);
     return drive != nullptr ? drive->type : DRIVE_NO_ROOT_DIR;
@@ -114,6 +117,7 @@ UINT WINAPI GetDriveTypeA(LPCSTR rootPathName)
 BOOL WINAPI GetDiskFreeSpaceA(LPCSTR rootPathName, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
     LPDWORD numberOfFreeClusters, LPDWORD totalNumberOfClusters)
 {
+    CountCall("GetDiskFreeSpaceA");
     auto const* const drive = DriveWithMedia(rootPathName);
     if (drive == nullptr)
         return FALSE;
@@ -144,6 +148,7 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, D
     LPDWORD volumeSerialNumber, LPDWORD maximumComponentLength, LPDWORD fileSystemFlags,
     LPSTR fileSystemNameBuffer, DWORD fileSystemNameSize)
 {
+    CountCall("GetVolumeInformationA");
     auto const* const drive = DriveWithMedia(rootPathName);
     if (drive == nullptr)
         return FALSE;
@@ -161,6 +166,7 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, D
 
 BOOL WINAPI SetVolumeLabelA(LPCSTR rootPathName, LPCSTR volumeName)
 {
+    CountCall("SetVolumeLabelA");
     auto* const drive = DriveWithMedia(rootPathName);
     if (drive == nullptr)
         return FALSE;
@@ -176,6 +182,7 @@ BOOL WINAPI SetVolumeLabelA(LPCSTR rootPathName, LPCSTR volumeName)
 BOOL WINAPI DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize, LPVOID,
     DWORD, LPDWORD bytesReturned, LPOVERLAPPED overlapped)
 {
+    CountCall("DeviceIoControl");
     if (bytesReturned != nullptr)
         *bytesReturned = 0;
     auto const object = plat::HandleTable::Current().FindAs<DriveDevice>(device, plat::HandleKind::Device);
