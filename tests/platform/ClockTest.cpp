@@ -1,5 +1,6 @@
 #include <plat/clock.h>
 #include <plat/test.h>
+#include <win32/kernel.h>
 #include <win32/mmsystem.h>
 
 #include <gtest/gtest.h>

@@ -140,6 +140,7 @@ inline constexpr DWORD ERROR_NOT_READY = 21;
 inline constexpr DWORD ERROR_SEEK = 25;
 inline constexpr DWORD ERROR_WRITE_FAULT = 29;
 inline constexpr DWORD ERROR_READ_FAULT = 30;
+inline constexpr DWORD ERROR_GEN_FAILURE = 31;
 inline constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 inline constexpr DWORD ERROR_LOCK_VIOLATION = 33;
 inline constexpr DWORD ERROR_HANDLE_EOF = 38;
@@ -150,8 +151,10 @@ inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_DISK_FULL = 112;
 inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr DWORD ERROR_INVALID_NAME = 123;
+inline constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
 inline constexpr DWORD ERROR_DIR_NOT_EMPTY = 145;
 inline constexpr DWORD ERROR_BAD_PATHNAME = 161;
+inline constexpr DWORD ERROR_BUSY = 170;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr DWORD ERROR_DIRECTORY = 267;
@@ -165,10 +168,6 @@ void WINAPI SetLastError(DWORD errorCode);
 
 // Closes a handle of the layer's handle table (file, find, device, mutex, process, thread).
 BOOL WINAPI CloseHandle(HANDLE object);
-
-// Waits the given milliseconds on the layer's clock (a virtual clock only advances);
-// 0 gives up the rest of the time slice.
-void WINAPI Sleep(DWORD milliseconds);
 
 // number * numerator / denominator, rounded, computed in 64 bits; -1 when denominator is 0.
 int WINAPI MulDiv(int number, int numerator, int denominator);

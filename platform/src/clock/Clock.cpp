@@ -4,6 +4,7 @@
 
 #include <plat/clock.h>
 #include <plat/test.h>
+#include <win32/kernel.h>
 #include <win32/mmsystem.h>
 
 #include <cerrno>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace plat {
 
@@ -162,6 +163,16 @@ bool TestRun()
 void SetTestRun()
 {
     s_testRun = true;
+}
+
+std::string RuntimeFolder()
+{
+    auto folder = Settings::Current().Get("runtime", "dir");
+    if (!folder.empty())
+        return folder;
+    char const* temporary = std::getenv("TMPDIR");
+    folder = (temporary != nullptr && *temporary != '\0') ? temporary : "/tmp";
+    return folder + "/vorlund-" + std::to_string(getuid());
 }
 
 void RegisterReset(void (*reset)())
