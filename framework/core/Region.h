@@ -1,9 +1,9 @@
 #pragma once
 
+#include "framework/core/BasicSet.h"
 #include "framework/core/Rect.h"
 
 #include <cstddef>
-#include <set>
 
 namespace Ravo::Omk {
 
@@ -15,7 +15,7 @@ public:
     struct RectLess {
         bool operator()(Rect const& a, Rect const& b) const;
     };
-    using RectSet = std::set<Rect, RectLess>;
+    using RectSet = BasicSet<Rect, RectLess>;
 
     // The n-th rectangle in order (owned by the region, valid until it changes), or
     // null when n is not below the count.
