@@ -56,6 +56,17 @@ public:
     int m_reports = 0;
 };
 
+// An engine whose closes fail once it is told to, so that every close reports.
+class FailingCloseEngine : public ErrorEngine {
+public:
+    FailingCloseEngine()
+        : ErrorEngine("Failing Engine")
+    {
+    }
+    bool PostClose(ResourceHandle*, Resource*, bool) override { return !m_failCloses; }
+    bool m_failCloses = false;
+};
+
 }
 
 TEST_F(ErrorSystemTest, RetrievesFromTheHistoryNewestFirst)
@@ -242,4 +253,20 @@ TEST_F(ErrorSystemTest, CreateMakesNamedSystemAndEngine)
     EXPECT_STREQ(engine->Name().CStr(), "Error Engine");
     EXPECT_TRUE(system->AddEngine(engine));
     EXPECT_TRUE(DestroyResourceSystem(system));
+}
+
+TEST_F(ErrorSystemTest, ReportsMadeWhileTheSystemIsDestroyedAreDropped)
+{
+    // Every close of a report fails and reports; kept, each such report would be
+    // one more handle for the shut-down to close.
+    auto* engine = new FailingCloseEngine;
+    ErrorSystem* system = CreateErrorSystem(nullptr);
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(CreateErrorEngine(engine), nullptr);
+    ASSERT_TRUE(system->AddEngine(engine));
+    OwnErrorSystem services(system);
+    ReportFailure(kFirst);
+    ReportFailure(kSecond);
+    engine->m_failCloses = true;
+    EXPECT_FALSE(DestroyResourceSystem(system));
 }
