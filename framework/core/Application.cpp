@@ -24,12 +24,6 @@ public:
     throw OutOfMemory();
 }
 
-void Report(ErrorId code)
-{
-    Error error;
-    error.Report(code, nullptr);
-}
-
 // Runs one step of the application; the exception guard of the application main.
 // The reserve block is freed before a report, so that the report has memory.
 template<typename Step>
@@ -39,11 +33,11 @@ int Guarded(std::unique_ptr<char[]>& reserve, Step step)
         return step();
     } catch (OutOfMemory const&) {
         reserve.reset();
-        Report(kApplicationOutOfMemory);
+        ReportFailure(ApplicationError::kOutOfMemory);
         return 4;
     } catch (...) {
         reserve.reset();
-        Report(kApplicationUnexpectedException);
+        ReportFailure(ApplicationError::kUnexpectedException);
         return 3;
     }
 }
@@ -80,18 +74,12 @@ String const* Application::Name() const
 
 bool Application::Initialise(BasicVector<String> const&)
 {
-    if (!CreateSystems()) {
-        Report(kApplicationCreateSystemsFailed);
-        return false;
-    }
-    if (!CreateStateGraph()) {
-        Report(kApplicationCreateStateGraphFailed);
-        return false;
-    }
-    if (m_mainGraph != nullptr && !m_mainGraph->Start()) {
-        Report(kApplicationStartGraphFailed);
-        return false;
-    }
+    if (!CreateSystems())
+        return ReportFailure(ApplicationError::kCreateSystemsFailed);
+    if (!CreateStateGraph())
+        return ReportFailure(ApplicationError::kCreateStateGraphFailed);
+    if (m_mainGraph != nullptr && !m_mainGraph->Start())
+        return ReportFailure(ApplicationError::kStartGraphFailed);
     return true;
 }
 
@@ -106,17 +94,13 @@ bool Application::Shutdown()
 {
     bool result = true;
     if (m_mainGraph != nullptr) {
-        if (!m_mainGraph->Stop()) {
-            Report(kApplicationStopGraphFailed);
-            result = false;
-        }
+        if (!m_mainGraph->Stop())
+            result = ReportFailure(ApplicationError::kStopGraphFailed);
         delete m_mainGraph;
         m_mainGraph = nullptr;
     }
-    if (!DestroySystems()) {
-        Report(kApplicationDestroySystemsFailed);
-        return false;
-    }
+    if (!DestroySystems())
+        return ReportFailure(ApplicationError::kDestroySystemsFailed);
     return result;
 }
 

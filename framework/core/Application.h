@@ -8,16 +8,20 @@ namespace Ravo::Omk {
 
 class StateGraph;
 
-inline constexpr ErrorId kApplicationOutOfMemory = MakeErrorId(kApplicationFacility, 1);
-inline constexpr ErrorId kApplicationUnexpectedException = MakeErrorId(kApplicationFacility, 2);
-inline constexpr ErrorId kApplicationCreateSystemsFailed = MakeErrorId(kApplicationFacility, 5);
-inline constexpr ErrorId kApplicationDestroySystemsFailed = MakeErrorId(kApplicationFacility, 6);
-inline constexpr ErrorId kApplicationCreateStateGraphFailed = MakeErrorId(kApplicationFacility, 7);
-inline constexpr ErrorId kApplicationStartGraphFailed = MakeErrorId(kApplicationFacility, 8);
-inline constexpr ErrorId kApplicationStopGraphFailed = MakeErrorId(kApplicationFacility, 9);
-// Codes 10 to 17 belong to the derived multimedia application.
-inline constexpr ErrorId kApplicationDerivedFirst = MakeErrorId(kApplicationFacility, 10);
-inline constexpr ErrorId kApplicationDerivedLast = MakeErrorId(kApplicationFacility, 17);
+namespace ApplicationError {
+// The new-handler's out-of-memory exception reached the application main.
+inline constexpr ErrorId kOutOfMemory = MakeErrorId(kApplicationFacility, 1);
+// Any other exception reached the application main.
+inline constexpr ErrorId kUnexpectedException = MakeErrorId(kApplicationFacility, 2);
+inline constexpr ErrorId kCreateSystemsFailed = MakeErrorId(kApplicationFacility, 5);
+inline constexpr ErrorId kDestroySystemsFailed = MakeErrorId(kApplicationFacility, 6);
+inline constexpr ErrorId kCreateStateGraphFailed = MakeErrorId(kApplicationFacility, 7);
+inline constexpr ErrorId kStartGraphFailed = MakeErrorId(kApplicationFacility, 8);
+inline constexpr ErrorId kStopGraphFailed = MakeErrorId(kApplicationFacility, 9);
+// Codes 10 to 17 are reported by the derived multimedia application.
+inline constexpr ErrorId kDerivedFirst = MakeErrorId(kApplicationFacility, 10);
+inline constexpr ErrorId kDerivedLast = MakeErrorId(kApplicationFacility, 17);
+}
 
 // The platform-neutral application: owns the main state graph and runs the frame
 // loop. The last application constructed is the registered one that

@@ -21,9 +21,7 @@ bool Win32Application::Initialise(BasicVector<String> const& arguments)
 {
     auto const& start = StartValues();
     if (start.instance == nullptr) {
-        Error error;
-        error.Report(kWin32ApplicationNoInstance, nullptr);
-        return false;
+        return ReportFailure(Win32ApplicationError::kNoInstance);
     }
     m_instance = start.instance;
     m_prevInstance = start.prevInstance;

@@ -6,7 +6,10 @@
 
 namespace Ravo::Omk {
 
-inline constexpr ErrorId kWin32ApplicationNoInstance = MakeErrorId(kWin32ApplicationFacility, 1);
+namespace Win32ApplicationError {
+// Initialise without an instance handle: WinMain did not run.
+inline constexpr ErrorId kNoInstance = MakeErrorId(kWin32ApplicationFacility, 1);
+}
 
 // The application on Win32: takes the start values that WinMain kept and pumps
 // the window messages in every frame step.

@@ -1,6 +1,8 @@
 #include "framework/core/Application.h"
 #include "framework/core/Exception.h"
+#include "framework/core/StateGraph.h"
 #include "framework/core/Win32Application.h"
+#include "tests/support/TestServices.h"
 
 #include <plat/test.h>
 #include <win32/user.h>
@@ -118,6 +120,103 @@ INSTANTIATE_TEST_SUITE_P(Table, ExitCodeTest,
         ExitCodeRow { "ShutdownExhaustsMemory", Outcome::Succeed, Outcome::Succeed, Outcome::ExhaustMemory, 4, 1 }),
     [](auto const& info) { return std::string(info.param.name); });
 
+// An application whose base hooks fail as told, with a graph whose start and stop
+// fail as told: every failure leaves its own report.
+class HookApplication : public Application {
+public:
+    HookApplication()
+        : Application(String("Hooks"))
+    {
+    }
+
+    struct Graph : StateGraph {
+        bool startResult = true;
+        bool stopResult = true;
+        bool Start() override { return startResult; }
+        bool Stop() override { return stopResult; }
+        void Update() override { ++updates; }
+        int updates = 0;
+    };
+
+    bool createSystems = true;
+    bool destroySystems = true;
+    bool createGraph = true;
+    bool makeGraph = true;
+    bool graphStarts = true;
+    bool graphStops = true;
+    Outcome run = Outcome::Succeed;
+    Graph* graph = nullptr;
+
+    bool Run() override { return Perform(run) && Application::Run(); }
+
+protected:
+    bool CreateSystems() override { return createSystems; }
+    bool DestroySystems() override { return destroySystems; }
+    void UpdateSystems() override { Quit(); }
+    bool CreateStateGraph() override
+    {
+        if (makeGraph) {
+            graph = new Graph;
+            graph->startResult = graphStarts;
+            graph->stopResult = graphStops;
+            SetMainGraph(graph);
+        }
+        return createGraph;
+    }
+};
+
+struct ReportRow {
+    char const* name;
+    void (*configure)(HookApplication&);
+    int code;
+    std::vector<RecordedReport> reports;
+};
+
+class ApplicationReportTest : public ReportingTest, public testing::WithParamInterface<ReportRow> { };
+
+TEST_P(ApplicationReportTest, ReportsEachFailedStep)
+{
+    auto const& row = GetParam();
+    HookApplication application;
+    row.configure(application);
+    BasicVector<String> arguments;
+    EXPECT_EQ(RunApplication(arguments), row.code);
+    EXPECT_TRUE(m_services.TakeReports(row.reports));
+    EXPECT_EQ(application.MainGraph(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ApplicationReportTest,
+    testing::Values(
+        ReportRow { "Succeeds", [](HookApplication&) {}, 0, {} },
+        ReportRow { "WithoutGraph", [](HookApplication& a) { a.makeGraph = false; }, 0, {} },
+        ReportRow { "CreateSystemsFails", [](HookApplication& a) { a.createSystems = false; }, 2,
+            { { ApplicationError::kCreateSystemsFailed } } },
+        ReportRow { "CreateStateGraphFails", [](HookApplication& a) { a.createGraph = false; }, 2,
+            { { ApplicationError::kCreateStateGraphFailed } } },
+        ReportRow { "GraphStartFails", [](HookApplication& a) { a.graphStarts = false; }, 2,
+            { { ApplicationError::kStartGraphFailed } } },
+        ReportRow { "GraphStopFails", [](HookApplication& a) { a.graphStops = false; }, 2,
+            { { ApplicationError::kStopGraphFailed } } },
+        ReportRow { "DestroySystemsFails", [](HookApplication& a) { a.destroySystems = false; }, 2,
+            { { ApplicationError::kDestroySystemsFailed } } },
+        ReportRow { "StopAndDestroyFail", [](HookApplication& a) { a.graphStops = false; a.destroySystems = false; }, 2,
+            { { ApplicationError::kStopGraphFailed }, { ApplicationError::kDestroySystemsFailed } } },
+        ReportRow { "RunThrows", [](HookApplication& a) { a.run = Outcome::ThrowRange; }, 3,
+            { { ApplicationError::kUnexpectedException } } },
+        ReportRow { "RunExhaustsMemory", [](HookApplication& a) { a.run = Outcome::ExhaustMemory; }, 4,
+            { { ApplicationError::kOutOfMemory } } }),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(ReportingTest, TheGraphIsUpdatedOncePerFrame)
+{
+    HookApplication application;
+    BasicVector<String> arguments;
+    ASSERT_TRUE(application.Initialise(arguments));
+    ASSERT_TRUE(application.Run());
+    EXPECT_EQ(application.graph->updates, 1);
+    EXPECT_TRUE(application.Shutdown());
+}
+
 TEST(RunApplicationTest, WithoutAnApplicationReturnsOne)
 {
     ASSERT_EQ(Application::Registered(), nullptr);
@@ -179,7 +278,7 @@ protected:
     }
 };
 
-class Win32ApplicationTest : public testing::Test {
+class Win32ApplicationTest : public ReportingTest {
 protected:
     void SetUp() override
     {
@@ -226,9 +325,35 @@ TEST_F(Win32ApplicationTest, InitialiseWithoutWinMainFails)
     CountingWin32Application application;
     BasicVector<String> arguments;
     EXPECT_FALSE(application.Initialise(arguments));
-    // A second start in the same process after a shutdown fails the same way.
+    EXPECT_TRUE(m_services.TakeReports({ { Win32ApplicationError::kNoInstance } }));
+}
+
+TEST_F(Win32ApplicationTest, ASecondStartAfterShutdownFails)
+{
+    CountingWin32Application application;
+    application.quitAtUpdate = 1;
+    EXPECT_EQ(WinMain(m_instance, nullptr, nullptr, SW_SHOW), 0);
+    BasicVector<String> arguments;
     EXPECT_EQ(RunApplication(arguments), 2);
-    EXPECT_EQ(application.systemUpdates, 0);
+    EXPECT_TRUE(m_services.TakeReports({ { Win32ApplicationError::kNoInstance } }));
+    EXPECT_EQ(application.systemUpdates, 1);
+}
+
+TEST_F(Win32ApplicationTest, HandsTheWholeCommandLineOverAsOneArgument)
+{
+    struct Recording : CountingWin32Application {
+        BasicVector<String> received;
+        bool Initialise(BasicVector<String> const& arguments) override
+        {
+            received = arguments;
+            return CountingWin32Application::Initialise(arguments);
+        }
+    } application;
+    application.quitAtUpdate = 1;
+    plat::test::SetCommandLine("\"/opt/My Title/Vorlund\" -x \"a b\"");
+    EXPECT_EQ(WinMain(m_instance, nullptr, nullptr, SW_SHOW), 0);
+    ASSERT_EQ(application.received.size(), 1u);
+    EXPECT_STREQ(application.received[0].CStr(), "\"/opt/My Title/Vorlund\" -x \"a b\"");
 }
 
 }
