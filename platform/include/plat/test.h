@@ -67,6 +67,9 @@ void RequestClose(HWND window);
 void Minimise(HWND window);
 void Restore(HWND window);
 
+// How many times DefWindowProcA ran since the last Reset.
+std::size_t DefaultProcedureCalls();
+
 // "headless" or "sdl".
 std::string BackendName();
 // The native window of a visible top-level window (an X11 window id), or 0.

@@ -1,7 +1,10 @@
 // DefWindowProcA: what Windows does with a message that a window procedure leaves to it.
 
 #include "backend/Backend.h"
+#include "core/Settings.h"
 #include "user/WindowTable.h"
+
+#include <plat/test.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +14,9 @@ using namespace plat::user;
 namespace {
 
 constexpr LPARAM kAltHeld = LPARAM(1) << 29;
+
+std::size_t s_calls = 0;
+bool const s_registered = (plat::RegisterReset([] { s_calls = 0; }), true);
 
 LRESULT SysCommand(HWND window, WPARAM command)
 {
@@ -58,6 +64,7 @@ LRESULT GetText(HWND handle, WPARAM size, LPSTR text)
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    ++s_calls;
     switch (message) {
     case WM_CLOSE:
         DestroyWindow(window);
@@ -96,4 +103,9 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
     default:
         return 0;
     }
+}
+
+std::size_t plat::test::DefaultProcedureCalls()
+{
+    return s_calls;
 }
