@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SubString.h"
-#include "framework/core/Containers.h"
+#include "framework/core/BasicVector.h"
 
 // One node of a parsed message: its text (a keyword, word or quoted text) and its
 // arguments in the order written. A message is one Fragment whose text is the

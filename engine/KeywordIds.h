@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SubString.h"
-#include "framework/core/Containers.h"
+#include "framework/core/BasicSet.h"
 
 #include <type_traits>
 #include <utility>
