@@ -32,6 +32,10 @@ inline std::vector<LoggedReport> TakeReports()
     return reports;
 }
 
+inline void EnsureReportLog()
+{
+}
+
 inline void ClearReports()
 {
     Ravo::Omk::StubReports().clear();
