@@ -6,7 +6,7 @@
 
 #include "engine/FragmentParser.h"
 #include "engine/FragmentWriter.h"
-#include "engine/ScriptErrors.h"
+#include "engine/ScriptError.h"
 #include "tests/engine/ReportLog.h"
 
 #include <cstddef>
@@ -28,13 +28,13 @@ namespace {
 
 bool HasPosition(Ravo::Omk::ErrorId code)
 {
-    return code == kScriptUnexpectedCharacter || code == kScriptArgumentListTooDeep || code == kScriptUnclosedComment;
+    return code == ScriptError::kUnexpectedCharacter || code == ScriptError::kArgumentListTooDeep || code == ScriptError::kUnclosedComment;
 }
 
 bool IsSyntaxError(Ravo::Omk::ErrorId code)
 {
-    return code == kScriptUnexpectedCharacter || code == kScriptArgumentListAtEnd || code == kScriptUnclosedArgumentList
-        || code == kScriptArgumentListTooDeep || code == kScriptUnclosedQuotedText || code == kScriptUnclosedComment;
+    return code == ScriptError::kUnexpectedCharacter || code == ScriptError::kArgumentListAtEnd || code == ScriptError::kUnclosedArgumentList
+        || code == ScriptError::kArgumentListTooDeep || code == ScriptError::kUnclosedQuotedText || code == ScriptError::kUnclosedComment;
 }
 
 void CheckReports(bool parsed, String const& text)
@@ -50,7 +50,7 @@ void CheckReports(bool parsed, String const& text)
     if (reports.size() > kMaxFragmentDepth + 1)
         Fault("more reports than levels", text);
     for (std::size_t i = 1; i < reports.size(); ++i) {
-        if (reports[i].code != kScriptArgumentListFailed || reports[i].hasContext)
+        if (reports[i].code != ScriptError::kArgumentListFailed || reports[i].hasContext)
             Fault("a report after the syntax error is not an argument-list failure", text);
     }
     LoggedReport const& cause = reports.front();
