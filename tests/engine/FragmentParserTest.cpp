@@ -1,6 +1,6 @@
 #include "engine/FragmentParser.h"
 #include "engine/ScriptError.h"
-#include "tests/engine/ReportLog.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::ErrorId;
+using Ravo::Omk::RecordedReport;
 using Ravo::Omk::String;
 
 namespace {
@@ -34,17 +35,17 @@ struct ParseRow {
     std::string text;
     bool parses;
     char const* tree;
-    std::vector<LoggedReport> reports;
+    std::vector<RecordedReport> reports;
 };
 
-LoggedReport At(ErrorId code, unsigned position)
+RecordedReport At(ErrorId code, unsigned position)
 {
-    return { code, true, std::to_string(position) };
+    return { code, std::to_string(position) };
 }
 
-LoggedReport Bare(ErrorId code)
+RecordedReport Bare(ErrorId code)
 {
-    return { code, false, "" };
+    return { code };
 }
 
 std::string Nested(unsigned depth)
@@ -130,20 +131,19 @@ std::vector<ParseRow> const& Rows()
     return rows;
 }
 
-class FragmentParserTest : public ReportLogTest {};
+using FragmentParserTest = Ravo::Omk::ReportingTest;
 
 TEST_F(FragmentParserTest, ParsesTheTableOfTexts)
 {
     for (ParseRow const& row : Rows()) {
         SCOPED_TRACE(row.name);
-        ClearReports();
         BasicVector<Fragment> fragments;
         fragments.emplace_back();
         EXPECT_EQ(ParseFragments(String(row.text.c_str()), fragments), row.parses);
         if (row.tree != nullptr) {
             EXPECT_EQ(Print(fragments), row.tree);
         }
-        EXPECT_EQ(TakeReports(), row.reports);
+        EXPECT_TRUE(m_services.TakeReports(row.reports));
     }
 }
 
@@ -152,9 +152,9 @@ TEST_F(FragmentParserTest, RefusesNestingPastTheLimit)
     std::string const text = Nested(kMaxFragmentDepth + 1);
     BasicVector<Fragment> fragments;
     EXPECT_FALSE(ParseFragments(String(text.c_str()), fragments));
-    std::vector<LoggedReport> expected { At(ScriptError::kArgumentListTooDeep, kMaxFragmentDepth) };
+    std::vector<RecordedReport> expected { At(ScriptError::kArgumentListTooDeep, kMaxFragmentDepth) };
     expected.insert(expected.end(), kMaxFragmentDepth, Bare(ScriptError::kArgumentListFailed));
-    EXPECT_EQ(TakeReports(), expected);
+    EXPECT_TRUE(m_services.TakeReports(expected));
 }
 
 TEST_F(FragmentParserTest, SurvivesAHundredThousandOpeningParentheses)
@@ -162,7 +162,7 @@ TEST_F(FragmentParserTest, SurvivesAHundredThousandOpeningParentheses)
     std::string const text(100000, '(');
     BasicVector<Fragment> fragments;
     EXPECT_FALSE(ParseFragments(String(text.c_str()), fragments));
-    std::vector<LoggedReport> const reports = TakeReports();
+    std::vector<RecordedReport> const& reports = m_services.Reports();
     ASSERT_EQ(reports.size(), kMaxFragmentDepth + 1);
     EXPECT_EQ(reports.front(), At(ScriptError::kArgumentListTooDeep, kMaxFragmentDepth));
 }
@@ -186,7 +186,7 @@ TEST_F(FragmentParserTest, ParsesFromAPositionAndStopsOnTheClosingParenthesis)
     EXPECT_TRUE(ParseFragmentsFrom(text, position, fragments));
     EXPECT_TRUE(fragments.empty());
     EXPECT_EQ(position, text.Length());
-    EXPECT_TRUE(TakeReports().empty());
+    EXPECT_TRUE(m_services.Reports().empty());
 }
 
 TEST_F(FragmentParserTest, CountsErrorPositionsFromTheStartOfTheText)
@@ -195,7 +195,7 @@ TEST_F(FragmentParserTest, CountsErrorPositionsFromTheStartOfTheText)
     BasicVector<Fragment> fragments;
     unsigned position = 4;
     EXPECT_FALSE(ParseFragmentsFrom(text, position, fragments));
-    EXPECT_EQ(TakeReports(), std::vector<LoggedReport> { At(ScriptError::kUnexpectedCharacter, 8) });
+    EXPECT_TRUE(m_services.TakeReports({ At(ScriptError::kUnexpectedCharacter, 8) }));
 }
 
 TEST_F(FragmentParserTest, FragmentTextsAreWindowsOnTheParsedText)
@@ -240,7 +240,7 @@ TEST_F(FragmentParserTest, FragmentFromTextTakesASingleTopLevelFragment)
         EXPECT_TRUE(fragment.Text().IsEmpty());
         EXPECT_TRUE(fragment.Children().empty());
     }
-    EXPECT_EQ(TakeReports(), std::vector<LoggedReport> { Bare(ScriptError::kArgumentListAtEnd) });
+    EXPECT_TRUE(m_services.TakeReports({ Bare(ScriptError::kArgumentListAtEnd) }));
 }
 
 }
