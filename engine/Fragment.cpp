@@ -7,20 +7,12 @@
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::String;
 
-Fragment::Fragment() = default;
-
 Fragment::Fragment(String const& text)
 {
     BasicVector<Fragment> fragments;
     if (ParseFragments(text, fragments) && fragments.size() == 1)
         *this = std::move(fragments.front());
 }
-
-Fragment::Fragment(Fragment const& other) = default;
-Fragment::Fragment(Fragment&& other) noexcept = default;
-Fragment& Fragment::operator=(Fragment const& other) = default;
-Fragment& Fragment::operator=(Fragment&& other) noexcept = default;
-Fragment::~Fragment() = default;
 
 bool EqualFragmentsNoCase(BasicVector<Fragment> const& a, BasicVector<Fragment> const& b)
 {

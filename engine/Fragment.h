@@ -9,17 +9,17 @@
 class Fragment {
 public:
     // Empty text, no arguments.
-    Fragment();
+    Fragment() = default;
     // Parses `text`; when that succeeds with exactly one top-level fragment, this
     // takes its text and arguments, otherwise it stays empty. Syntax errors are
     // reported by the parser.
     explicit Fragment(Ravo::Omk::String const& text);
     // Copies the text window (sharing its buffer where it may) and the arguments.
-    Fragment(Fragment const& other);
-    Fragment(Fragment&& other) noexcept;
-    Fragment& operator=(Fragment const& other);
-    Fragment& operator=(Fragment&& other) noexcept;
-    ~Fragment();
+    Fragment(Fragment const& other) = default;
+    Fragment(Fragment&& other) noexcept = default;
+    Fragment& operator=(Fragment const& other) = default;
+    Fragment& operator=(Fragment&& other) noexcept = default;
+    ~Fragment() = default;
 
     // The node's text.
     SubString const& Text() const { return m_text; }

@@ -59,7 +59,8 @@ struct Item {
             spliced = false;
             pieces = String();
         }
-        fragment = Fragment();
+        // Finish moved the fragment out, which left its text empty.
+        fragment.Children().clear();
     }
 
     unsigned start;       // the first character of the current piece of text

@@ -47,15 +47,6 @@ SubString::SubString(SubString const& other)
     Assign(other);
 }
 
-SubString::SubString(SubString&& other) noexcept
-    : m_start(other.m_start)
-    , m_length(other.m_length)
-    , m_text(std::move(other.m_text))
-{
-    other.m_start = 0;
-    other.m_length = 0;
-}
-
 SubString& SubString::operator=(SubString const& other)
 {
     return Assign(other);
@@ -72,8 +63,6 @@ SubString& SubString::operator=(SubString&& other) noexcept
     }
     return *this;
 }
-
-SubString::~SubString() = default;
 
 SubString& SubString::Assign(String const& text)
 {

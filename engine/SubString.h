@@ -2,6 +2,8 @@
 
 #include "framework/core/String.h"
 
+#include <utility>
+
 // A window on a text: the characters from a start position, a length long, of a
 // String that the window shares with the other windows on it. A window never
 // reaches past the end of its text.
@@ -17,12 +19,19 @@ public:
     // otherwise copies just the window's characters (start 0).
     SubString(SubString const& other);
     // Takes the source's text; the source is left empty.
-    SubString(SubString&& other) noexcept;
+    SubString(SubString&& other) noexcept
+        : m_start(other.m_start)
+        , m_length(other.m_length)
+        , m_text(std::move(other.m_text))
+    {
+        other.m_start = 0;
+        other.m_length = 0;
+    }
     // As the copy constructor.
     SubString& operator=(SubString const& other);
     // Takes the source's text; the source is left empty.
     SubString& operator=(SubString&& other) noexcept;
-    virtual ~SubString();
+    virtual ~SubString() = default;
 
     // The window becomes the whole text, shared as in the constructor.
     SubString& Assign(Ravo::Omk::String const& text);
