@@ -164,6 +164,7 @@ public:
 
     AccessStatus* PerformRead(AccessStatus* status) override
     {
+        MemoryEngineOf(this)->Transferred(false);
         std::uint32_t const asked = status->m_length;
         status->m_length = 0;
         if (!Style().m_read) {
@@ -184,6 +185,7 @@ public:
 
     AccessStatus* PerformWrite(AccessStatus* status) override
     {
+        MemoryEngineOf(this)->Transferred(true);
         std::uint32_t const asked = status->m_length;
         status->m_length = 0;
         if (!Style().m_write) {
