@@ -1,6 +1,7 @@
 #include "engine/ErrorString.h"
 
-using Ravo::Omk::Error;
+#include "framework/core/Error.h"
+
 using Ravo::Omk::ErrorId;
 using Ravo::Omk::String;
 
@@ -16,6 +17,5 @@ ErrorString& ErrorString::Append(String const& item)
 
 void ReportError(ErrorId const& code, String const& context)
 {
-    Error error;
-    error.Report(code, &context);
+    Ravo::Omk::ReportFailure(code, context);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/core/Error.h"
+#include "framework/core/ErrorId.h"
 #include "framework/core/String.h"
 
 // The context text of a script-engine report: items in double quotes, separated

@@ -1,8 +1,7 @@
 #include "engine/FragmentParser.h"
 
-#include "engine/ErrorString.h"
 #include "engine/ScriptCharacters.h"
-#include "engine/ScriptErrors.h"
+#include "engine/ScriptError.h"
 #include "framework/core/Error.h"
 
 #include <array>
@@ -11,8 +10,8 @@
 #include <utility>
 
 using Ravo::Omk::BasicVector;
-using Ravo::Omk::Error;
 using Ravo::Omk::ErrorId;
+using Ravo::Omk::ReportFailure;
 using Ravo::Omk::String;
 
 namespace {
@@ -97,19 +96,17 @@ private:
 
 bool Fail(ErrorId code)
 {
-    Error error;
-    error.Report(code, nullptr);
-    return false;
+    return ReportFailure(code);
 }
 
+// Reports the code with the position in decimal as the context.
 bool FailAt(ErrorId code, unsigned position)
 {
     char digits[16];
     auto const result = std::to_chars(digits, digits + sizeof digits, position);
     String context;
     context.Assign(digits, static_cast<unsigned>(result.ptr - digits));
-    ReportError(code, context);
-    return false;
+    return ReportFailure(code, context);
 }
 
 // `position` stands on a '/' that a '/' or a '*' follows. A line comment ends the
@@ -132,7 +129,7 @@ bool Parser::SkipComment(unsigned& position) const
         }
     }
     position = m_length;
-    return FailAt(kScriptUnclosedComment, star);
+    return FailAt(ScriptError::kUnclosedComment, star);
 }
 
 void Parser::Finish(Item& item, BasicVector<Fragment>& out) const
@@ -168,7 +165,7 @@ bool Parser::ParseList(unsigned& position, BasicVector<Fragment>& out, unsigned 
             }
             if (kind != kComma && kind != kClose && !(kind == kOpen && follow == Follow::QuotedText)) {
                 position = at;
-                return FailAt(kScriptUnexpectedCharacter, at);
+                return FailAt(ScriptError::kUnexpectedCharacter, at);
             }
             follow = Follow::Anything;
         }
@@ -188,13 +185,13 @@ bool Parser::ParseList(unsigned& position, BasicVector<Fragment>& out, unsigned 
         case kQuote: {
             if (item.begun) {
                 position = at;
-                return FailAt(kScriptUnexpectedCharacter, at);
+                return FailAt(ScriptError::kUnexpectedCharacter, at);
             }
             unsigned const open = at + 1;
             auto const* close = static_cast<char const*>(std::memchr(m_data + open, '"', m_length - open));
             if (close == nullptr) {
                 position = m_length;
-                return Fail(kScriptUnclosedQuotedText);
+                return Fail(ScriptError::kUnclosedQuotedText);
             }
             item.begun = true;
             item.start = open;
@@ -206,20 +203,20 @@ bool Parser::ParseList(unsigned& position, BasicVector<Fragment>& out, unsigned 
         case kOpen: {
             if (at + 1 == m_length) {
                 position = at;
-                return Fail(kScriptArgumentListAtEnd);
+                return Fail(ScriptError::kArgumentListAtEnd);
             }
             if (depth >= kMaxFragmentDepth) {
                 position = at;
-                return FailAt(kScriptArgumentListTooDeep, at);
+                return FailAt(ScriptError::kArgumentListTooDeep, at);
             }
             unsigned inner = at + 1;
             if (!ParseList(inner, item.fragment.Children(), depth + 1)) {
                 position = inner;
-                return Fail(kScriptArgumentListFailed);
+                return Fail(ScriptError::kArgumentListFailed);
             }
             if (inner >= m_length) {
                 position = inner;
-                return Fail(kScriptUnclosedArgumentList);
+                return Fail(ScriptError::kUnclosedArgumentList);
             }
             at = inner + 1;
             follow = Follow::ArgumentList;

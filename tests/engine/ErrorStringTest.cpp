@@ -1,6 +1,6 @@
 #include "engine/ErrorString.h"
 
-#include "tests/engine/ReportLog.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ using Ravo::Omk::String;
 
 namespace {
 
-class ErrorStringTest : public ReportLogTest {};
+using ErrorStringTest = Ravo::Omk::ReportingTest;
 
 TEST_F(ErrorStringTest, QuotesItemsAndSeparatesThemWithCommas)
 {
@@ -28,7 +28,7 @@ TEST_F(ErrorStringTest, ReportErrorReportsTheCodeWithTheContext)
 {
     constexpr Ravo::Omk::ErrorId kCode = 0x0107000000010019;
     ReportError(kCode, ErrorString().Append("Button").Append("Movie"));
-    EXPECT_EQ(TakeReports(), (std::vector<LoggedReport> { { kCode, true, "\"Button\",\"Movie\"" } }));
+    EXPECT_TRUE(m_services.TakeReports({ { kCode, "\"Button\",\"Movie\"" } }));
 }
 
 }

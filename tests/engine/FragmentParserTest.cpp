@@ -1,6 +1,6 @@
 #include "engine/FragmentParser.h"
-#include "engine/ScriptErrors.h"
-#include "tests/engine/ReportLog.h"
+#include "engine/ScriptError.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::ErrorId;
+using Ravo::Omk::RecordedReport;
 using Ravo::Omk::String;
 
 namespace {
@@ -34,17 +35,17 @@ struct ParseRow {
     std::string text;
     bool parses;
     char const* tree;
-    std::vector<LoggedReport> reports;
+    std::vector<RecordedReport> reports;
 };
 
-LoggedReport At(ErrorId code, unsigned position)
+RecordedReport At(ErrorId code, unsigned position)
 {
-    return { code, true, std::to_string(position) };
+    return { code, std::to_string(position) };
 }
 
-LoggedReport Bare(ErrorId code)
+RecordedReport Bare(ErrorId code)
 {
-    return { code, false, "" };
+    return { code };
 }
 
 std::string Nested(unsigned depth)
@@ -82,10 +83,10 @@ std::vector<ParseRow> const& Rows()
         { "single slash is text", "a/b", true, "<a/b>", {} },
         { "slash at the end is text", "a/", true, "<a/>", {} },
         { "line comment ends the text", "a//b", true, "<a>", {} },
-        { "line comment ends every list", "X(a // b), c", false, "", { Bare(kScriptUnclosedArgumentList) } },
+        { "line comment ends every list", "X(a // b), c", false, "", { Bare(ScriptError::kUnclosedArgumentList) } },
         { "'*/' before '/*' does not close it", "a*/b/*c*/d", true, "<a*/bd>", {} },
         { "first '*/' closes the comment", "a/*b*/c*/", true, "<ac*/>", {} },
-        { "'/*/' is not closed", "a/*/", false, "", { At(kScriptUnclosedComment, 2) } },
+        { "'/*/' is not closed", "a/*/", false, "", { At(ScriptError::kUnclosedComment, 2) } },
         { "'/**/' is closed", "a/**/b", true, "<ab>", {} },
         { "comment only", "/* nothing */", true, "", {} },
         { "comment in an argument list", "X(/*c*/)", true, "<X>(<>)", {} },
@@ -101,49 +102,48 @@ std::vector<ParseRow> const& Rows()
         { "line comment after a quote", "\"a\" // x", true, "<a>", {} },
         { "block comment between quote and arguments", "\"a\"/*c*/(x)", true, "<a>(<x>)", {} },
         // Syntax errors, with their positions counted from the start of the text.
-        { "quote inside a word", "a\"b\"", false, "", { At(kScriptUnexpectedCharacter, 1) } },
-        { "word after a quoted text", "\"a\" b", false, "", { At(kScriptUnexpectedCharacter, 4) } },
-        { "word after an argument list", "X(a)b", false, "", { At(kScriptUnexpectedCharacter, 4) } },
-        { "second argument list", "X(a)(b)", false, "", { At(kScriptUnexpectedCharacter, 4) } },
-        { "quote after an argument list", "(a)\"b\"", false, "", { At(kScriptUnexpectedCharacter, 3) } },
-        { "slash after a quoted text", "\"a\"/b", false, "", { At(kScriptUnexpectedCharacter, 3) } },
-        { "comment after a quoted text, then a word", "\"a\" /*c*/ b", false, "", { At(kScriptUnexpectedCharacter, 10) } },
-        { "'(' at the end", "X(", false, "", { Bare(kScriptArgumentListAtEnd) } },
-        { "text ends in an argument list", "X(a", false, "", { Bare(kScriptUnclosedArgumentList) } },
-        { "text ends in a quoted text", "\"abc", false, "", { Bare(kScriptUnclosedQuotedText) } },
+        { "quote inside a word", "a\"b\"", false, "", { At(ScriptError::kUnexpectedCharacter, 1) } },
+        { "word after a quoted text", "\"a\" b", false, "", { At(ScriptError::kUnexpectedCharacter, 4) } },
+        { "word after an argument list", "X(a)b", false, "", { At(ScriptError::kUnexpectedCharacter, 4) } },
+        { "second argument list", "X(a)(b)", false, "", { At(ScriptError::kUnexpectedCharacter, 4) } },
+        { "quote after an argument list", "(a)\"b\"", false, "", { At(ScriptError::kUnexpectedCharacter, 3) } },
+        { "slash after a quoted text", "\"a\"/b", false, "", { At(ScriptError::kUnexpectedCharacter, 3) } },
+        { "comment after a quoted text, then a word", "\"a\" /*c*/ b", false, "", { At(ScriptError::kUnexpectedCharacter, 10) } },
+        { "'(' at the end", "X(", false, "", { Bare(ScriptError::kArgumentListAtEnd) } },
+        { "text ends in an argument list", "X(a", false, "", { Bare(ScriptError::kUnclosedArgumentList) } },
+        { "text ends in a quoted text", "\"abc", false, "", { Bare(ScriptError::kUnclosedQuotedText) } },
         { "unclosed quote inside a list", "X(\"a", false, "",
-            { Bare(kScriptUnclosedQuotedText), Bare(kScriptArgumentListFailed) } },
-        { "unclosed block comment", "a/*b", false, "", { At(kScriptUnclosedComment, 2) } },
-        { "unclosed comment after a quote", "\"a\" /*", false, "", { At(kScriptUnclosedComment, 5) } },
+            { Bare(ScriptError::kUnclosedQuotedText), Bare(ScriptError::kArgumentListFailed) } },
+        { "unclosed block comment", "a/*b", false, "", { At(ScriptError::kUnclosedComment, 2) } },
+        { "unclosed comment after a quote", "\"a\" /*", false, "", { At(ScriptError::kUnclosedComment, 5) } },
         { "unclosed comment inside a list", "X(/*", false, "",
-            { At(kScriptUnclosedComment, 3), Bare(kScriptArgumentListFailed) } },
+            { At(ScriptError::kUnclosedComment, 3), Bare(ScriptError::kArgumentListFailed) } },
         { "inner position and one report per level", "X(Y(a\"b\"))", false, "",
-            { At(kScriptUnexpectedCharacter, 5), Bare(kScriptArgumentListFailed), Bare(kScriptArgumentListFailed) } },
+            { At(ScriptError::kUnexpectedCharacter, 5), Bare(ScriptError::kArgumentListFailed), Bare(ScriptError::kArgumentListFailed) } },
         { "inner list unclosed", "X(Y(a", false, "",
-            { Bare(kScriptUnclosedArgumentList), Bare(kScriptArgumentListFailed) } },
+            { Bare(ScriptError::kUnclosedArgumentList), Bare(ScriptError::kArgumentListFailed) } },
         { "inner '(' at the end", "X(Y(", false, "",
-            { Bare(kScriptArgumentListAtEnd), Bare(kScriptArgumentListFailed) } },
-        { "fragments before the error stay", "a, b, X(", false, "<a>,<b>", { Bare(kScriptArgumentListAtEnd) } },
+            { Bare(ScriptError::kArgumentListAtEnd), Bare(ScriptError::kArgumentListFailed) } },
+        { "fragments before the error stay", "a, b, X(", false, "<a>,<b>", { Bare(ScriptError::kArgumentListAtEnd) } },
         // Nesting.
         { "deepest nesting parses", Nested(kMaxFragmentDepth), true, nullptr, {} },
     };
     return rows;
 }
 
-class FragmentParserTest : public ReportLogTest {};
+using FragmentParserTest = Ravo::Omk::ReportingTest;
 
 TEST_F(FragmentParserTest, ParsesTheTableOfTexts)
 {
     for (ParseRow const& row : Rows()) {
         SCOPED_TRACE(row.name);
-        ClearReports();
         BasicVector<Fragment> fragments;
         fragments.emplace_back();
         EXPECT_EQ(ParseFragments(String(row.text.c_str()), fragments), row.parses);
         if (row.tree != nullptr) {
             EXPECT_EQ(Print(fragments), row.tree);
         }
-        EXPECT_EQ(TakeReports(), row.reports);
+        EXPECT_TRUE(m_services.TakeReports(row.reports));
     }
 }
 
@@ -152,9 +152,9 @@ TEST_F(FragmentParserTest, RefusesNestingPastTheLimit)
     std::string const text = Nested(kMaxFragmentDepth + 1);
     BasicVector<Fragment> fragments;
     EXPECT_FALSE(ParseFragments(String(text.c_str()), fragments));
-    std::vector<LoggedReport> expected { At(kScriptArgumentListTooDeep, kMaxFragmentDepth) };
-    expected.insert(expected.end(), kMaxFragmentDepth, Bare(kScriptArgumentListFailed));
-    EXPECT_EQ(TakeReports(), expected);
+    std::vector<RecordedReport> expected { At(ScriptError::kArgumentListTooDeep, kMaxFragmentDepth) };
+    expected.insert(expected.end(), kMaxFragmentDepth, Bare(ScriptError::kArgumentListFailed));
+    EXPECT_TRUE(m_services.TakeReports(expected));
 }
 
 TEST_F(FragmentParserTest, SurvivesAHundredThousandOpeningParentheses)
@@ -162,9 +162,9 @@ TEST_F(FragmentParserTest, SurvivesAHundredThousandOpeningParentheses)
     std::string const text(100000, '(');
     BasicVector<Fragment> fragments;
     EXPECT_FALSE(ParseFragments(String(text.c_str()), fragments));
-    std::vector<LoggedReport> const reports = TakeReports();
+    std::vector<RecordedReport> const& reports = m_services.Reports();
     ASSERT_EQ(reports.size(), kMaxFragmentDepth + 1);
-    EXPECT_EQ(reports.front(), At(kScriptArgumentListTooDeep, kMaxFragmentDepth));
+    EXPECT_EQ(reports.front(), At(ScriptError::kArgumentListTooDeep, kMaxFragmentDepth));
 }
 
 TEST_F(FragmentParserTest, ParsesFromAPositionAndStopsOnTheClosingParenthesis)
@@ -186,7 +186,7 @@ TEST_F(FragmentParserTest, ParsesFromAPositionAndStopsOnTheClosingParenthesis)
     EXPECT_TRUE(ParseFragmentsFrom(text, position, fragments));
     EXPECT_TRUE(fragments.empty());
     EXPECT_EQ(position, text.Length());
-    EXPECT_TRUE(TakeReports().empty());
+    EXPECT_TRUE(m_services.Reports().empty());
 }
 
 TEST_F(FragmentParserTest, CountsErrorPositionsFromTheStartOfTheText)
@@ -195,7 +195,7 @@ TEST_F(FragmentParserTest, CountsErrorPositionsFromTheStartOfTheText)
     BasicVector<Fragment> fragments;
     unsigned position = 4;
     EXPECT_FALSE(ParseFragmentsFrom(text, position, fragments));
-    EXPECT_EQ(TakeReports(), std::vector<LoggedReport> { At(kScriptUnexpectedCharacter, 8) });
+    EXPECT_TRUE(m_services.TakeReports({ At(ScriptError::kUnexpectedCharacter, 8) }));
 }
 
 TEST_F(FragmentParserTest, FragmentTextsAreWindowsOnTheParsedText)
@@ -240,7 +240,7 @@ TEST_F(FragmentParserTest, FragmentFromTextTakesASingleTopLevelFragment)
         EXPECT_TRUE(fragment.Text().IsEmpty());
         EXPECT_TRUE(fragment.Children().empty());
     }
-    EXPECT_EQ(TakeReports(), std::vector<LoggedReport> { Bare(kScriptArgumentListAtEnd) });
+    EXPECT_TRUE(m_services.TakeReports({ Bare(ScriptError::kArgumentListAtEnd) }));
 }
 
 }

@@ -1,6 +1,6 @@
 #include "engine/FragmentStream.h"
 
-#include "engine/FragmentParser.h"
+#include "tests/engine/ParsedFragments.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,11 @@ using Ravo::Omk::String;
 
 namespace {
 
-BasicVector<Fragment> Parse(char const* text)
-{
-    BasicVector<Fragment> fragments;
-    EXPECT_TRUE(ParseFragments(String(text), fragments)) << text;
-    return fragments;
-}
-
 // Reads the first argument of `text` into a target that holds `initial`.
 template <typename T, typename Reader>
 T ReadOne(char const* text, T initial, Reader reader)
 {
-    BasicVector<Fragment> const fragments = Parse(text);
+    BasicVector<Fragment> const fragments = ParsedFragments(text);
     FragmentStream stream(fragments);
     T value = initial;
     (stream.*reader)(value);
@@ -122,7 +115,7 @@ TEST(FragmentStreamTest, ReadsTruthValues)
 
 TEST(FragmentStreamTest, ReadersTakeOneFragmentEachAndStopAtTheEnd)
 {
-    BasicVector<Fragment> const fragments = Parse("1, 2");
+    BasicVector<Fragment> const fragments = ParsedFragments("1, 2");
     FragmentStream stream(fragments);
     int a = 0, b = 0, c = 77;
     stream.ReadInt(a).ReadInt(b).ReadInt(c);
@@ -155,7 +148,7 @@ TEST(FragmentStreamTest, ReadsTextsWithoutTheirArguments)
 
 TEST(FragmentStreamTest, ReadsPointsAndRectangles)
 {
-    BasicVector<Fragment> const fragments = Parse("3, -4, 1, 2, 30, 40, 5");
+    BasicVector<Fragment> const fragments = ParsedFragments("3, -4, 1, 2, 30, 40, 5");
     FragmentStream stream(fragments);
     Point point;
     Rect rect;
@@ -168,17 +161,17 @@ TEST(FragmentStreamTest, ReadsPointsAndRectangles)
 
 TEST(FragmentStreamTest, NextAndReadAllWalkTheRest)
 {
-    BasicVector<Fragment> const fragments = Parse("a, b(c), d");
+    BasicVector<Fragment> const fragments = ParsedFragments("a, b(c), d");
     FragmentStream stream(fragments);
     Fragment const* first = nullptr;
     stream.Next(first);
     ASSERT_EQ(first, &fragments[0]);
 
     FragmentStream const copy = stream;
-    BasicVector<Fragment> rest = Parse("z");
+    BasicVector<Fragment> rest = ParsedFragments("z");
     stream.ReadAll(rest);
     ASSERT_EQ(rest.size(), 3u);
-    EXPECT_TRUE(EqualFragmentsNoCase({ rest[1], rest[2] }, Parse("b(c), d")));
+    EXPECT_TRUE(EqualFragmentsNoCase({ rest[1], rest[2] }, ParsedFragments("b(c), d")));
 
     Fragment const* next = first;
     stream.Next(next);

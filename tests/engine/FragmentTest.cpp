@@ -1,5 +1,5 @@
 #include "engine/Fragment.h"
-#include "engine/FragmentParser.h"
+#include "tests/engine/ParsedFragments.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,6 @@ using Ravo::Omk::BasicVector;
 using Ravo::Omk::String;
 
 namespace {
-
-BasicVector<Fragment> Parse(char const* text)
-{
-    BasicVector<Fragment> fragments;
-    EXPECT_TRUE(ParseFragments(String(text), fragments)) << text;
-    return fragments;
-}
 
 TEST(FragmentTest, ComparesTreesWithoutRegardToCase)
 {
@@ -34,7 +27,7 @@ TEST(FragmentTest, ComparesTreesWithoutRegardToCase)
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(std::string(row.a) + " / " + row.b);
-        EXPECT_EQ(EqualFragmentsNoCase(Parse(row.a), Parse(row.b)), row.equal);
+        EXPECT_EQ(EqualFragmentsNoCase(ParsedFragments(row.a), ParsedFragments(row.b)), row.equal);
     }
 }
 

@@ -6,8 +6,8 @@
 
 #include "engine/FragmentParser.h"
 #include "engine/FragmentWriter.h"
-#include "engine/ScriptErrors.h"
-#include "tests/engine/ReportLog.h"
+#include "engine/ScriptError.h"
+#include "tests/support/TestServices.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <string>
 
 using Ravo::Omk::BasicVector;
+using Ravo::Omk::RecordedReport;
 using Ravo::Omk::String;
 
 namespace {
@@ -28,18 +29,17 @@ namespace {
 
 bool HasPosition(Ravo::Omk::ErrorId code)
 {
-    return code == kScriptUnexpectedCharacter || code == kScriptArgumentListTooDeep || code == kScriptUnclosedComment;
+    return code == ScriptError::kUnexpectedCharacter || code == ScriptError::kArgumentListTooDeep || code == ScriptError::kUnclosedComment;
 }
 
 bool IsSyntaxError(Ravo::Omk::ErrorId code)
 {
-    return code == kScriptUnexpectedCharacter || code == kScriptArgumentListAtEnd || code == kScriptUnclosedArgumentList
-        || code == kScriptArgumentListTooDeep || code == kScriptUnclosedQuotedText || code == kScriptUnclosedComment;
+    return code == ScriptError::kUnexpectedCharacter || code == ScriptError::kArgumentListAtEnd || code == ScriptError::kUnclosedArgumentList
+        || code == ScriptError::kArgumentListTooDeep || code == ScriptError::kUnclosedQuotedText || code == ScriptError::kUnclosedComment;
 }
 
-void CheckReports(bool parsed, String const& text)
+void CheckReports(bool parsed, std::vector<RecordedReport> const& reports, String const& text)
 {
-    std::vector<LoggedReport> const reports = TakeReports();
     if (parsed) {
         if (!reports.empty())
             Fault("a successful parse reported an error", text);
@@ -50,16 +50,17 @@ void CheckReports(bool parsed, String const& text)
     if (reports.size() > kMaxFragmentDepth + 1)
         Fault("more reports than levels", text);
     for (std::size_t i = 1; i < reports.size(); ++i) {
-        if (reports[i].code != kScriptArgumentListFailed || reports[i].hasContext)
+        if (reports[i].code != ScriptError::kArgumentListFailed || reports[i].context)
             Fault("a report after the syntax error is not an argument-list failure", text);
     }
-    LoggedReport const& cause = reports.front();
-    if (cause.hasContext != HasPosition(cause.code))
+    RecordedReport const& cause = reports.front();
+    if (cause.context.has_value() != HasPosition(cause.code))
         Fault("a syntax error has the wrong kind of context", text);
-    if (cause.hasContext) {
-        if (cause.context.empty() || cause.context.size() > 10 || cause.context.find_first_not_of("0123456789") != std::string::npos)
+    if (cause.context) {
+        std::string const& position = *cause.context;
+        if (position.empty() || position.size() > 10 || position.find_first_not_of("0123456789") != std::string::npos)
             Fault("a position is not a decimal number", text);
-        if (std::stoull(cause.context) >= text.Length())
+        if (std::stoull(position) >= text.Length())
             Fault("a position lies outside the text", text);
     }
 }
@@ -114,14 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 {
     if (size > 1u << 20)
         return 0;
-    EnsureReportLog();
+    // A fresh error system per input: the system keeps every report until it goes.
+    Ravo::Omk::TestServices services;
     String text;
     text.Assign(reinterpret_cast<char const*>(data), static_cast<std::uint32_t>(size));
-    ClearReports();
 
     BasicVector<Fragment> fragments;
     bool const parsed = ParseFragments(text, fragments);
-    CheckReports(parsed, text);
+    CheckReports(parsed, services.Reports(), text);
     if (parsed)
         CheckRoundTrip(fragments, text);
 
