@@ -12,6 +12,12 @@ if(VORLUND_SANITIZE)
     target_link_options(vorlund_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The fuzz tree instruments every module for libFuzzer's coverage.
+if(VORLUND_FUZZ)
+    target_compile_options(vorlund_options INTERFACE -fsanitize=fuzzer-no-link)
+    target_link_options(vorlund_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # vorlund_module(<name> <folder> [DEPENDS <targets>...])
 # A static library vorlund_<name> of every .cpp directly inside <folder>.
 # Programs and tests link modules whole, so that classes which register
@@ -24,9 +30,12 @@ function(vorlund_module name folder)
 endfunction()
 
 # vorlund_link_whole(<target> <modules>...)
+# A module that another listed module depends on also arrives as a plain link item; the
+# override makes every appearance of a listed module whole.
 function(vorlund_link_whole target)
     foreach(module IN LISTS ARGN)
         target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${module}>")
+        set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${module} WHOLE_ARCHIVE)
     endforeach()
 endfunction()
 
