@@ -78,7 +78,9 @@ public:
     virtual bool SetVar(Ravo::Omk::String const& section, Ravo::Omk::String const& key, Ravo::Omk::String const& value);
     virtual bool RemVar(Ravo::Omk::String const& section, Ravo::Omk::String const& key);
 
+    // The name given at construction.
     Ravo::Omk::String const& GetName() const { return m_name; }
+    // The tag that "Tag" set; empty at first.
     Ravo::Omk::String const& GetTag() const { return m_tag; }
     // The process-wide number of the object; the first object made has 1.
     std::uint32_t GetId() const { return m_id; }

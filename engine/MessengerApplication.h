@@ -28,8 +28,8 @@ public:
 
     // "Application".
     Ravo::Omk::String const& GetClassName() const override;
-    // The Messenger's Init (the name rules; false without a report of its own), then the
-    // Win32 application's Initialise.
+    // The Messenger's Init, which checks the name (false after its report), then the Win32
+    // application's Initialise.
     bool Initialise(Ravo::Omk::BasicVector<Ravo::Omk::String> const& arguments) override;
 
     // The script that the name fragment (a file name and an optional location argument, as
