@@ -84,10 +84,15 @@ public:
     DirectoryHandle* TypedHandle() const { return m_directoryHandle; }
 
 private:
+    // The open steps for the path's pending name in the path's directory.
+    bool OpenPath(Path const& path, bool mayCreate, bool mayOpenExisting);
+    // The open steps for the name in parent.
+    bool OpenIn(String const& name, Directory const& parent, bool mayCreate, bool mayOpenExisting);
     // Reports and returns false unless this directory is open, out is not and there is a
     // storage system: the first steps of every navigation.
     bool MayNavigate(Resource const& out, char const* outClass) const;
-    bool Transfer(bool move, String const& name, DirectoryHandle* source, bool mergeDirectories,
+    // Moves or copies the entry of source (null: a path without a directory) into this one.
+    bool Transfer(bool move, String const& name, Directory const* source, bool mergeDirectories,
                   bool overwrite) const;
 
     DirectoryHandle* m_directoryHandle = nullptr;

@@ -104,6 +104,11 @@ private:
     using FileList = BasicList<FileHandle*>;
 
     FileList* FindFileList(String const& name) const;
+    // Takes a reference on the child through the storage system; false after a report.
+    bool TakeReference(ResourceHandle* child);
+    // Unlists the child (by id) and releases it; false when it is not listed.
+    template <class Child>
+    bool RemoveChild(BasicList<Child*>& children, Child* child);
     bool CopyDirectory(String const& name, DirectoryHandle* source, bool mergeDirectories, bool overwrite);
     bool CopyFile(String const& name, DirectoryHandle* source, bool overwrite);
     // Takes the child out of the lists without closing it (the child is being destroyed).
