@@ -1,6 +1,6 @@
 #include "engine/Config.h"
 
-#include "engine/ConfigErrors.h"
+#include "engine/ConfigError.h"
 #include "engine/ConfigFile.h"
 #include "engine/ConfigReader.h"
 #include "engine/ConfigWriter.h"
@@ -24,7 +24,7 @@ bool RefuseLineEnd(char const* operation, String const& section, String const& k
 {
     ErrorString context;
     context.Append(operation).Append(section).Append(key);
-    return ReportFailure(kConfigLineEndRefused, context);
+    return ReportFailure(ConfigError::kLineEndRefused, context);
 }
 
 }
@@ -45,28 +45,15 @@ private:
     String m_value;
 };
 
-class Config::Section {
+class Config::Section : public NamedSection<Key, BasicSet<Key*, KeyLess>> {
 public:
-    using Keys = NamedEntries<Key, BasicSet<Key*, KeyLess>>;
-
-    explicit Section(String const& name)
-        : m_name(name)
-    {
-    }
-
-    String const& Name() const { return m_name; }
-    Keys& GetKeys() { return m_keys; }
-    Keys const& GetKeys() const { return m_keys; }
+    using NamedSection::NamedSection;
 
     Key* FindOrAddKey(String const& name)
     {
-        Key* key = m_keys.Find(name);
-        return key ? key : m_keys.Append(new Key(name));
+        Key* key = GetKeys().Find(name);
+        return key ? key : GetKeys().Append(new Key(name));
     }
-
-private:
-    String m_name;
-    Keys m_keys;
 };
 
 // Fills a Config from the reader: a repeated section continues the earlier one, and
@@ -100,14 +87,7 @@ Config::~Config() = default;
 
 bool Config::GetValue(String const& section, String const& key, String& value) const
 {
-    Section const* found = m_sections.Find(section);
-    Key const* entry = found ? found->GetKeys().Find(key) : nullptr;
-    if (!entry) {
-        value = String();
-        return false;
-    }
-    value = entry->Value();
-    return true;
+    return FindNamedValue(m_sections, section, key, value);
 }
 
 bool Config::SetValue(String const& section, String const& key, String const& value)
@@ -150,18 +130,16 @@ bool Config::Save(Path const& path)
 {
     if (path.m_name.IsEmpty())
         return false;
-    ConfigWriter writer;
     for (Section const* section : m_sections.List()) {
         if (ConfigWriter::HoldsLineEnd(section->Name()))
             return RefuseLineEnd("Config::Save", section->Name(), String());
-        writer.BeginSection(section->Name());
         for (Key const* key : section->GetKeys().List()) {
             if (ConfigWriter::HoldsLineEnd(key->Name()) || ConfigWriter::HoldsLineEnd(key->Value()))
                 return RefuseLineEnd("Config::Save", section->Name(), key->Name());
-            writer.AppendKey(key->Name(), key->Value());
         }
-        writer.EndSection();
     }
+    ConfigWriter writer;
+    writer.AppendSections(m_sections);
     if (!ConfigFile::Write(path, writer.Text()))
         return false;
     m_path = path;

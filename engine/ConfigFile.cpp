@@ -1,6 +1,6 @@
 #include "engine/ConfigFile.h"
 
-#include "engine/ConfigErrors.h"
+#include "engine/ConfigError.h"
 #include "framework/core/Error.h"
 #include "framework/storage/AccessStatus.h"
 #include "framework/storage/AccessStyle.h"
@@ -127,13 +127,13 @@ ConfigFile::ReadResult ConfigFile::Read(Path const& path, Contents& contents)
     if (size == 0)
         return ReadResult::kRead;
     if (size > String::kMaxLength) {
-        ReportFailure(kConfigReadFailed, path.FullText(true, false));
+        ReportFailure(ConfigError::kReadFailed, path.FullText(true, false));
         return ReadResult::kFailed;
     }
     contents.resize(size);
     if (!Completed(file.Read(0, size, contents.data()), size)) {
         contents.clear();
-        ReportFailure(kConfigReadFailed, path.FullText(true, false));
+        ReportFailure(ConfigError::kReadFailed, path.FullText(true, false));
         return ReadResult::kFailed;
     }
     return ReadResult::kRead;
@@ -147,8 +147,8 @@ bool ConfigFile::Write(Path const& path, String const& text)
     if (!replacement.Create())
         return false;
     if (!WriteWhole(replacement.Written(), text))
-        return ReportFailure(kConfigWriteFailed, replacement.TemporaryText());
+        return ReportFailure(ConfigError::kWriteFailed, replacement.TemporaryText());
     if (!replacement.Replace())
-        return ReportFailure(kConfigReplaceFailed, path.FullText(true, false));
+        return ReportFailure(ConfigError::kReplaceFailed, path.FullText(true, false));
     return true;
 }

@@ -73,11 +73,14 @@ public:
     }
 
     // The piece [from, to) without what SkipBlanksAndComments passes over at its
-    // beginning (comments count only inside the piece) and without blanks at its end.
+    // beginning (comments count only inside the piece), cut at a NUL, which no String
+    // holds, and without blanks at its end.
     String Trimmed(std::uint32_t from, std::uint32_t to) const
     {
         std::uint32_t const start = Cursor(m_text, to).SkipBlanksAndComments(from);
         std::uint32_t end = to;
+        if (void const* nul = start < to ? std::memchr(m_text + start, '\0', to - start) : nullptr)
+            end = static_cast<std::uint32_t>(static_cast<char const*>(nul) - m_text);
         while (end > start && IsScriptBlank(m_text[end - 1]))
             --end;
         String piece;

@@ -7,7 +7,8 @@
 // The reader of the ini-style line syntax that configuration and script files share:
 // section headers in square brackets, key lines of a name, "=" and a value, and
 // comments (";", "//" and "REM " to the line end, "/*" to "*/") between lines.
-// Bytes are read as they are; no character set is converted.
+// Bytes are read as they are; no character set is converted. A NUL byte ends the name
+// or value that it stands in.
 class ConfigReader {
 public:
     // What the reader found, in text order.

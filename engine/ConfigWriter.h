@@ -16,6 +16,17 @@ public:
     void AppendKey(Ravo::Omk::String const& name, Ravo::Omk::String const& value);
     // Ends a section with an empty line.
     void EndSection();
+    // Every section of the NamedEntries, and every key of each, in list order.
+    template <class Sections>
+    void AppendSections(Sections const& sections)
+    {
+        for (auto const* section : sections.List()) {
+            BeginSection(section->Name());
+            for (auto const* key : section->GetKeys().List())
+                AppendKey(key->Name(), key->Value());
+            EndSection();
+        }
+    }
 
     // True when the text holds a carriage return or a line feed, which would end the
     // line it is written on and let the rest be read as lines of their own.

@@ -176,6 +176,37 @@ Config* UserSettings()
     return application ? application->GetUserSettings() : nullptr;
 }
 
+// The store operations on one of the application's stores (null without an
+// application or without open user settings).
+bool GetValueFrom(Config* store, ErrorId missing, String const& owner, String const& section, String const& key,
+                  String& value)
+{
+    value = String();
+    if (store == nullptr)
+        return Fail(MessengerError::kGeneralFailure);
+    if (!store->GetValue(section, key, value))
+        return Fail(missing, ErrorString().Append(owner).Append(section).Append(key));
+    return true;
+}
+
+bool SetValueIn(Config* store, ErrorId refused, String const& owner, String const& section, String const& key,
+                String const& value)
+{
+    if (store == nullptr)
+        return Fail(MessengerError::kGeneralFailure);
+    if (!store->SetValue(section, key, value))
+        return Fail(refused, ErrorString().Append(owner).Append(section).Append(key).Append(value));
+    return true;
+}
+
+bool RemoveValueFrom(Config* store, String const& section, String const& key)
+{
+    if (store == nullptr)
+        return Fail(MessengerError::kGeneralFailure);
+    store->RemoveValue(section, key);
+    return true;
+}
+
 
 // "Message"(Target(messages...), ...): every argument is sent, even after a failure.
 bool RunMessage(Messenger& self, BasicVector<Fragment> const& arguments)
@@ -190,29 +221,21 @@ bool RunMessage(Messenger& self, BasicVector<Fragment> const& arguments)
     return true;
 }
 
-// "SetUserSetting"(Key(Section), value).
-bool RunSetUserSetting(Messenger& self, BasicVector<Fragment> const& arguments)
+// "SetUserSetting" and "SetVar"(Key(Section), value).
+bool RunSet(Messenger& self, BasicVector<Fragment> const& arguments, bool userSetting)
 {
     SettingReference const setting(arguments[0]);
     String const value = ValueArgument(arguments, 1);
-    if (setting.key.IsEmpty())
-        return Fail(MessengerError::kEmptyUserSettingKey,
+    if (setting.key.IsEmpty()) {
+        return Fail(userSetting ? MessengerError::kEmptyUserSettingKey : MessengerError::kEmptyVariableKey,
                     ErrorString().Append(self.GetName()).Append(setting.section).Append(setting.key).Append(value));
-    if (!self.SetUserSetting(setting.section, setting.key, value))
-        return Fail(MessengerError::kStoringUserSettingFailed, ErrorString().Append(self.GetName()));
-    return true;
-}
-
-// "SetVar"(Key(Section), value).
-bool RunSetVar(Messenger& self, BasicVector<Fragment> const& arguments)
-{
-    SettingReference const setting(arguments[0]);
-    String const value = ValueArgument(arguments, 1);
-    if (setting.key.IsEmpty())
-        return Fail(MessengerError::kEmptyVariableKey,
-                    ErrorString().Append(self.GetName()).Append(setting.section).Append(setting.key).Append(value));
-    if (!self.SetVar(setting.section, setting.key, value))
-        return Fail(MessengerError::kStoringVariableFailed, ErrorString().Append(self.GetName()));
+    }
+    bool const stored = userSetting ? self.SetUserSetting(setting.section, setting.key, value)
+                                    : self.SetVar(setting.section, setting.key, value);
+    if (!stored) {
+        return Fail(userSetting ? MessengerError::kStoringUserSettingFailed : MessengerError::kStoringVariableFailed,
+                    ErrorString().Append(self.GetName()));
+    }
     return true;
 }
 
@@ -454,7 +477,8 @@ bool Messenger::HandleMessage(Fragment const& message, Messenger* sender)
         return true;
     }
     case Command::SetUserSetting:
-        return RunSetUserSetting(*this, arguments);
+    case Command::SetVar:
+        return RunSet(*this, arguments, command == Command::SetUserSetting);
     case Command::GetUserSetting:
     case Command::GetVar:
         return RunGet(*this, arguments, command == Command::GetUserSetting);
@@ -466,8 +490,6 @@ bool Messenger::HandleMessage(Fragment const& message, Messenger* sender)
     case Command::CopyUserToVar:
     case Command::CopyVarToUser:
         return RunCopy(*this, arguments, command == Command::CopyUserToVar);
-    case Command::SetVar:
-        return RunSetVar(*this, arguments);
     case Command::RemVar: {
         SettingReference const setting(arguments[0]);
         return RemVar(setting.section, setting.key);
@@ -479,64 +501,32 @@ bool Messenger::HandleMessage(Fragment const& message, Messenger* sender)
 
 bool Messenger::GetUserSetting(String const& section, String const& key, String& value)
 {
-    value = String();
-    Config* const settings = UserSettings();
-    if (settings == nullptr)
-        return Fail(MessengerError::kGeneralFailure);
-    if (!settings->GetValue(section, key, value))
-        return Fail(MessengerError::kUserSettingMissing, ErrorString().Append(m_name).Append(section).Append(key));
-    return true;
+    return GetValueFrom(UserSettings(), MessengerError::kUserSettingMissing, m_name, section, key, value);
 }
 
 bool Messenger::SetUserSetting(String const& section, String const& key, String const& value)
 {
-    Config* const settings = UserSettings();
-    if (settings == nullptr)
-        return Fail(MessengerError::kGeneralFailure);
-    if (!settings->SetValue(section, key, value))
-        return Fail(MessengerError::kUserSettingRefused,
-                    ErrorString().Append(m_name).Append(section).Append(key).Append(value));
-    return true;
+    return SetValueIn(UserSettings(), MessengerError::kUserSettingRefused, m_name, section, key, value);
 }
 
 bool Messenger::RemUserSetting(String const& section, String const& key)
 {
-    Config* const settings = UserSettings();
-    if (settings == nullptr)
-        return Fail(MessengerError::kGeneralFailure);
-    settings->RemoveValue(section, key);
-    return true;
+    return RemoveValueFrom(UserSettings(), section, key);
 }
 
 bool Messenger::GetVar(String const& section, String const& key, String& value)
 {
-    value = String();
-    Config* const variables = Variables();
-    if (variables == nullptr)
-        return Fail(MessengerError::kGeneralFailure);
-    if (!variables->GetValue(section, key, value))
-        return Fail(MessengerError::kVariableMissing, ErrorString().Append(m_name).Append(section).Append(key));
-    return true;
+    return GetValueFrom(Variables(), MessengerError::kVariableMissing, m_name, section, key, value);
 }
 
 bool Messenger::SetVar(String const& section, String const& key, String const& value)
 {
-    Config* const variables = Variables();
-    if (variables == nullptr)
-        return Fail(MessengerError::kGeneralFailure);
-    if (!variables->SetValue(section, key, value))
-        return Fail(MessengerError::kVariableRefused,
-                    ErrorString().Append(m_name).Append(section).Append(key).Append(value));
-    return true;
+    return SetValueIn(Variables(), MessengerError::kVariableRefused, m_name, section, key, value);
 }
 
 bool Messenger::RemVar(String const& section, String const& key)
 {
-    Config* const variables = Variables();
-    if (variables == nullptr)
-        return Fail(MessengerError::kGeneralFailure);
-    variables->RemoveValue(section, key);
-    return true;
+    return RemoveValueFrom(Variables(), section, key);
 }
 
 Messenger* CreateMessenger(String const& name, Messenger* parent, Script* script)

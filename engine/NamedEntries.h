@@ -88,3 +88,40 @@ private:
     Ravo::Omk::BasicList<Entry*> m_list;
     Index m_index;
 };
+
+// A named section of keys, as configuration and script files hold them. Key has
+// Name() and Value().
+template <class Key, class KeyIndex>
+class NamedSection {
+public:
+    using Keys = NamedEntries<Key, KeyIndex>;
+
+    explicit NamedSection(Ravo::Omk::String const& name)
+        : m_name(name)
+    {
+    }
+
+    Ravo::Omk::String const& Name() const { return m_name; }
+    Keys& GetKeys() { return m_keys; }
+    Keys const& GetKeys() const { return m_keys; }
+
+private:
+    Ravo::Omk::String m_name;
+    Keys m_keys;
+};
+
+// `value` = the value of the first key of that name in the section of that name;
+// false, with `value` emptied, when either is missing.
+template <class Sections>
+bool FindNamedValue(Sections const& sections, Ravo::Omk::String const& section, Ravo::Omk::String const& key,
+                    Ravo::Omk::String& value)
+{
+    auto const* found = sections.Find(section);
+    auto const* entry = found ? found->GetKeys().Find(key) : nullptr;
+    if (!entry) {
+        value = Ravo::Omk::String();
+        return false;
+    }
+    value = entry->Value();
+    return true;
+}

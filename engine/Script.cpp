@@ -4,7 +4,7 @@
 #include "engine/ConfigReader.h"
 #include "engine/ConfigWriter.h"
 #include "engine/FragmentParser.h"
-#include "engine/ScriptErrors.h"
+#include "engine/ScriptError.h"
 #include "framework/core/Error.h"
 
 using Ravo::Omk::BasicMultiset;
@@ -13,22 +13,9 @@ using Ravo::Omk::Path;
 using Ravo::Omk::ReportFailure;
 using Ravo::Omk::String;
 
-class Script::Section {
+class Script::Section : public NamedSection<Key, BasicMultiset<Key*, KeyLess>> {
 public:
-    using Keys = NamedEntries<Key, BasicMultiset<Key*, KeyLess>>;
-
-    explicit Section(String const& name)
-        : m_name(name)
-    {
-    }
-
-    String const& Name() const { return m_name; }
-    Keys& GetKeys() { return m_keys; }
-    Keys const& GetKeys() const { return m_keys; }
-
-private:
-    String m_name;
-    Keys m_keys;
+    using NamedSection::NamedSection;
 };
 
 // Fills a Script from the reader: every key line appends a key, and with parseNow
@@ -109,12 +96,7 @@ bool Script::Load(Path const& path, bool parseNow)
 bool Script::Save(Path const& path)
 {
     ConfigWriter writer;
-    for (Section const* section : m_sections.List()) {
-        writer.BeginSection(section->Name());
-        for (Key const* key : section->GetKeys().List())
-            writer.AppendKey(key->Name(), key->Value());
-        writer.EndSection();
-    }
+    writer.AppendSections(m_sections);
     if (!ConfigFile::Write(path, writer.Text()))
         return false;
     m_path = path;
@@ -123,14 +105,7 @@ bool Script::Save(Path const& path)
 
 bool Script::GetValue(String const& section, String const& key, String& value) const
 {
-    Section const* found = m_sections.Find(section);
-    Key const* entry = found ? found->GetKeys().Find(key) : nullptr;
-    if (!entry) {
-        value = String();
-        return false;
-    }
-    value = entry->Value();
-    return true;
+    return FindNamedValue(m_sections, section, key, value);
 }
 
 bool Script::GetFragments(String const& section, String const& key, BasicVector<Fragment>*& fragments)
@@ -178,7 +153,7 @@ bool Script::EnumerateKey(String const& section, String const& key, KeyEnumerato
 bool Script::Visit(Key& key, KeyEnumerator& enumerator, bool& stop)
 {
     if (!key.Parse())
-        return ReportFailure(kScriptValueDoesNotParse);
+        return ReportFailure(ScriptError::kValueDoesNotParse);
     stop = !enumerator.OnKey(key, key.m_value, key.m_fragments);
     return true;
 }

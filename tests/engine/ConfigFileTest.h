@@ -7,6 +7,16 @@
 #include <string>
 #include <vector>
 
+// A row name as a test name: letters and digits only.
+inline std::string RowName(char const* name)
+{
+    std::string result;
+    for (char const* c = name; *c; ++c)
+        if ((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9'))
+            result += *c;
+    return result;
+}
+
 // Tests of the configuration and script files: a storage system over memory with the
 // folder "HD0:/Data" (m_data), and helpers that put files into it and read them back.
 class ConfigFileTest : public Ravo::Omk::MemoryStorageTest {
@@ -46,16 +56,6 @@ protected:
 
     // A path on HD0:/Data/<name>.
     Ravo::Omk::Path DataPath(char const* name) { return ParsedPath(("HD0:/Data/" + std::string(name)).c_str()); }
-
-    // A row name as a test name: letters and digits only.
-    static std::string RowName(char const* name)
-    {
-        std::string result;
-        for (char const* c = name; *c; ++c)
-            if ((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9'))
-                result += *c;
-        return result;
-    }
 
     Ravo::Omk::MemoryNode* m_data;
 };

@@ -110,6 +110,12 @@ TEST(ConfigReaderTest, KeepsBytesAsTheyAre)
     EXPECT_EQ(Read(text), "[\xE4\xF6]\nk\x80=\xFF\xFE\n");
 }
 
+TEST(ConfigReaderTest, ANulEndsTheNameOrValueItStandsIn)
+{
+    std::string const text("[S\0x]\nk\0ey=v\0alue\nj=\0\n\0=1\nlast=1", 32);
+    EXPECT_EQ(Read(text), "[S]\nk=v\nj=\nlast=1\n");
+}
+
 TEST(ConfigReaderTest, StopsWhenTheListenerSaysSo)
 {
     std::string const text = "a=1\nb\nc=3\n";

@@ -1,10 +1,14 @@
 #include "engine/Config.h"
 
-#include "engine/ConfigErrors.h"
+#include "engine/ConfigError.h"
+#include "framework/storage/AccessStyle.h"
+#include "framework/storage/File.h"
 #include "tests/engine/ConfigFileTest.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 
 using Ravo::Omk::AccessStyle;
@@ -71,6 +75,11 @@ struct GoldenRow {
     std::string saved;
 };
 
+void PrintTo(GoldenRow const& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 // Each input is loaded and saved over itself; the file must then hold exactly the
 // saved bytes.
 GoldenRow const kGoldenRows[] = {
@@ -130,7 +139,7 @@ TEST_F(ConfigTest, SavesPaddedValuesInQuotesAndReadsThemBackWithThem)
     ASSERT_TRUE(reloaded.Load(path));
     EXPECT_EQ(Value(reloaded, "S", "k"), "\" abc\"");
     ASSERT_TRUE(reloaded.Save(path));
-    EXPECT_EQ(Bytes("user.ini"), "[S]\r\nk=\" abc\"\r\n\r\n");
+    EXPECT_EQ(Bytes("user.ini"), "\r\n[S]\r\nk=\" abc\"\r\n\r\n");
 }
 
 TEST_F(ConfigTest, WritesALaterSectionWithoutANameUnderThePreviousOne)
@@ -227,7 +236,7 @@ TEST_F(ConfigTest, AnInMemoryConfigKeepsLineEndsButNeverSavesThem)
     EXPECT_EQ(Value(config, "S", "k"), injected.CStr());
 
     EXPECT_FALSE(config.Save(DataPath("user.ini")));
-    EXPECT_TRUE(m_services.TakeReports({ { kConfigLineEndRefused, "\"Config::Save\",\"S\",\"k\"" } }));
+    EXPECT_TRUE(m_services.TakeReports({ { ConfigError::kLineEndRefused, "\"Config::Save\",\"S\",\"k\"" } }));
     EXPECT_EQ(Bytes("user.ini"), "[S]\r\nk=old\r\n");
     EXPECT_EQ(DataEntries(), "user.ini");
     EXPECT_TRUE(config.GetPath().m_name.IsEmpty());
@@ -255,7 +264,7 @@ TEST_F(ConfigTest, AFileBackedConfigRefusesLineEnds)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(config.SetValue(row.section, row.key, row.value));
-        EXPECT_TRUE(m_services.TakeReports({ { kConfigLineEndRefused, row.context } }));
+        EXPECT_TRUE(m_services.TakeReports({ { ConfigError::kLineEndRefused, row.context } }));
     }
     EXPECT_EQ(Value(config, "S", "k"), "old");
     EXPECT_TRUE(config.SetValue("S", "k", "new\tvalue"));
@@ -263,51 +272,63 @@ TEST_F(ConfigTest, AFileBackedConfigRefusesLineEnds)
     EXPECT_EQ(Bytes("user.ini"), "\r\n[S]\r\nk=new\tvalue\r\n\r\n");
 }
 
-TEST_F(ConfigTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile)
-{
-    Ravo::Omk::MemoryNode& locked = m_hd0->AddFolder("Locked");
-    locked.AddFile("user.ini", ToBytes("[S]\r\nk=old\r\n"));
-    locked.writeable = false;
-    Path const path = ParsedPath("HD0:/Locked/user.ini");
-    Config config;
-    ASSERT_TRUE(config.Load(path));
-    config.SetValue("S", "k", "new");
+// A save that fails at some step: the old file stays as it was and nothing is left
+// beside it.
+class ConfigSaveFailureTest;
 
-    EXPECT_FALSE(config.Save(path));
-    EXPECT_FALSE(m_services.Reports().empty());
-    EXPECT_EQ(ToString(locked.Find("user.ini")->data), "[S]\r\nk=old\r\n");
-    EXPECT_EQ(locked.entries.size(), 1u);
+struct SaveFailureRow {
+    char const* name;
+    void (*Break)(ConfigSaveFailureTest& test);
+    // The last report, when the failure is the writer's own.
+    std::optional<RecordedReport> last;
+};
+
+void PrintTo(SaveFailureRow const& row, std::ostream* out)
+{
+    *out << row.name;
 }
 
-TEST_F(ConfigTest, AFailedWriteReportsAndKeepsTheOldFile)
+class ConfigSaveFailureTest : public ConfigFileTest, public testing::WithParamInterface<SaveFailureRow> {
+public:
+    void LockTheFolder() { m_data->writeable = false; }
+    void FillTheDisk() { m_data->fileSizeLimit = 50; }
+    void HoldTheOldFile()
+    {
+        ASSERT_TRUE(m_holder.Open(DataPath("user.ini"), AccessStyle(true, false, false, false), false));
+    }
+
+private:
+    File m_holder;
+};
+
+SaveFailureRow const kSaveFailureRows[] = {
+    { "read-only folder", [](ConfigSaveFailureTest& test) { test.LockTheFolder(); }, std::nullopt },
+    { "full disk", [](ConfigSaveFailureTest& test) { test.FillTheDisk(); },
+      RecordedReport(ConfigError::kWriteFailed, "HD0:/Data/user.ini.tmp") },
+    { "old file held open", [](ConfigSaveFailureTest& test) { test.HoldTheOldFile(); },
+      RecordedReport(ConfigError::kReplaceFailed, "HD0:/Data/user.ini") },
+};
+
+TEST_P(ConfigSaveFailureTest, ReportsAndKeepsTheOldFile)
 {
     Put("user.ini", "[S]\r\nk=old\r\n");
     Config config;
+    ASSERT_TRUE(config.Load(DataPath("user.ini")));
     config.SetValue("S", "k", std::string(100, 'n').c_str());
-    m_data->fileSizeLimit = 50;
+    GetParam().Break(*this);
 
     EXPECT_FALSE(config.Save(DataPath("user.ini")));
     ASSERT_FALSE(m_services.Reports().empty());
-    EXPECT_EQ(m_services.Reports().back(), RecordedReport(kConfigWriteFailed, "HD0:/Data/user.ini.tmp"));
+    if (GetParam().last) {
+        EXPECT_EQ(m_services.Reports().back(), *GetParam().last);
+    }
     EXPECT_EQ(Bytes("user.ini"), "[S]\r\nk=old\r\n");
     EXPECT_EQ(DataEntries(), "user.ini");
-    EXPECT_TRUE(config.GetPath().m_name.IsEmpty());
+    EXPECT_STREQ(config.GetPath().FullText(true, false).CStr(), "HD0:/Data/user.ini");
 }
 
-TEST_F(ConfigTest, AFileThatCannotBeReplacedIsKept)
-{
-    Put("user.ini", "[S]\r\nk=old\r\n");
-    File holder;
-    ASSERT_TRUE(holder.Open(DataPath("user.ini"), AccessStyle(true, false, false, false), false));
-    Config config;
-    config.SetValue("S", "k", "new");
-
-    EXPECT_FALSE(config.Save(DataPath("user.ini")));
-    ASSERT_FALSE(m_services.Reports().empty());
-    EXPECT_EQ(m_services.Reports().back(), RecordedReport(kConfigReplaceFailed, "HD0:/Data/user.ini"));
-    EXPECT_EQ(Bytes("user.ini"), "[S]\r\nk=old\r\n");
-    EXPECT_EQ(DataEntries(), "user.ini");
-}
+INSTANTIATE_TEST_SUITE_P(Steps, ConfigSaveFailureTest, testing::ValuesIn(kSaveFailureRows),
+                         [](testing::TestParamInfo<SaveFailureRow> const& info) { return RowName(info.param.name); });
 
 TEST_F(ConfigTest, ReplacesTemporaryFilesLeftBehind)
 {

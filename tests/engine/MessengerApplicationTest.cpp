@@ -91,7 +91,6 @@ TEST_F(MessengerApplicationRunTest, InitialiseChecksTheNameBeforeTheWin32Part)
 class TerminatingApplication : public TestMessengerApplication {
 public:
     int frames = 0;
-    MessageLog log;
 
 protected:
     void UpdateSystems() override
@@ -220,10 +219,10 @@ TEST_F(MessengerApplicationStorageTest, AFailedSaveIsReportedAndTheSettingsAreCl
 
 TEST_F(MessengerApplicationStorageTest, TheRunEndsAtTerminateAndTheSettingsAreSavedOnTheWayOut)
 {
+    MessageLog log;
     // Replaces the fixture's application as the registered and recorded one.
     TerminatingApplication application;
-    application.SetFolder("", "HD0:/Users");
-    RecordingMessenger::Under(application, "State", application.log);
+    RecordingMessenger::Under(application, "State", log);
     ASSERT_TRUE(application.OpenUserSettings(ParsedPath("HD0:/Users/1.ini")));
     ASSERT_TRUE(application.GetUserSettings()->SetValue(String("User"), String("Name"), String("Bob")));
 

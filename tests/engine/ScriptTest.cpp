@@ -1,7 +1,7 @@
 #include "engine/Script.h"
 
 #include "engine/FragmentWriter.h"
-#include "engine/ScriptErrors.h"
+#include "engine/ScriptError.h"
 #include "engine/ScriptKeyFragmentStreamEnumerator.h"
 #include "tests/engine/ConfigFileTest.h"
 
@@ -103,7 +103,7 @@ TEST_F(ScriptTest, ParsesEveryValueAtOnceOnlyWhenAsked)
 
     Script eager;
     EXPECT_FALSE(Load(eager, text, true));
-    EXPECT_TRUE(m_services.TakeReports({ { kScriptArgumentListAtEnd } }));
+    EXPECT_TRUE(m_services.TakeReports({ { ScriptError::kArgumentListAtEnd } }));
     EXPECT_TRUE(eager.GetPath().m_name.IsEmpty());
     String value;
     EXPECT_TRUE(eager.GetValue("S", "Good", value));
@@ -133,12 +133,12 @@ TEST_F(ScriptTest, AValueThatDoesNotParseFailsOnEveryRequest)
             BasicVector<Fragment>* fragments = &sentinel;
             EXPECT_FALSE(script.GetFragments("S", "Bad", fragments));
             EXPECT_EQ(fragments, nullptr);
-            EXPECT_TRUE(m_services.TakeReports({ { kScriptArgumentListAtEnd } }));
+            EXPECT_TRUE(m_services.TakeReports({ { ScriptError::kArgumentListAtEnd } }));
 
             Recorder recorder;
             EXPECT_FALSE(script.EnumerateKey("S", "Bad", recorder));
             EXPECT_TRUE(recorder.calls.empty());
-            EXPECT_TRUE(m_services.TakeReports({ { kScriptArgumentListAtEnd }, { kScriptValueDoesNotParse } }));
+            EXPECT_TRUE(m_services.TakeReports({ { ScriptError::kArgumentListAtEnd }, { ScriptError::kValueDoesNotParse } }));
         }
     }
 }
@@ -150,14 +150,14 @@ TEST_F(ScriptTest, AWalkStopsAtAValueThatDoesNotParse)
     Recorder recorder;
     EXPECT_FALSE(script.EnumerateKeys("S", recorder));
     EXPECT_EQ(recorder.calls, std::vector<std::string> { "A=1 -> 1" });
-    EXPECT_TRUE(m_services.TakeReports({ { kScriptUnclosedQuotedText }, { kScriptValueDoesNotParse } }));
+    EXPECT_TRUE(m_services.TakeReports({ { ScriptError::kUnclosedQuotedText }, { ScriptError::kValueDoesNotParse } }));
 }
 
 TEST_F(ScriptTest, EmptyValuesAndCommentsParseToNoFragments)
 {
     Script script;
-    ASSERT_TRUE(Load(script, "[S]\r\nEmpty=\r\nBare\r\nNote=x // y\r\nComment=a/* */\r\nOnly=// note\r\n", true));
-    for (char const* key : { "Empty", "Bare", "Only" }) {
+    ASSERT_TRUE(Load(script, "[S]\r\nEmpty=\r\nBare\r\nNote=x // y\r\nComment=a/* */\r\nQuotes=\"\"\r\nOnly=// note\r\n", true));
+    for (char const* key : { "Empty", "Bare", "Quotes", "Only" }) {
         SCOPED_TRACE(key);
         BasicVector<Fragment>* fragments = nullptr;
         ASSERT_TRUE(script.GetFragments("S", key, fragments));
@@ -167,7 +167,8 @@ TEST_F(ScriptTest, EmptyValuesAndCommentsParseToNoFragments)
     Recorder recorder;
     EXPECT_TRUE(script.EnumerateKeys("S", recorder));
     EXPECT_EQ(recorder.calls, (std::vector<std::string> { "Empty= -> ", "Bare= -> ", "Note=x // y -> x",
-                                                          "Comment=a/* */ -> a", "Only=// note -> " }));
+                                                          "Comment=a/* */ -> a", "Quotes=\"\" -> ",
+                                                          "Only= -> " }));
 }
 
 TEST_F(ScriptTest, HandsOutTheSameFragmentsOnEveryRequest)

@@ -8,7 +8,7 @@
 #include "engine/Config.h"
 #include "engine/ConfigReader.h"
 #include "engine/Script.h"
-#include "engine/ScriptErrors.h"
+#include "engine/ScriptError.h"
 #include "framework/storage/Path.h"
 #include "framework/storage/StorageSystem.h"
 #include "tests/support/MemoryStorageEngine.h"
@@ -36,16 +36,16 @@ namespace {
     std::abort();
 }
 
-// The storage for every input: the folder HD0:/Data on a drive in memory.
+// The storage for every input: the folder HD0:/Data on a drive in memory. Each input
+// gets services of its own, so that its reports go with it.
 struct Storage {
     Storage()
     {
-        Ravo::Omk::StorageSystem* system = Ravo::Omk::CreateStorageSystem(nullptr);
+        system = Ravo::Omk::CreateStorageSystem(nullptr);
         auto* engine = new MemoryStorageEngine();
         folder = &engine->AddDrive("HD0", "C").AddFolder("Data");
         if (!system || !Ravo::Omk::CreateStorageEngine(engine) || !system->AddEngine(engine))
             Fault("the storage system could not be made");
-        services.SetStorageSystem(system);
     }
 
     Path PathOf(char const* name)
@@ -64,7 +64,7 @@ struct Storage {
         return { file->data.begin(), file->data.end() };
     }
 
-    TestServices services;
+    Ravo::Omk::StorageSystem* system = nullptr;
     MemoryNode* folder = nullptr;
 };
 
@@ -97,7 +97,7 @@ public:
     int keys = 0;
 };
 
-void CheckConfig(Storage& storage)
+void CheckConfig(Storage& storage, TestServices& services)
 {
     Config config;
     if (!config.Load(storage.PathOf("input.ini")))
@@ -111,11 +111,11 @@ void CheckConfig(Storage& storage)
         Fault("a saved config does not load and save");
     if (storage.Bytes("again.ini") != saved)
         Fault("saving a saved config changes it");
-    if (!storage.services.Reports().empty())
+    if (!services.Reports().empty())
         Fault("loading and saving reported");
 }
 
-void CheckScript(Storage& storage, std::vector<String> const& sections)
+void CheckScript(Storage& storage, TestServices& services, std::vector<String> const& sections)
 {
     Script lazy;
     if (!lazy.Load(storage.PathOf("input.ini"), false))
@@ -123,25 +123,25 @@ void CheckScript(Storage& storage, std::vector<String> const& sections)
     bool allParse = true;
     for (String const& section : sections) {
         for (int pass = 0; pass < 2; ++pass) {
-            storage.services.ClearReports();
+            services.ClearReports();
             Walker walker;
             bool const walked = lazy.EnumerateKeys(section, walker);
-            auto const& reports = storage.services.Reports();
+            auto const& reports = services.Reports();
             if (walked != reports.empty())
                 Fault("a walk's result and its reports disagree");
-            if (!walked && (reports.size() < 2 || reports.back().code != kScriptValueDoesNotParse))
+            if (!walked && (reports.size() < 2 || reports.back().code != ScriptError::kValueDoesNotParse))
                 Fault("a failed walk does not end with the parse failure");
             allParse = allParse && walked;
         }
     }
-    storage.services.ClearReports();
+    services.ClearReports();
 
     Script eager;
     if (eager.Load(storage.PathOf("input.ini"), true) != allParse)
         Fault("parsing at load time and on use disagree");
-    if (allParse && !storage.services.Reports().empty())
+    if (allParse && !services.Reports().empty())
         Fault("a script that parses reported");
-    storage.services.ClearReports();
+    services.ClearReports();
 }
 
 }
@@ -151,15 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (size > 1u << 20)
         return 0;
     Storage& storage = TheStorage();
-    storage.services.ClearReports();
+    TestServices services;
+    services.SetStorageSystem(storage.system);
     for (char const* name : { "input.ini", "saved.ini", "again.ini" })
         storage.folder->Remove(name);
     storage.folder->AddFile("input.ini", std::vector<unsigned char>(data, data + size));
 
-    CheckConfig(storage);
+    CheckConfig(storage, services);
 
     SectionNames sections;
     ConfigReader::Read(reinterpret_cast<char const*>(data), static_cast<std::uint32_t>(size), sections);
-    CheckScript(storage, sections.names);
+    CheckScript(storage, services, sections.names);
     return 0;
 }
