@@ -4,6 +4,8 @@
 #include "engine/Messenger.h"
 #include "engine/MessengerError.h"
 #include "engine/MessengerFactoryError.h"
+#include "engine/MessengerState.h"
+#include "engine/MessengerStateGraph.h"
 #include "engine/ScriptError.h"
 #include "tests/engine/ScriptedObjectTest.h"
 
@@ -13,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-using Ravo::Omk::BasicVector;
 using Ravo::Omk::RecordedReport;
 using Ravo::Omk::ReportingTest;
 using Ravo::Omk::String;
@@ -75,19 +76,16 @@ TEST_F(MessengerFactoryTest, RegistersClassNamesWithoutRegardToCaseAndKeepsTheFi
                                         {MessengerFactoryError::kNotRegistered, "\"Slider\""}}));
 }
 
-TEST_F(MessengerFactoryTest, FindsTheEngineClassesRegisteredBeforeTheProgramStarted)
+TEST_F(MessengerFactoryTest, FindsTheEngineClassesByName)
 {
     struct Row {
         char const* name;
         MessengerCreator creator;
     };
-    for (Row const& row : {Row{"Messenger", &CreateMessenger}, Row{"state", nullptr}, Row{"STATEGRAPH", nullptr}}) {
+    for (Row const& row : {Row{"Messenger", &CreateMessenger}, Row{"state", &CreateMessengerState},
+                           Row{"STATEGRAPH", &CreateMessengerStateGraph}}) {
         SCOPED_TRACE(row.name);
-        MessengerCreator const found = MessengerFactory::FindCreator(String(row.name));
-        EXPECT_NE(found, nullptr);
-        if (row.creator != nullptr) {
-            EXPECT_EQ(found, row.creator);
-        }
+        EXPECT_EQ(MessengerFactory::FindCreator(String(row.name)), row.creator);
     }
     EXPECT_TRUE(m_services.TakeReports({}));
 }
