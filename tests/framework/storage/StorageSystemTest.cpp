@@ -237,3 +237,43 @@ TEST_F(StorageSystemTest, OnlyStorageEnginesJoinAndOnlyListedOnesLeave)
 
 }
 }
+
+namespace Ravo::Omk {
+namespace {
+
+TEST(StorageSystemShutdownTest, DestroyingTheSystemUnderOpenObjectsLeavesThemHarmless)
+{
+    TestServices services;
+    StorageSystem* system = CreateStorageSystem(nullptr);
+    auto* engine = new MemoryStorageEngine;
+    MemoryNode& a = engine->AddDrive("HD0", "C").AddFolder("A");
+    a.AddFolder("B");
+    a.AddFile("f.txt", {1, 2, 3});
+    a.AddArchive("Intro").AddFile("in.txt");
+    ASSERT_TRUE(CreateStorageEngine(engine) && system->AddEngine(engine));
+    services.SetStorageSystem(system);
+
+    auto path = std::make_unique<Path>();
+    auto file = std::make_unique<File>();
+    auto inArchive = std::make_unique<File>();
+    auto b = std::make_unique<Directory>();
+    ASSERT_TRUE(path->Parse("HD0:/A/f.txt"));
+    ASSERT_TRUE(file->Open(*path, AccessStyle(), false));
+    ASSERT_TRUE(b->Open(String("B"), *path->m_directory, false));
+    Path archived;
+    ASSERT_TRUE(archived.Parse("HD0:/A/Intro/in.txt"));
+    ASSERT_TRUE(inArchive->Open(archived, AccessStyle(), false));
+
+    EXPECT_TRUE(DestroyResourceSystem(system));
+    services.SetStorageSystem(nullptr);
+    EXPECT_TRUE(services.ReportsAre({}));
+    EXPECT_FALSE(file->IsOpen());
+    EXPECT_FALSE(b->IsOpen());
+    file.reset();
+    b.reset();
+    inArchive.reset();
+    path.reset();
+}
+
+}
+}
