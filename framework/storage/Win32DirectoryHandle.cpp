@@ -4,6 +4,7 @@
 #include "framework/core/Win32String.h"
 #include "framework/storage/Descriptor.h"
 #include "framework/storage/StorageEngine.h"
+#include "framework/storage/StorageFronts.h"
 #include "framework/storage/StorageNames.h"
 #include "framework/storage/StorageSearchCriterion.h"
 #include "framework/storage/StorageSystem.h"
@@ -70,13 +71,6 @@ Win32DirectoryHandle::Win32DirectoryHandle(ResourceEngine* engine, String const&
 
 Win32DirectoryHandle::~Win32DirectoryHandle() = default;
 
-bool Win32DirectoryHandle::AcceptName(String const& name)
-{
-    if (StorageEngine* engine = StorageEngineOf(this))
-        return engine->AcceptEntryName(name);
-    return ReportFailure(StorageEngineError::kInvalidName, name);
-}
-
 DWORD Win32DirectoryHandle::EntryAttributes(String const& name)
 {
     StorageEngine* engine = StorageEngineOf(this);
@@ -88,7 +82,7 @@ DWORD Win32DirectoryHandle::EntryAttributes(String const& name)
 bool Win32DirectoryHandle::Delete(String const& name)
 {
     // The empty name would name this folder itself ("C:\Data\").
-    if (!AcceptName(name))
+    if (!StorageFronts::AcceptEntryName(this, name))
         return false;
     String const path = NativeEntryPath(*this, name);
     // A name that does not exist goes the folder way too (the failure value has every bit
@@ -133,7 +127,7 @@ bool Win32DirectoryHandle::Move(String const& name, DirectoryHandle* source, boo
 {
     if (!source || source->EngineId() != EngineId())
         return DirectoryHandle::Move(name, source, mergeDirectories, overwrite);
-    if (!AcceptName(name))
+    if (!StorageFronts::AcceptEntryName(this, name))
         return false;
     String const from = NativeEntryPath(*source, name);
     String const to = NativeEntryPath(*this, name);
@@ -158,7 +152,7 @@ bool Win32DirectoryHandle::Copy(String const& name, DirectoryHandle* source, boo
 {
     if (!source || source->EngineId() != EngineId())
         return DirectoryHandle::Copy(name, source, mergeDirectories, overwrite);
-    if (!AcceptName(name))
+    if (!StorageFronts::AcceptEntryName(this, name))
         return false;
     if (!source->HasFile(name))
         return DirectoryHandle::Copy(name, source, mergeDirectories, overwrite);

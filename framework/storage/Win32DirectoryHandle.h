@@ -48,8 +48,6 @@ public:
     bool Name(String const& newName) override;
 
 private:
-    // True when the name is one entry of a folder; otherwise reports StorageEngine 33.
-    bool AcceptName(String const& name);
     // The attributes of an entry, or INVALID_FILE_ATTRIBUTES when it does not exist or the
     // name is not one entry of a folder.
     DWORD EntryAttributes(String const& name);
