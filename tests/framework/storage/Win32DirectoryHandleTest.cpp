@@ -89,10 +89,7 @@ TEST_F(Win32DirectoryHandleTest, FoldersOpenAndCreateAsTheCriterionAllows)
         bool const opened = row.create ? folder.Create(row.folder, *root, row.mayOther)
                                        : folder.Open(row.folder, *root, row.mayOther);
         EXPECT_EQ(opened, row.opened);
-        if (opened)
-            EXPECT_TRUE(NoReports());
-        else
-            EXPECT_TRUE(TakeCause(row.cause));
+        EXPECT_TRUE(opened ? NoReports() : TakeCause(row.cause));
     }
     // Created folders keep the caller's case.
     EXPECT_TRUE(fs::is_directory(m_c / "Made"));
@@ -352,6 +349,132 @@ TEST_F(Win32DirectoryHandleTest, DeleteRefusesEveryNameThatIsNotOneEntryOfTheFol
     EXPECT_TRUE(fs::exists(m_c / "Data" / "Sub" / "a.txt"));
     EXPECT_TRUE(fs::exists(m_c / "Data" / "b.txt"));
     EXPECT_TRUE(fs::exists(m_c / "top.txt"));
+}
+
+TEST_F(Win32DirectoryHandleTest, FilesMoveAndCopyOnOneDriveAndToAnother)
+{
+    struct Row {
+        char const* name;
+        bool move;
+        char const* destination;
+        bool exists;
+        bool overwrite;
+        bool done;
+        RecordedReport cause;
+        char const* content;
+        bool sourceStays;
+        std::size_t platformMoves;
+    };
+    Row const rows[] = {
+        {"move on the drive", true, "HD0:/Dst", false, false, true, {0}, "source", false, 1},
+        {"move to another drive", true, "HD1:/Dst", false, false, true, {0}, "source", false, 0},
+        {"move onto a file", true, "HD0:/Dst", true, false, false, {StorageEngineError::kFileExists}, "old", true, 0},
+        // A move to another drive copies the file with the platform.
+        {"move onto a file on another drive", true, "HD1:/Dst", true, false, false,
+         {StorageEngineError::kTransferFailed}, "old", true, 0},
+        {"move over a file", true, "HD0:/Dst", true, true, true, {0}, "source", false, 1},
+        {"move over a file on another drive", true, "HD1:/Dst", true, true, true, {0}, "source", false, 0},
+        {"copy on the drive", false, "HD0:/Dst", false, false, true, {0}, "source", true, 0},
+        {"copy onto a file", false, "HD1:/Dst", true, false, false, {StorageEngineError::kTransferFailed}, "old", true,
+         0},
+        {"copy over a file", false, "HD1:/Dst", true, true, true, {0}, "source", true, 0},
+        {"move to a CD", true, "CD0:", false, false, false, {StorageEngineError::kTransferFailed}, nullptr, true, 0},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (fs::path const& drive : {m_c, m_e})
+            fs::remove_all(drive / "Dst");
+        fs::remove_all(m_c / "Src");
+        WriteTestFile(m_c / "Src" / "a.txt", "source");
+        fs::create_directories(m_c / "Dst");
+        fs::create_directories(m_e / "Dst");
+        fs::path const target = (row.destination[2] == '1' ? m_e : row.destination[0] == 'C' ? m_d : m_c)
+            / (row.destination[0] == 'C' ? "" : "Dst") / "a.txt";
+        if (row.exists)
+            WriteTestFile(target, "old");
+        auto const source = Folder("HD0:/Src");
+        auto const destination = Folder(row.destination);
+        std::size_t const moves = plat::test::FileCallCount("MoveFileA");
+
+        bool const done = row.move ? destination->Move("a.txt", *source, false, row.overwrite)
+                                   : destination->Copy("a.txt", *source, false, row.overwrite);
+        EXPECT_EQ(done, row.done);
+        EXPECT_TRUE(done ? NoReports() : TakeCause(row.cause));
+        if (row.content) {
+            EXPECT_EQ(ReadTestFile(target), row.content);
+        } else {
+            EXPECT_FALSE(fs::exists(target));
+        }
+        EXPECT_EQ(fs::exists(m_c / "Src" / "a.txt"), row.sourceStays);
+        if (row.sourceStays) {
+            EXPECT_EQ(ReadTestFile(m_c / "Src" / "a.txt"), "source");
+        }
+        EXPECT_EQ(plat::test::FileCallCount("MoveFileA") - moves, row.platformMoves);
+    }
+}
+
+TEST_F(Win32DirectoryHandleTest, FoldersCopyAndMergeThroughTheGenericTransfer)
+{
+    WriteTestFile(m_c / "Src" / "Tree" / "a.txt", "new a");
+    WriteTestFile(m_c / "Src" / "Tree" / "Deeper" / "b.txt", "new b");
+    WriteTestFile(m_e / "Tree" / "a.txt", "old a");
+    auto const source = Folder("HD0:/Src");
+    auto const other = Folder("HD1:");
+
+    // Into an existing folder only when merging; then each file follows overwrite.
+    EXPECT_FALSE(other->Copy("Tree", *source, false, false));
+    EXPECT_TRUE(TakeCause({StorageEngineError::kDirectoryExists, "E:\\Tree"}));
+    EXPECT_FALSE(other->Copy("Tree", *source, true, false));
+    EXPECT_TRUE(TakeCause({StorageEngineError::kTransferFailed}));
+    EXPECT_EQ(ReadTestFile(m_e / "Tree" / "a.txt"), "old a");
+    EXPECT_EQ(ReadTestFile(m_e / "Tree" / "Deeper" / "b.txt"), "new b");
+    EXPECT_TRUE(other->Copy("Tree", *source, true, true));
+    EXPECT_EQ(ReadTestFile(m_e / "Tree" / "a.txt"), "new a");
+
+    // A folder moves by copying and deleting, also on its own drive.
+    auto const root = Folder("HD0:");
+    EXPECT_TRUE(root->Move("Tree", *source, false, false));
+    EXPECT_EQ(ReadTestFile(m_c / "Tree" / "Deeper" / "b.txt"), "new b");
+    EXPECT_FALSE(fs::exists(m_c / "Src" / "Tree"));
+    EXPECT_TRUE(NoReports());
+}
+
+TEST_F(Win32DirectoryHandleTest, AMoveOverwritesNoFileThatItCannotReplace)
+{
+    WriteTestFile(m_c / "Src" / "a.txt", "source");
+    WriteTestFile(m_c / "Dst" / "a.txt", "old");
+    auto const source = Folder("HD0:/Src");
+    auto const sameFolder = Folder("HD0:/SRC");
+    auto const destination = Folder("HD0:/Dst");
+    ASSERT_NE(source->TypedHandle(), sameFolder->TypedHandle());
+    struct Row {
+        char const* name;
+        Directory* into;
+        char const* entry;
+        bool holdSource;
+    };
+    Row const rows[] = {
+        {"onto itself", source.get(), "a.txt", false},
+        {"onto itself by a name in another case", source.get(), "A.TXT", false},
+        {"onto itself through another handle on the folder", sameFolder.get(), "a.txt", false},
+        // The platform does not move an open file: the destination would go for nothing.
+        {"with the source held open", destination.get(), "a.txt", true},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        File held;
+        if (row.holdSource) {
+            ASSERT_TRUE(held.Open(ParsedPath("HD0:/Src/a.txt"), AccessStyle(), false));
+        }
+        EXPECT_FALSE(row.into->Move(row.entry, *source, false, true));
+        EXPECT_TRUE(TakeCause({StorageEngineError::kTransferFailed, row.entry}));
+        EXPECT_EQ(ReadTestFile(m_c / "Src" / "a.txt"), "source");
+        EXPECT_EQ(ReadTestFile(m_c / "Dst" / "a.txt"), "old");
+    }
+    // Copying a file onto itself is refused by the platform.
+    EXPECT_FALSE(sameFolder->Copy("a.txt", *source, false, true));
+    EXPECT_TRUE(TakeCause({StorageEngineError::kTransferFailed}));
+    EXPECT_EQ(ReadTestFile(m_c / "Src" / "a.txt"), "source");
 }
 
 }
