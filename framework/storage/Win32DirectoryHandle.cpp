@@ -1,6 +1,7 @@
 #include "framework/storage/Win32DirectoryHandle.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/Win32Calls.h"
 #include "framework/core/Win32String.h"
 #include "framework/storage/Descriptor.h"
 #include "framework/storage/StorageEngine.h"
@@ -45,11 +46,11 @@ Win32String FoundName(WIN32_FIND_DATAA& data)
 // names that differ only in case, or two folder handles on one folder, come out the same.
 bool MayReplace(String const& source, String const& destination)
 {
-    HANDLE const held = CreateFileA(source.CStr(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE const held = Win32::CreateFile(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (held == INVALID_HANDLE_VALUE)
         return false;
-    HANDLE const other = CreateFileA(destination.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, 0, nullptr);
+    HANDLE const other =
+        Win32::CreateFile(destination, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     bool const distinct = other != INVALID_HANDLE_VALUE;
     if (distinct)
         CloseHandle(other);
@@ -76,7 +77,7 @@ DWORD Win32DirectoryHandle::EntryAttributes(String const& name)
     StorageEngine* engine = StorageEngineOf(this);
     if (!engine || !engine->IsValidName(name) || !IsSafeComponent(name))
         return INVALID_FILE_ATTRIBUTES;
-    return GetFileAttributesA(NativeEntryPath(*this, name).CStr());
+    return Win32::GetFileAttributes(NativeEntryPath(*this, name));
 }
 
 bool Win32DirectoryHandle::Delete(String const& name)
@@ -87,9 +88,9 @@ bool Win32DirectoryHandle::Delete(String const& name)
     String const path = NativeEntryPath(*this, name);
     // A name that does not exist goes the folder way too (the failure value has every bit
     // set); opening it then fails with the storage system's reports.
-    if ((GetFileAttributesA(path.CStr()) & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    if ((Win32::GetFileAttributes(path) & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return DeleteFolder(name, path);
-    return DeleteFileA(path.CStr()) != FALSE;
+    return Win32::DeleteFile(path);
 }
 
 bool Win32DirectoryHandle::DeleteFolder(String const& name, String const& path)
@@ -120,7 +121,7 @@ bool Win32DirectoryHandle::DeleteFolder(String const& name, String const& path)
         delete entry;
     }
     system->Close(folder, nullptr);
-    return RemoveDirectoryA(path.CStr()) != FALSE;
+    return Win32::RemoveDirectory(path);
 }
 
 bool Win32DirectoryHandle::Move(String const& name, DirectoryHandle* source, bool mergeDirectories, bool overwrite)
@@ -143,7 +144,7 @@ bool Win32DirectoryHandle::Move(String const& name, DirectoryHandle* source, boo
         if (!Delete(name))
             return ReportFailure(StorageEngineError::kTransferFailed);
     }
-    if (!MoveFileA(from.CStr(), to.CStr()))
+    if (!Win32::MoveFile(from, to))
         return ReportFailure(StorageEngineError::kTransferFailed);
     return true;
 }
@@ -158,7 +159,7 @@ bool Win32DirectoryHandle::Copy(String const& name, DirectoryHandle* source, boo
         return DirectoryHandle::Copy(name, source, mergeDirectories, overwrite);
     String const from = NativeEntryPath(*source, name);
     String const to = NativeEntryPath(*this, name);
-    if (!CopyFileA(from.CStr(), to.CStr(), overwrite ? FALSE : TRUE))
+    if (!Win32::CopyFile(from, to, overwrite ? FALSE : TRUE))
         return ReportFailure(StorageEngineError::kTransferFailed);
     return true;
 }
@@ -168,7 +169,7 @@ bool Win32DirectoryHandle::IsEmpty()
     String pattern = FullName(true, true);
     pattern += "\\*";
     WIN32_FIND_DATAA data{};
-    HANDLE const search = FindFirstFileA(pattern.CStr(), &data);
+    HANDLE const search = Win32::FindFirstFile(pattern, &data);
     if (search == INVALID_HANDLE_VALUE)
         return true;
     bool empty = true;
@@ -177,7 +178,7 @@ bool Win32DirectoryHandle::IsEmpty()
             empty = false;
             break;
         }
-    } while (FindNextFileA(search, &data));
+    } while (Win32::FindNextFile(search, &data));
     FindClose(search);
     return empty;
 }
@@ -206,7 +207,7 @@ int Win32DirectoryHandle::Enumerate(String const& pattern, BasicList<Descriptor*
     path += "\\";
     path += pattern;
     WIN32_FIND_DATAA data{};
-    HANDLE const search = FindFirstFileA(path.CStr(), &data);
+    HANDLE const search = Win32::FindFirstFile(path, &data);
     if (search == INVALID_HANDLE_VALUE)
         return 0;
     bool const writeable = Writeable();
@@ -220,7 +221,7 @@ int Win32DirectoryHandle::Enumerate(String const& pattern, BasicList<Descriptor*
         String entryPath = folder;
         entryPath += "\\";
         entryPath += name;
-        DWORD attributes = GetFileAttributesA(entryPath.CStr());
+        DWORD attributes = Win32::GetFileAttributes(entryPath);
         // An entry gone since the search started keeps what the search found.
         if (attributes == INVALID_FILE_ATTRIBUTES)
             attributes = data.dwFileAttributes;
@@ -238,7 +239,7 @@ int Win32DirectoryHandle::Enumerate(String const& pattern, BasicList<Descriptor*
         entry->m_size = Combine(data.nFileSizeHigh, data.nFileSizeLow);
         entries.push_back(entry);
         ++count;
-    } while (FindNextFileA(search, &data));
+    } while (Win32::FindNextFile(search, &data));
     FindClose(search);
     return count;
 }
@@ -255,7 +256,7 @@ bool Win32DirectoryHandle::Name(String const& newName)
         return ReportFailure(StorageEngineError::kRootRename);
     String const from = FullName(true, true);
     String const to = NativeEntryPath(*parent, newName);
-    if (!MoveFileA(from.CStr(), to.CStr()))
+    if (!Win32::MoveFile(from, to))
         return ReportFailure(StorageEngineError::kTransferFailed);
     m_nativeName = newName;
     m_name = m_nativeName;

@@ -1,6 +1,7 @@
 #include "framework/storage/Win32FileHandle.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/Win32Calls.h"
 #include "framework/storage/AccessStatus.h"
 #include "framework/storage/DirectoryHandle.h"
 #include "framework/storage/StorageEngine.h"
@@ -137,7 +138,7 @@ bool Win32FileHandle::Name(String const& newName)
     String const to = NativeEntryPath(*directory, newName);
     // The platform does not rename a file that is open.
     ClosePlatformFile();
-    if (!MoveFileA(from.CStr(), to.CStr())) {
+    if (!Win32::MoveFile(from, to)) {
         Reopen(from);
         return ReportFailure(StorageEngineError::kTransferFailed);
     }

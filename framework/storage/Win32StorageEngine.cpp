@@ -3,6 +3,7 @@
 #include "framework/core/Error.h"
 #include "framework/core/ResourceSystem.h"
 #include "framework/core/TextHelpers.h"
+#include "framework/core/Win32Calls.h"
 #include "framework/storage/AccessStyle.h"
 #include "framework/storage/DirectoryHandle.h"
 #include "framework/storage/FileHandle.h"
@@ -82,30 +83,10 @@ bool IsDriveOfKind(UINT type, char kind)
     }
 }
 
-// The machine's drive letters in order, upper case.
-String DriveLetters()
-{
-    char buffer[MAX_PATH] = {};
-    DWORD const written = GetLogicalDriveStringsA(sizeof buffer, buffer);
-    String letters;
-    if (written == 0 || written >= sizeof buffer)
-        return letters;
-    for (char const* root = buffer; *root; root += 4) {
-        char const letter = *root;
-        letters += (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
-    }
-    return letters;
-}
-
 String RootOf(char letter)
 {
     char const root[] = {letter, ':', '\\', '\0'};
     return String(root);
-}
-
-DWORD AttributesOf(String const& nativePath)
-{
-    return GetFileAttributesA(nativePath.CStr());
 }
 
 }
@@ -160,17 +141,17 @@ ResourceHandle* Win32StorageEngine::NewDirectoryHandle(StorageSearchCriterion co
         } else if (!criterion.m_mayCreate) {
             ReportFailure(StorageEngineError::kNoSuchDirectory, path);
             return nullptr;
-        } else if (!CreateDirectoryA(path.CStr(), nullptr)) {
+        } else if (!Win32::CreateDirectory(path, nullptr)) {
             ReportFailure(StorageEngineError::kCreateDirectoryFailed, path);
             return nullptr;
         }
-        return new Win32DirectoryHandle(this, name, AttributesOf(path));
+        return new Win32DirectoryHandle(this, name, Win32::GetFileAttributes(path));
     }
     if (criterion.m_sourceVolume) {
         // The root of the volume ("C:\"); no folder is created or tested.
         String path = criterion.m_sourceVolume->FullName(true, true);
         path += ":\\";
-        return new Win32DirectoryHandle(this, String(), AttributesOf(path));
+        return new Win32DirectoryHandle(this, String(), Win32::GetFileAttributes(path));
     }
     return nullptr;
 }
@@ -216,7 +197,7 @@ ResourceHandle* Win32StorageEngine::NewFileHandle(StorageSearchCriterion const& 
             return nullptr;
         }
     }
-    return new Win32FileHandle(this, name, style, file, AttributesOf(path), directory->Writeable());
+    return new Win32FileHandle(this, name, style, file, Win32::GetFileAttributes(path), directory->Writeable());
 }
 
 bool Win32StorageEngine::DeleteHandle(ResourceHandle* handle, Resource* resource)
@@ -268,8 +249,8 @@ HANDLE Win32StorageEngine::OpenFile(String const& nativePath, AccessStyle const&
     DWORD const access = (style.m_read ? GENERIC_READ : 0) | (style.m_write ? GENERIC_WRITE : 0);
     DWORD const share = (style.m_shareRead ? FILE_SHARE_READ : 0) | (style.m_shareWrite ? FILE_SHARE_WRITE : 0);
     // Never a truncating disposition: the configuration writers cut their files with SetSize.
-    HANDLE const file = CreateFileA(nativePath.CStr(), access, share, nullptr, create ? CREATE_NEW : OPEN_EXISTING,
-                                    0, nullptr);
+    HANDLE const file =
+        Win32::CreateFile(nativePath, access, share, nullptr, create ? CREATE_NEW : OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         ReportFailure(StorageEngineError::kPlatformOpenFailed, nativePath);
         return nullptr;
@@ -288,7 +269,8 @@ String Win32StorageEngine::ResolveVolumeName(String const& name)
     VolumeName scanned;
     if (!ScanVolumeName(name, scanned))
         return String();
-    String const letters = DriveLetters();
+    String letters;
+    Win32::GetLogicalDriveStrings(letters);
     std::uint32_t const count = letters.Length();
     char const* letter = letters.CStr();
 
@@ -309,7 +291,7 @@ String Win32StorageEngine::ResolveVolumeName(String const& name)
         ++first;
     std::uint16_t remaining = scanned.number;
     for (std::uint32_t i = first; i < count; ++i) {
-        if (!IsDriveOfKind(GetDriveTypeA(RootOf(letter[i]).CStr()), scanned.kind))
+        if (!IsDriveOfKind(Win32::GetDriveType(RootOf(letter[i])), scanned.kind))
             continue;
         if (remaining == 0)
             return letters.Substr(i, 1);

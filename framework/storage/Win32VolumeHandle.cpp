@@ -2,6 +2,8 @@
 
 #include "framework/core/Error.h"
 #include "framework/core/ResourceSystem.h"
+#include "framework/core/Win32Calls.h"
+#include "framework/core/Win32EngineHook.h"
 #include "framework/storage/StorageEngine.h"
 #include "framework/storage/Win32StorageEngine.h"
 
@@ -43,7 +45,7 @@ constexpr DWORD kNotLockedAnswerB0 = 0xB0;
 // The VWIN32 device, or null after StorageEngine 7 "VWIN32.VXD".
 HANDLE OpenDosDevice()
 {
-    HANDLE const device = CreateFileA("\\\\.\\vwin32", 0, 0, nullptr, 0, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE const device = Win32::CreateFile("\\\\.\\vwin32", 0, 0, nullptr, 0, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (device == INVALID_HANDLE_VALUE) {
         ReportFailure(StorageEngineError::kPlatformOpenFailed, "VWIN32.VXD");
         return nullptr;
@@ -77,12 +79,10 @@ bool CarryClear(DosRegisters const& registers)
     return (registers.flags & kCarryFlag) == 0;
 }
 
-// FIXME: Win32EngineHook::IsWindowsNT once the window layer is in.
+// Set when the Win32 engine hook is installed; the Windows 95 family's way until then.
 bool IsWindowsNT()
 {
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    return Win32EngineHook::IsWindowsNT;
 }
 
 }
@@ -138,12 +138,12 @@ bool Win32VolumeHandle::Remove()
 
 bool Win32VolumeHandle::Lockable()
 {
-    return GetDriveTypeA(RootPath().CStr()) == DRIVE_CDROM;
+    return Win32::GetDriveType(RootPath()) == DRIVE_CDROM;
 }
 
 bool Win32VolumeHandle::Removable()
 {
-    return GetDriveTypeA(RootPath().CStr()) == DRIVE_CDROM;
+    return Win32::GetDriveType(RootPath()) == DRIVE_CDROM;
 }
 
 Win32VolumeHandle::ClusterCounts Win32VolumeHandle::QueryDiskSpace()
@@ -152,7 +152,7 @@ Win32VolumeHandle::ClusterCounts Win32VolumeHandle::QueryDiskSpace()
     DWORD bytesPerSector = 0;
     DWORD freeClusters = 0;
     DWORD totalClusters = 0;
-    if (!GetDiskFreeSpaceA(RootPath().CStr(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters)) {
+    if (!Win32::GetDiskFreeSpace(RootPath(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters)) {
         ReportFailure(Win32StorageEngineError::kDiskSpaceFailed);
         return ClusterCounts();
     }
@@ -184,7 +184,7 @@ std::uint32_t Win32VolumeHandle::ReadAhead()
 
 bool Win32VolumeHandle::SetLabel(String const& label)
 {
-    if (!SetVolumeLabelA(RootPath().CStr(), label.CStr()))
+    if (!Win32::SetVolumeLabel(RootPath(), label))
         return ReportFailure(Win32StorageEngineError::kSetLabelFailed, label);
     return true;
 }
@@ -192,19 +192,18 @@ bool Win32VolumeHandle::SetLabel(String const& label)
 String const& Win32VolumeHandle::Label()
 {
     m_resultText = String();
-    char label[MAX_PATH] = {};
-    if (!GetVolumeInformationA(RootPath().CStr(), label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0)) {
+    String fileSystem;
+    if (!Win32::GetVolumeInformation(RootPath(), m_resultText, nullptr, nullptr, nullptr, fileSystem))
         ReportFailure(Win32StorageEngineError::kVolumeInformationFailed);
-        return m_resultText;
-    }
-    m_resultText.AssignBounded(label, sizeof label);
     return m_resultText;
 }
 
 std::uint32_t Win32VolumeHandle::Serial()
 {
     DWORD serial = 0;
-    if (!GetVolumeInformationA(RootPath().CStr(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) {
+    String label;
+    String fileSystem;
+    if (!Win32::GetVolumeInformation(RootPath(), label, &serial, nullptr, nullptr, fileSystem)) {
         ReportFailure(Win32StorageEngineError::kVolumeInformationFailed);
         return 0;
     }
@@ -216,8 +215,8 @@ bool Win32VolumeHandle::RequestRemovalLock(bool prevent)
     String device("\\\\.\\");
     device += m_nativeName;
     device += ":";
-    HANDLE const handle = CreateFileA(device.CStr(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
+    HANDLE const handle =
+        Win32::CreateFile(device, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return ReportFailure(StorageEngineError::kPlatformOpenFailed, device);
     PREVENT_MEDIA_REMOVAL removal{static_cast<BYTE>(prevent ? 1 : 0)};

@@ -1,5 +1,6 @@
 #include "tests/support/Win32StorageTest.h"
 
+#include "framework/core/Win32EngineHook.h"
 #include "framework/storage/Path.h"
 
 #include <sstream>
@@ -11,7 +12,7 @@ Win32StorageTest::Win32StorageTest()
     m_c = m_drives.Add('C', "fixed");
     m_d = m_drives.Add('D', "cdrom");
     m_e = m_drives.Add('E', "fixed");
-    m_drives.Apply();
+    ApplyDrives();
     m_system = CreateStorageSystem(nullptr);
     m_engine = CreateWin32StorageEngine(nullptr);
     if (!m_system || !m_engine || !m_system->AddEngine(m_engine))
@@ -24,6 +25,17 @@ Win32StorageTest::~Win32StorageTest()
     if (m_system)
         DestroyResourceSystem(m_system);
     m_services.SetStorageSystem(nullptr);
+    if (Win32EngineHook::Installed())
+        Win32EngineHook::Uninstall();
+}
+
+void Win32StorageTest::ApplyDrives()
+{
+    m_drives.Apply();
+    if (Win32EngineHook::Installed())
+        Win32EngineHook::Uninstall();
+    if (!Win32EngineHook::Install(reinterpret_cast<HINSTANCE>(0x400000)))
+        ADD_FAILURE() << "the Win32 engine hook could not be installed";
 }
 
 Path Win32StorageTest::ParsedPath(char const* text)

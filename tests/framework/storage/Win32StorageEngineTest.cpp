@@ -26,7 +26,7 @@ TEST_F(Win32StorageEngineTest, VolumeNamesNameTheDrivesOfTheirKindInLetterOrder)
 {
     // A: floppy, C: fixed, D: CD-ROM, E: fixed.
     m_drives.Add('A', "removable");
-    m_drives.Apply();
+    ApplyDrives();
     struct Row {
         char const* name;
         bool isVolumeName;

@@ -94,7 +94,7 @@ TEST_F(Win32VolumeHandleTest, TheWindows95FamilyAsksTheVWin32DeviceWhichTheLayer
 {
     m_drives.AddSetting("[system]");
     m_drives.AddSetting("version = 98");
-    m_drives.Apply();
+    ApplyDrives();
     auto const cd = Opened("CD0");
     EXPECT_FALSE(cd->LockMedia());
     EXPECT_FALSE(cd->UnlockMedia());
@@ -123,7 +123,7 @@ TEST_F(Win32VolumeHandleTest, SizesAreFullSixtyFourBitByteCounts)
 TEST_F(Win32VolumeHandleTest, ADriveWithoutMediaAnswersNothingAndReportsEachQuery)
 {
     m_drives.AddEmpty('F', "cdrom");
-    m_drives.Apply();
+    ApplyDrives();
     auto const cd = Opened("CD1");
     ASSERT_NE(cd->Label(), nullptr);
     EXPECT_STREQ(cd->Label()->CStr(), "");
@@ -149,7 +149,7 @@ TEST_F(Win32VolumeHandleTest, LabelAndSerialComeFromTheDriveAndOnlyAFixedDriveTa
     m_drives.SetProperty('C', "label", "GAMEDISK");
     m_drives.SetProperty('C', "serial", "0x1234ABCD");
     m_drives.SetProperty('D', "label", "VORLUND");
-    m_drives.Apply();
+    ApplyDrives();
     auto const hd = Opened("HD0");
     auto const cd = Opened("CD0");
     EXPECT_STREQ(hd->Label()->CStr(), "GAMEDISK");
