@@ -22,6 +22,7 @@ struct MemoryNode {
 
     // The entry of that exact name, or null.
     MemoryNode* Find(String const& entryName) const;
+    std::shared_ptr<MemoryNode> Entry(String const& entryName) const;
     // Adds a folder (or returns the one there) and returns it.
     MemoryNode& AddFolder(char const* folderName);
     // Adds a file with the bytes and returns it.
@@ -55,7 +56,12 @@ public:
     // Handles of this engine destroyed so far.
     int DestroyedHandles() const { return m_destroyedHandles; }
 
+    // Transfers carried out by the file handles of this engine.
+    int Reads() const { return m_reads; }
+    int Writes() const { return m_writes; }
+
     // Kept by the handles of this engine.
+    void Transferred(bool write) { ++(write ? m_writes : m_reads); }
     void HandleMade() { ++m_liveHandles; }
     void HandleDestroyed()
     {
@@ -75,6 +81,8 @@ private:
     std::vector<DriveEntry> m_drives;
     int m_liveHandles = 0;
     int m_destroyedHandles = 0;
+    int m_reads = 0;
+    int m_writes = 0;
 };
 
 }
