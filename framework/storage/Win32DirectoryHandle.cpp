@@ -246,16 +246,10 @@ int Win32DirectoryHandle::Enumerate(String const& pattern, BasicList<Descriptor*
 
 bool Win32DirectoryHandle::Name(String const& newName)
 {
-    auto* engine = dynamic_cast<Win32StorageEngine*>(Engine());
-    if (!engine)
-        return ReportFailure(StorageEngineError::kForeignEngine);
-    if (!engine->AcceptEntryName(newName))
+    String to;
+    if (!NativeRenamePath(*this, Parent(), newName, StorageEngineError::kRootRename, to))
         return false;
-    DirectoryHandle* parent = Parent();
-    if (!parent)
-        return ReportFailure(StorageEngineError::kRootRename);
     String const from = FullName(true, true);
-    String const to = NativeEntryPath(*parent, newName);
     if (!Win32::MoveFile(from, to))
         return ReportFailure(StorageEngineError::kTransferFailed);
     m_nativeName = newName;

@@ -126,16 +126,10 @@ bool Win32FileHandle::Name(String const& newName)
 {
     if (!m_style.m_write)
         return ReportFailure(StorageEngineError::kTransferFailed);
-    auto* engine = dynamic_cast<Win32StorageEngine*>(Engine());
-    if (!engine)
-        return ReportFailure(StorageEngineError::kForeignEngine);
-    if (!engine->AcceptEntryName(newName))
+    String to;
+    if (!NativeRenamePath(*this, Directory(), newName, StorageEngineError::kNoFileDirectory, to))
         return false;
-    DirectoryHandle* directory = Directory();
-    if (!directory)
-        return ReportFailure(StorageEngineError::kNoFileDirectory);
     String const from = FullName(true, true);
-    String const to = NativeEntryPath(*directory, newName);
     // The platform does not rename a file that is open.
     ClosePlatformFile();
     if (!Win32::MoveFile(from, to)) {

@@ -175,27 +175,15 @@ ResourceHandle* Win32StorageEngine::NewFileHandle(StorageSearchCriterion const& 
     path += name;
     AccessStyle const style = criterion.m_accessStyle ? *criterion.m_accessStyle : AccessStyle();
 
-    HANDLE file = nullptr;
-    if (directory->HasFile(name)) {
-        if (!criterion.m_mayOpenExisting) {
-            ReportFailure(StorageEngineError::kFileExists, path);
-            return nullptr;
-        }
-        file = OpenFile(path, style, false);
-        if (!file) {
-            ReportFailure(StorageEngineError::kPlatformOpenFailed, path);
-            return nullptr;
-        }
-    } else {
-        if (!criterion.m_mayCreate) {
-            ReportFailure(StorageEngineError::kNoSuchFile, path);
-            return nullptr;
-        }
-        file = OpenFile(path, style, true);
-        if (!file) {
-            ReportFailure(StorageEngineError::kCreateFileFailed, path);
-            return nullptr;
-        }
+    bool const exists = directory->HasFile(name);
+    if (exists ? !criterion.m_mayOpenExisting : !criterion.m_mayCreate) {
+        ReportFailure(exists ? StorageEngineError::kFileExists : StorageEngineError::kNoSuchFile, path);
+        return nullptr;
+    }
+    HANDLE const file = OpenFile(path, style, !exists);
+    if (!file) {
+        ReportFailure(exists ? StorageEngineError::kPlatformOpenFailed : StorageEngineError::kCreateFileFailed, path);
+        return nullptr;
     }
     return new Win32FileHandle(this, name, style, file, Win32::GetFileAttributes(path), directory->Writeable());
 }
@@ -318,6 +306,20 @@ String NativeEntryPath(DirectoryHandle& directory, String const& name)
     path += "\\";
     path += name;
     return path;
+}
+
+bool NativeRenamePath(ResourceHandle const& handle, DirectoryHandle* folder, String const& newName, ErrorId noFolder,
+                      String& path)
+{
+    auto* engine = dynamic_cast<Win32StorageEngine*>(handle.Engine());
+    if (!engine)
+        return ReportFailure(StorageEngineError::kForeignEngine);
+    if (!engine->AcceptEntryName(newName))
+        return false;
+    if (!folder)
+        return ReportFailure(noFolder);
+    path = NativeEntryPath(*folder, newName);
+    return true;
 }
 
 }

@@ -79,4 +79,10 @@ Win32StorageEngine* CreateWin32StorageEngine(Win32StorageEngine* given);
 // the name.
 String NativeEntryPath(DirectoryHandle& directory, String const& name);
 
+// The new native path of a rename through the handle into folder: the entry newName of
+// folder. Reports StorageEngine 35 when the handle is not of a Win32 storage engine, 33 when
+// newName is not one entry name, and noFolder when folder is null; false then.
+bool NativeRenamePath(ResourceHandle const& handle, DirectoryHandle* folder, String const& newName, ErrorId noFolder,
+                      String& path);
+
 }

@@ -42,15 +42,27 @@ constexpr DWORD kCarryFlag = 1;
 constexpr DWORD kNotLockedAnswer = 1;
 constexpr DWORD kNotLockedAnswerB0 = 0xB0;
 
-// The VWIN32 device, or null after StorageEngine 7 "VWIN32.VXD".
-HANDLE OpenDosDevice()
+// Opens a device, runs the requests on it and closes it. StorageEngine 7 with the shown name
+// when the device does not open, Win32StorageEngine 4 when the requests fail; false then.
+template <class Requests>
+bool WithDevice(String const& path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                String const& shownName, Requests requests)
 {
-    HANDLE const device = Win32::CreateFile("\\\\.\\vwin32", 0, 0, nullptr, 0, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (device == INVALID_HANDLE_VALUE) {
-        ReportFailure(StorageEngineError::kPlatformOpenFailed, "VWIN32.VXD");
-        return nullptr;
-    }
-    return device;
+    HANDLE const device = Win32::CreateFile(path, access, share, nullptr, disposition, flags, nullptr);
+    if (device == INVALID_HANDLE_VALUE)
+        return ReportFailure(StorageEngineError::kPlatformOpenFailed, shownName);
+    bool const done = requests(device);
+    CloseHandle(device);
+    if (!done)
+        return ReportFailure(Win32StorageEngineError::kMediaRequestFailed);
+    return true;
+}
+
+// The VWIN32 device of the Windows 95 family, as WithDevice.
+template <class Requests>
+bool WithDosDevice(Requests requests)
+{
+    return WithDevice("\\\\.\\vwin32", 0, 0, 0, FILE_FLAG_DELETE_ON_CLOSE, "VWIN32.VXD", requests);
 }
 
 // One request; out receives the registers that the system returns. The Windows 95 family
@@ -215,70 +227,55 @@ bool Win32VolumeHandle::RequestRemovalLock(bool prevent)
     String device("\\\\.\\");
     device += m_nativeName;
     device += ":";
-    HANDLE const handle =
-        Win32::CreateFile(device, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return ReportFailure(StorageEngineError::kPlatformOpenFailed, device);
-    PREVENT_MEDIA_REMOVAL removal{static_cast<BYTE>(prevent ? 1 : 0)};
-    DWORD returned = 0;
-    bool const done = DeviceIoControl(handle, IOCTL_STORAGE_MEDIA_REMOVAL, &removal, sizeof removal, nullptr, 0,
-                                      &returned, nullptr)
-        != FALSE;
-    CloseHandle(handle);
-    if (!done)
-        return ReportFailure(Win32StorageEngineError::kMediaRequestFailed);
-    return true;
+    return WithDevice(device, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0, device,
+                      [prevent](HANDLE handle) {
+                          PREVENT_MEDIA_REMOVAL removal{static_cast<BYTE>(prevent ? 1 : 0)};
+                          DWORD returned = 0;
+                          return DeviceIoControl(handle, IOCTL_STORAGE_MEDIA_REMOVAL, &removal, sizeof removal,
+                                                 nullptr, 0, &returned, nullptr)
+                              != FALSE;
+                      });
 }
 
 bool Win32VolumeHandle::RequestDosLock()
 {
-    HANDLE const device = OpenDosDevice();
-    if (!device)
-        return false;
-    RemovalParameters parameters;
-    parameters.operation = kLockOperation;
-    DosRegisters result;
-    bool const done = SendDosRequest(device, MediaRequest(m_nativeName.CStr()[0], kLockOrUnlockMedia, &parameters),
-                                     result)
-        && CarryClear(result);
-    CloseHandle(device);
-    if (!done)
-        return ReportFailure(Win32StorageEngineError::kMediaRequestFailed);
-    return true;
+    return WithDosDevice([this](HANDLE device) {
+        RemovalParameters parameters;
+        parameters.operation = kLockOperation;
+        DosRegisters result;
+        return SendDosRequest(device, MediaRequest(DriveLetter(), kLockOrUnlockMedia, &parameters), result)
+            && CarryClear(result);
+    });
 }
 
 bool Win32VolumeHandle::RequestDosUnlock()
 {
-    HANDLE const device = OpenDosDevice();
-    if (!device)
-        return false;
-    RemovalParameters parameters;
-    parameters.operation = kQueryLockOperation;
-    DosRegisters const request = MediaRequest(m_nativeName.CStr()[0], kLockOrUnlockMedia, &parameters);
-    DosRegisters result;
-    bool done = SendDosRequest(device, request, result)
-        && (CarryClear(result) || result.eax == kNotLockedAnswer || result.eax == kNotLockedAnswerB0);
-    // Every lock that the drive holds is undone; the count is one byte, so the loop is bounded.
-    parameters.operation = kUnlockOperation;
-    for (int round = 0; done && parameters.lockCount > 0 && round < 256; ++round)
-        done = SendDosRequest(device, request, result) && CarryClear(result);
-    CloseHandle(device);
-    if (!done)
-        return ReportFailure(Win32StorageEngineError::kMediaRequestFailed);
-    return true;
+    return WithDosDevice([this](HANDLE device) {
+        RemovalParameters parameters;
+        parameters.operation = kQueryLockOperation;
+        DosRegisters const request = MediaRequest(DriveLetter(), kLockOrUnlockMedia, &parameters);
+        DosRegisters result;
+        bool done = SendDosRequest(device, request, result)
+            && (CarryClear(result) || result.eax == kNotLockedAnswer || result.eax == kNotLockedAnswerB0);
+        // Every lock that the drive holds is undone; the count is one byte, so the loop is bounded.
+        parameters.operation = kUnlockOperation;
+        for (int round = 0; done && parameters.lockCount > 0 && round < 256; ++round)
+            done = SendDosRequest(device, request, result) && CarryClear(result);
+        return done;
+    });
 }
 
 bool Win32VolumeHandle::RequestDosEject()
 {
-    HANDLE const device = OpenDosDevice();
-    if (!device)
-        return false;
-    DosRegisters result;
-    bool const done = SendDosRequest(device, MediaRequest(m_nativeName.CStr()[0], kEjectMedia, nullptr), result);
-    CloseHandle(device);
-    if (!done)
-        return ReportFailure(Win32StorageEngineError::kMediaRequestFailed);
-    return true;
+    return WithDosDevice([this](HANDLE device) {
+        DosRegisters result;
+        return SendDosRequest(device, MediaRequest(DriveLetter(), kEjectMedia, nullptr), result);
+    });
+}
+
+char Win32VolumeHandle::DriveLetter() const
+{
+    return m_nativeName.CStr()[0];
 }
 
 }

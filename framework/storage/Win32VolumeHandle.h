@@ -62,6 +62,7 @@ private:
     bool RequestDosLock();
     bool RequestDosUnlock();
     bool RequestDosEject();
+    char DriveLetter() const;
 };
 
 }

@@ -3,6 +3,8 @@
 // same path in another case) against a stat of the same file, and reading a 64 MiB file
 // through a File against reading it with a plain stream.
 
+#include "bench/support/BenchDrive.h"
+#include "bench/support/Ratio.h"
 #include "framework/core/ApplicationServices.h"
 #include "framework/storage/AccessStatus.h"
 #include "framework/storage/AccessStyle.h"
@@ -12,15 +14,10 @@
 #include "framework/storage/StorageSystem.h"
 #include "framework/storage/Win32StorageEngine.h"
 
-#include <plat/test.h>
-
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <string>
 #include <vector>
 
 namespace {
@@ -59,47 +56,6 @@ private:
     ApplicationServices* m_previous = nullptr;
 };
 
-// Drive C: over a fresh temporary folder holding Alpha/Bravo/Charlie/Delta/Echo.dat, with
-// neighbours so that the listings are not trivially short.
-class BenchDrive {
-public:
-    explicit BenchDrive(std::size_t echoSize = 4)
-    {
-        std::random_device random;
-        m_root = fs::temp_directory_path() / ("vorlund-storage-bench-" + std::to_string(random()));
-        fs::path const folder = m_root / "Alpha" / "Bravo" / "Charlie" / "Delta";
-        fs::create_directories(folder);
-        for (int i = 0; i < 50; ++i)
-            std::ofstream(folder / ("neighbour" + std::to_string(i) + ".dat"));
-        m_file = folder / "Echo.dat";
-        std::ofstream out(m_file, std::ios::binary);
-        std::vector<char> const bytes(kChunk, 'e');
-        for (std::size_t written = 0; written < echoSize; written += kChunk)
-            out.write(bytes.data(), static_cast<std::streamsize>(std::min(kChunk, echoSize - written)));
-        out.close();
-        plat::test::Reset("[drives]\nC = fixed " + m_root.string() + "\n");
-    }
-    ~BenchDrive()
-    {
-        plat::test::Reset();
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    fs::path const& File() const { return m_file; }
-
-private:
-    fs::path m_root;
-    fs::path m_file;
-};
-
-template <typename Call>
-double Seconds(Call&& call)
-{
-    auto const start = std::chrono::steady_clock::now();
-    call();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Parses the path and asks its folder for the pending file: every folder opened, one by one.
 bool Resolve(char const* text)
 {
@@ -115,19 +71,16 @@ void ResolveAgainstStat(benchmark::State& state, char const* text)
         state.SkipWithError("the path does not resolve");
         return;
     }
-    double anchor = 0;
-    double subject = 0;
-    for (auto _ : state) {
-        anchor += Seconds([&] {
+    MeasureRatio(
+        state,
+        [&] {
             for (int i = 0; i < kResolvesPerRound; ++i)
                 benchmark::DoNotOptimize(fs::status(drive.File()));
-        });
-        subject += Seconds([&] {
+        },
+        [&] {
             for (int i = 0; i < kResolvesPerRound; ++i)
                 benchmark::DoNotOptimize(Resolve(text));
         });
-    }
-    state.counters["ratio"] = subject / anchor;
 }
 
 void ResolveExactNames(benchmark::State& state)
@@ -140,43 +93,47 @@ void ResolveOtherCase(benchmark::State& state)
     ResolveAgainstStat(state, "HD0:/ALPHA/bravo/CHARLIE/delta/ECHO.DAT");
 }
 
+// Reads the whole file in chunks of the buffer's size and returns the bytes read.
+std::uint64_t ReadThroughFile(char const* text, std::vector<char>& buffer)
+{
+    Path path;
+    File file;
+    if (!path.Parse(text) || !file.Open(path, AccessStyle(), false))
+        return 0;
+    std::uint64_t total = 0;
+    for (;;) {
+        AccessStatus* status = file.Read(buffer.size(), buffer.data());
+        if (!status)
+            break;
+        std::uint32_t const moved = status->m_length;
+        status->Release();
+        total += moved;
+        if (moved < buffer.size())
+            break;
+    }
+    return total;
+}
+
 void ReadLargeFileAgainstStream(benchmark::State& state)
 {
+    char const* const text = "HD0:/Alpha/Bravo/Charlie/Delta/Echo.dat";
     BenchDrive drive(kLargeFileSize);
     BenchServices services;
     std::vector<char> buffer(kChunk);
-    double anchor = 0;
-    double subject = 0;
-    for (auto _ : state) {
-        anchor += Seconds([&] {
+    if (ReadThroughFile(text, buffer) != kLargeFileSize) {
+        state.SkipWithError("the file does not read");
+        return;
+    }
+    MeasureRatio(
+        state,
+        [&] {
             std::ifstream in(drive.File(), std::ios::binary);
             std::size_t total = 0;
             while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
                 total += static_cast<std::size_t>(in.gcount());
             benchmark::DoNotOptimize(total);
-        });
-        subject += Seconds([&] {
-            Path path;
-            File file;
-            if (!path.Parse("HD0:/Alpha/Bravo/Charlie/Delta/Echo.dat") || !file.Open(path, AccessStyle(), false)) {
-                state.SkipWithError("the file does not open");
-                return;
-            }
-            std::uint64_t total = 0;
-            for (;;) {
-                AccessStatus* status = file.Read(buffer.size(), buffer.data());
-                if (!status)
-                    break;
-                std::uint32_t const moved = status->m_length;
-                status->Release();
-                total += moved;
-                if (moved < buffer.size())
-                    break;
-            }
-            benchmark::DoNotOptimize(total);
-        });
-    }
-    state.counters["ratio"] = subject / anchor;
+        },
+        [&] { benchmark::DoNotOptimize(ReadThroughFile(text, buffer)); });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLargeFileSize));
 }
 
