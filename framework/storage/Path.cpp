@@ -1,11 +1,8 @@
 #include "framework/storage/Path.h"
 
-#include "framework/core/DriveLetterToVolumeName.h"
 #include "framework/storage/Directory.h"
 #include "framework/storage/File.h"
 #include "framework/storage/Volume.h"
-
-#include <win32/kernel.h>
 
 #include <memory>
 
@@ -131,52 +128,6 @@ bool Path::Resolve()
     m_directory = resolved.release();
     m_name = String();
     return true;
-}
-
-namespace {
-
-bool IsNativeSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
-}
-
-Path NativePathToPath(String const& native)
-{
-    if (native.Length() < 2)
-        return Path();
-    String text;
-    if (native.At(1) == ':') {
-        text = native;
-    } else {
-        char current[MAX_PATH] = {};
-        DWORD const length = GetCurrentDirectoryA(sizeof current, current);
-        if (length < 2 || length >= sizeof current || current[1] != ':')
-            return Path();
-        text.AssignBounded(current, length);
-        if (!IsNativeSeparator(text.At(text.Length() - 1)) && !IsNativeSeparator(native.At(0)))
-            text += '\\';
-        text += native;
-    }
-    // A ':' past the drive would make a component read as a volume of its own.
-    if (text.Find(":", 2) != String::kNotFound)
-        return Path();
-    String const volume = DriveLetterToVolumeName(text.At(0));
-    if (volume.IsEmpty())
-        return Path();
-
-    Path path;
-    path.Parse(volume);
-    std::uint32_t const first = text.FindFirstOf("\\/");
-    String rest = first < text.Length() ? text.Substr(first + 1) : String();
-    // Each component resolves the one before it; the last stays pending.
-    while (!rest.IsEmpty()) {
-        std::uint32_t const end = rest.FindFirstOf("\\/");
-        bool const parsed = path.Parse(rest.Substr(0, end));
-        rest = parsed && end < rest.Length() ? rest.Substr(end + 1) : String();
-    }
-    return path;
 }
 
 }

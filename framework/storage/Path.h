@@ -50,10 +50,8 @@ public:
 
 // A Windows path text (drive letter, ':' and folders separated by '\' or '/') as a Path, the
 // last component pending; a text without a drive letter is taken relative to the current
-// directory, joined with one '\'. Empty for texts shorter than two characters, when the
-// current directory has no drive letter, when the drive is no volume of the machine and when
-// a ':' follows the drive's; the path as far as it resolved when a component cannot be
-// opened (its pending name is the component that failed).
+// directory. Empty for texts shorter than two characters and when the current directory has
+// no drive letter; the path as far as it resolved when a component cannot be opened.
 Path NativePathToPath(String const& native);
 
 }

@@ -136,7 +136,8 @@ TEST_F(Win32PathTest, NativeTextsBecomePathsOnTheirVolumes)
         {"C:\\Missing\\x.ini", {"HD0:/Missing", "C:\\Missing", "Missing", true}},
         {"C", {"", "", "", false}},
         {"Z:\\Data\\x.ini", {"", "", "", false}},
-        {"C:\\Data\\config.ini:stream", {"", "", "", false}},
+        // A ':' past the drive's ends the text there.
+        {"C:\\Data\\config.ini:stream", {"HD0:/Data", "C:\\Data", "Data", true}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.text);
