@@ -113,14 +113,7 @@ bool Win32EngineHook::CreateWindow(Win32Window* window, String const& name, Poin
     HWND const handle = CreateWindowExA(extendedStyle, hook.m_className.CStr(), name.CStr(), style, rect.left, rect.top,
         WrappingSubtract(rect.right, rect.left), WrappingSubtract(rect.bottom, rect.top),
         parent != nullptr ? parent->Handle() : nullptr, menu, hook.m_instance, window);
-    if (handle == nullptr)
-        return ReportFailure(Win32EngineHookError::kCreateFailed);
-    hook.m_windows.insert(window);
-    if (show)
-        ShowWindow(handle, SW_SHOW);
-    if (foreground)
-        SetForegroundWindow(handle);
-    return true;
+    return hook.Registered(window, handle, show, foreground);
 }
 
 bool Win32EngineHook::CreateDialog(Win32Window* window, String const&, std::uint32_t templateId, Win32Window* parent,
@@ -133,14 +126,21 @@ bool Win32EngineHook::CreateDialog(Win32Window* window, String const&, std::uint
         return ReportFailure(Win32EngineHookError::kWindowExists);
     HWND const handle = CreateDialogParamA(hook.m_instance, MAKEINTRESOURCEA(static_cast<WORD>(templateId & 0xFFFF)),
         parent != nullptr ? parent->Handle() : nullptr, Win32DialogProcedure, reinterpret_cast<LPARAM>(window));
+    if (!hook.Registered(window, handle, show, foreground))
+        return false;
+    SetActiveWindow(handle);
+    return true;
+}
+
+bool Win32EngineHook::Registered(Win32Window* window, HWND handle, bool show, bool foreground)
+{
     if (handle == nullptr)
         return ReportFailure(Win32EngineHookError::kCreateFailed);
-    hook.m_windows.insert(window);
+    m_windows.insert(window);
     if (show)
         ShowWindow(handle, SW_SHOW);
     if (foreground)
         SetForegroundWindow(handle);
-    SetActiveWindow(handle);
     return true;
 }
 

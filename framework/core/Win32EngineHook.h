@@ -95,6 +95,10 @@ private:
 
     explicit Win32EngineHook(HINSTANCE instance);
 
+    // Puts a newly created window into the registry, shows it and brings it to the
+    // foreground when asked; false (reported) when the creation had failed.
+    bool Registered(Win32Window* window, HWND handle, bool show, bool foreground);
+
     BasicSet<Win32Window*, Win32WindowSort> m_windows;
     HINSTANCE m_instance;
     String m_className;

@@ -3,19 +3,38 @@
 
 #include "backend/sdl/SdlBackend.h"
 
-#include "user/AnsiText.h"
+#include "core/CodePage.h"
 #include "user/KeyTable.h"
 #include "user/WindowTable.h"
 
 #include <SDL.h>
 
 #include <map>
+#include <string>
+#include <string_view>
 
 namespace plat::backend {
 
 namespace {
 
 using user::InputEvent;
+
+// The typed characters in the ANSI code page, one by one: a character the code page
+// lacks is dropped, and the rest still arrive.
+std::string TypedCharacters(std::string_view utf8)
+{
+    std::string typed;
+    std::size_t start = 0;
+    while (start < utf8.size()) {
+        std::size_t end = start + 1;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            ++end;
+        if (auto const character = plat::Utf8ToAnsi(utf8.substr(start, end - start)))
+            typed += *character;
+        start = end;
+    }
+    return typed;
+}
 
 class SdlBackend : public Backend {
 public:
@@ -52,7 +71,7 @@ public:
         // A native window needs at least one pixel.
         int const width = client.right - client.left > 0 ? client.right - client.left : 1;
         int const height = client.bottom - client.top > 0 ? client.bottom - client.top : 1;
-        SDL_Window* window = SDL_CreateWindow(user::AnsiToUtf8(title).c_str(), client.left, client.top, width, height, SDL_WINDOW_SHOWN);
+        SDL_Window* window = SDL_CreateWindow(plat::AnsiToUtf8(title).c_str(), client.left, client.top, width, height, SDL_WINDOW_SHOWN);
         if (window == nullptr) {
             SDL_Log("platform: no native window for %p: %s", static_cast<void*>(handle), SDL_GetError());
             return;
@@ -93,7 +112,7 @@ public:
     void SetTitle(HWND handle, std::string const& title) override
     {
         if (SDL_Window* window = Native(handle))
-            SDL_SetWindowTitle(window, user::AnsiToUtf8(title).c_str());
+            SDL_SetWindowTitle(window, plat::AnsiToUtf8(title).c_str());
     }
 
     void Destroy(HWND handle) override
@@ -204,7 +223,7 @@ private:
         case SDL_TEXTINPUT:
             input.kind = InputEvent::Kind::Text;
             input.window = Handle(event.text.windowID);
-            input.text = user::Utf8ToAnsi(event.text.text);
+            input.text = TypedCharacters(event.text.text);
             break;
         case SDL_WINDOWEVENT:
             input.window = Handle(event.window.windowID);
