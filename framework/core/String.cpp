@@ -25,29 +25,51 @@ char* AllocateText(std::uint32_t capacity)
     return static_cast<char*>(::operator new(std::size_t(capacity) + 2)) + 1;
 }
 
-// Copies n characters as strncpy does: up to the source's first NUL, then NULs.
+// Copies n characters as strncpy does: up to the source's first NUL, then NULs. The source
+// may end at its NUL before n characters, so nothing behind that NUL is read.
 void CopyCharacters(char* destination, char const* source, std::size_t n)
 {
     if (n == 0)
         return;
     void const* nul = std::memchr(source, 0, n);
-    std::size_t copied = nul ? std::size_t(static_cast<char const*>(nul) - source) : n;
+    if (!nul) {
+        std::memcpy(destination, source, n);
+        return;
+    }
+    std::size_t const copied = std::size_t(static_cast<char const*>(nul) - source);
     std::memcpy(destination, source, copied);
     std::memset(destination + copied, 0, n - copied);
 }
 
-// strncmp over n characters, as -1, 0 or 1.
+// True when one of the eight bytes is 0.
+constexpr bool HasNulByte(std::uint64_t word)
+{
+    return ((word - 0x0101010101010101) & ~word & 0x8080808080808080) != 0;
+}
+
+// strncmp over n characters, as -1, 0 or 1; both texts hold at least n readable characters.
 int CompareCharacters(char const* a, char const* b, std::size_t n)
 {
-    if (n == 0)
-        return 0;
-    int result = std::memcmp(a, b, n);
-    if (result == 0)
-        return 0;
-    // Bytes behind a NUL that both texts share do not count.
-    if (void const* nul = std::memchr(a, 0, n))
-        result = std::memcmp(a, b, std::size_t(static_cast<char const*>(nul) - a) + 1);
-    return (result > 0) - (result < 0);
+    std::size_t i = 0;
+    // Equal words move on eight characters at a time; a NUL in an equal word ends both texts.
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t left, right;
+        std::memcpy(&left, a + i, 8);
+        std::memcpy(&right, b + i, 8);
+        if (left != right)
+            break;
+        if (HasNulByte(left))
+            return 0;
+    }
+    for (; i < n; ++i) {
+        unsigned char const left = static_cast<unsigned char>(a[i]);
+        unsigned char const right = static_cast<unsigned char>(b[i]);
+        if (left != right)
+            return left < right ? -1 : 1;
+        if (left == 0)
+            return 0;
+    }
+    return 0;
 }
 
 // The length of a C text, refused from 0xFFFFFFFE characters on.
@@ -85,6 +107,24 @@ public:
 private:
     std::uint64_t m_bits[4] = {};
 };
+
+// The first position in [pos, length) whose character is in the set (inSet) or not in it.
+std::uint32_t ScanForward(char const* text, std::uint32_t pos, std::uint32_t length, CharacterSet const& set, bool inSet)
+{
+    for (std::uint32_t i = pos; i < length; ++i)
+        if (set.Contains(text[i]) == inSet)
+            return i;
+    return String::kNotFound;
+}
+
+// The last position in [0, start] whose character is in the set (inSet) or not in it.
+std::uint32_t ScanBackward(char const* text, std::uint32_t start, CharacterSet const& set, bool inSet)
+{
+    for (std::uint32_t i = start + 1; i-- > 0;)
+        if (set.Contains(text[i]) == inSet)
+            return i;
+    return String::kNotFound;
+}
 
 }
 
@@ -239,8 +279,8 @@ String& String::Append(std::uint32_t n, char character)
     CheckAppend(n);
     if (n == 0)
         return *this;
-    std::uint32_t length = m_length + n;
-    Grow(length, false);
+    std::uint32_t const length = m_length + n;
+    MakeRoom(length);
     std::memset(m_text + m_length, character, n);
     m_length = length;
     m_text[length] = 0;
@@ -373,11 +413,7 @@ std::uint32_t String::FindFirstOf(char const* set, std::uint32_t pos, std::uint3
         void const* hit = std::memchr(m_text + pos, set[0], m_length - pos);
         return hit ? std::uint32_t(static_cast<char const*>(hit) - m_text) : kNotFound;
     }
-    CharacterSet const characters(set, setLength);
-    for (std::uint32_t i = pos; i < m_length; ++i)
-        if (characters.Contains(m_text[i]))
-            return i;
-    return kNotFound;
+    return ScanForward(m_text, pos, m_length, CharacterSet(set, setLength), true);
 }
 
 std::uint32_t String::FindFirstNotOf(char const* set, std::uint32_t pos) const noexcept
@@ -391,22 +427,14 @@ std::uint32_t String::FindFirstNotOf(char const* set, std::uint32_t pos, std::ui
         return kNotFound;
     if (!set || setLength == 0)
         return pos;
-    CharacterSet const characters(set, setLength);
-    for (std::uint32_t i = pos; i < m_length; ++i)
-        if (!characters.Contains(m_text[i]))
-            return i;
-    return kNotFound;
+    return ScanForward(m_text, pos, m_length, CharacterSet(set, setLength), false);
 }
 
 std::uint32_t String::FindLastOf(char const* set, std::uint32_t pos, std::uint32_t setLength) const noexcept
 {
     if (!set || setLength == 0 || m_length == 0)
         return kNotFound;
-    CharacterSet const characters(set, setLength);
-    for (std::uint32_t i = std::min(pos, m_length - 1) + 1; i-- > 0;)
-        if (characters.Contains(m_text[i]))
-            return i;
-    return kNotFound;
+    return ScanBackward(m_text, std::min(pos, m_length - 1), CharacterSet(set, setLength), true);
 }
 
 std::uint32_t String::FindLastNotOf(char const* set, std::uint32_t pos) const noexcept
@@ -421,11 +449,7 @@ std::uint32_t String::FindLastNotOf(char const* set, std::uint32_t pos, std::uin
     std::uint32_t const start = std::min(pos, m_length - 1);
     if (!set || setLength == 0)
         return start;
-    CharacterSet const characters(set, setLength);
-    for (std::uint32_t i = start + 1; i-- > 0;)
-        if (!characters.Contains(m_text[i]))
-            return i;
-    return kNotFound;
+    return ScanBackward(m_text, start, CharacterSet(set, setLength), false);
 }
 
 char const* String::NarrowText(std::uint16_t const* text, std::uint32_t count)
@@ -592,10 +616,17 @@ void String::AssignPart(String const& source, std::uint32_t pos, std::uint32_t m
 void String::AppendCharacters(char const* text, std::uint32_t m)
 {
     std::uint32_t const length = m_length + m;
-    Grow(length, false);
+    MakeRoom(length);
     CopyCharacters(m_text + m_length, text, m);
     m_length = length;
     m_text[length] = 0;
+}
+
+void String::MakeRoom(std::uint32_t length)
+{
+    // Grow(length, false) for a length above 0, without the call on the common path.
+    if (!m_text || CountByte() != 0 || m_capacity < length)
+        Reallocate(length);
 }
 
 void String::CheckAppend(std::uint32_t m) const

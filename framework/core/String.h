@@ -20,7 +20,7 @@ namespace Ravo::Omk {
 // kNotFound (the same value) when nothing is found. Only At and SetAt at or beyond the end,
 // and lengths above kMaxLength, throw RangeException; other positions beyond the end act as
 // an empty part. Find with an empty text returns pos whenever pos <= Length(), so an empty
-// text is found at the end as well. A null text pointer reads as the empty text.
+// text is found at the end as well. A null text pointer stands for no characters at all.
 class String {
 public:
     static constexpr std::uint32_t kToEnd = 0xFFFFFFFF;
@@ -90,12 +90,14 @@ public:
 
     // -1, 0 or 1; bytes compare unsigned. An empty string equals a text that begins with NUL.
     int Compare(String const& other) const noexcept;
-    // Compares the part from pos, up to n characters, with textLength characters of the text.
+    // Compares the part from pos, up to n characters, with the text's first textLength
+    // characters, which must all be readable.
     int Compare(std::uint32_t pos, std::uint32_t n, char const* text, std::uint32_t textLength) const noexcept;
     // Compares with a NUL-terminated text.
     int Compare(char const* text) const noexcept;
 
-    // The first position >= pos where the text occurs, or kNotFound.
+    // The first position >= pos where the text (NUL-terminated, or its first textLength
+    // characters) occurs, or kNotFound.
     std::uint32_t Find(char const* text, std::uint32_t pos = 0) const noexcept;
     std::uint32_t Find(char const* text, std::uint32_t pos, std::uint32_t textLength) const noexcept;
     // The first position >= pos whose character is in the set, or kNotFound.
@@ -145,6 +147,8 @@ private:
     void AssignPart(String const& source, std::uint32_t pos, std::uint32_t m);
     // Appends m characters of a text that does not lie in this string's buffer.
     void AppendCharacters(char const* text, std::uint32_t m);
+    // Makes room for a length above 0 in an unshared buffer, keeping the characters.
+    void MakeRoom(std::uint32_t length);
     // Throws RangeException when m more characters would pass kMaxLength.
     void CheckAppend(std::uint32_t m) const;
 

@@ -2,9 +2,11 @@
 
 #include <plat/test.h>
 #include <win32/base.h>
+#include <win32/kernel.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,14 @@ TEST(MulDivTest, RoundsAndRefusesZero)
     EXPECT_EQ(MulDiv(-10, 3, 4), -8);
     EXPECT_EQ(MulDiv(1 << 30, 4, 2), -1);
     EXPECT_EQ(MulDiv(5, 5, 0), -1);
+}
+
+TEST(SleepTest, WaitsAtLeastTheTimeGiven)
+{
+    auto const start = std::chrono::steady_clock::now();
+    Sleep(0);
+    Sleep(20);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
 }
 
 }

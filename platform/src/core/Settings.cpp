@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace plat {
 
@@ -146,6 +147,16 @@ Settings::Entries Settings::Section(std::string_view section) const
             entries.insert(entries.end(), group.entries.begin(), group.entries.end());
     }
     return entries;
+}
+
+std::string RuntimeFolder()
+{
+    auto folder = Settings::Current().Get("runtime", "dir");
+    if (!folder.empty())
+        return folder;
+    char const* temporary = std::getenv("TMPDIR");
+    folder = (temporary != nullptr && *temporary != '\0') ? temporary : "/tmp";
+    return folder + "/vorlund-" + std::to_string(getuid());
 }
 
 void RegisterReset(void (*reset)())

@@ -36,6 +36,10 @@ private:
     std::vector<Group> m_groups;
 };
 
+// The folder for the layer's runtime files: "[runtime] dir", else $TMPDIR/vorlund-<uid>
+// (TMPDIR defaulting to /tmp). Not created here.
+std::string RuntimeFolder();
+
 // Every module of the layer that keeps state registers a reset function, which
 // plat::test::Reset runs after loading new settings.
 void RegisterReset(void (*reset)());

@@ -387,6 +387,12 @@ TEST(StringTest, CompareFollowsStrncmpAndThenTheLengths)
         {std::string("a\0b", 3), std::string("a\0c", 3), 0},
         {std::string("a\0b", 3), std::string("a\0", 2), 1},
         {"abd", "abc", 1},
+        // Texts longer than a machine word.
+        {"abcdefghijklmnopq", "abcdefghijklmnopr", -1},
+        {"abcdefgh\xE4", "abcdefgha", 1},
+        {std::string("abcdefghij\0klmno", 16), std::string("abcdefghij\0kXmno", 16), 0},
+        {std::string("abcdefgh\0\0\0\0\0\0\0\0x", 17), std::string("abcdefgh\0\0\0\0\0\0\0\0y", 17), 0},
+        {std::string("abcdefgh\0\0\0\0\0\0\0x", 16), std::string("abcdefgh\0\0\0\0\0\0\0y", 16), 0},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(testing::Message() << '"' << row.a << "\" against \"" << row.b << '"');

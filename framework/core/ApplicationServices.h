@@ -1,0 +1,39 @@
+#pragma once
+
+namespace Ravo::Omk {
+
+class ErrorSystem;
+class StorageSystem;
+class TimerSystem;
+
+// The systems of the running application, as the framework's front objects find
+// them. The multimedia application implements it; tests install their own. While
+// a getter returns null the framework acts as if the system did not exist: no
+// reports are made without an error system.
+class ApplicationServices {
+public:
+    virtual ~ApplicationServices();
+
+    // The error system, or null before it is created and after it is destroyed.
+    virtual ErrorSystem* GetErrorSystem() = 0;
+    // The storage system, or null.
+    virtual StorageSystem* GetStorageSystem() = 0;
+    // The timer system, or null.
+    virtual TimerSystem* GetTimerSystem() = 0;
+
+    // Makes services the process-wide services (not owned; null for none) and
+    // returns the ones it replaces.
+    static ApplicationServices* Install(ApplicationServices* services);
+    // The installed services, or null.
+    static ApplicationServices* Current();
+
+    // The installed services' systems; null when none are installed.
+    static ErrorSystem* CurrentErrorSystem();
+    static StorageSystem* CurrentStorageSystem();
+    static TimerSystem* CurrentTimerSystem();
+
+private:
+    static ApplicationServices* s_current;
+};
+
+}

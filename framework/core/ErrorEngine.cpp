@@ -1,0 +1,83 @@
+#include "framework/core/ErrorEngine.h"
+
+#include "framework/core/Error.h"
+#include "framework/core/ErrorHandle.h"
+#include "framework/core/ErrorSearchCriterion.h"
+#include "framework/core/ErrorSystem.h"
+#include "framework/core/ResourceSystem.h"
+#include "framework/core/TextHelpers.h"
+
+namespace Ravo::Omk {
+
+ErrorEngine::ErrorEngine(String const& name)
+    : ResourceEngine(kId, name)
+{
+}
+
+ErrorEngine::~ErrorEngine() = default;
+
+ResourceHandle* ErrorEngine::NewHandle(ResourceSearchCriterion const& criterion, Resource*)
+{
+    auto const* errorCriterion = dynamic_cast<ErrorSearchCriterion const*>(&criterion);
+    if (!errorCriterion || !errorCriterion->m_code) {
+        ReportFailure(ErrorEngineError::kNoCode);
+        return nullptr;
+    }
+    ErrorHandle* report = Report(*errorCriterion->m_code, errorCriterion->m_context);
+    if (!report)
+        ReportFailure(ErrorEngineError::kReportFailed);
+    return report;
+}
+
+bool ErrorEngine::PostOpen(ResourceSearchCriterion const& criterion, Resource* resource, ResourceHandle* handle)
+{
+    if (auto* report = dynamic_cast<ErrorHandle*>(handle))
+        m_reports.push_back(report);
+    return ResourceEngine::PostOpen(criterion, resource, handle);
+}
+
+bool ErrorEngine::PreClose(ResourceHandle* handle, Resource* resource)
+{
+    bool const result = ResourceEngine::PreClose(handle, resource);
+    if (handle->ReferenceCount() == 0)
+        RemoveReport(m_reports, handle);
+    return result;
+}
+
+ErrorHandle* ErrorEngine::FindHandle(std::uint32_t index)
+{
+    ErrorHandle* report = FindNewest(m_reports, index);
+    if (!report)
+        ReportFailure(ErrorSystemError::kIndexOutOfRange);
+    return report;
+}
+
+ErrorHandle* ErrorEngine::Report(ErrorId code, String const* message)
+{
+    auto* report = new ErrorHandle(this, code, message);
+    ResourceSystem* system = System();
+    if (!system) {
+        delete report;
+        ReportFailure(ResourceSystemError::kNoSystem);
+        return nullptr;
+    }
+    // One reference that no Error holds keeps the report after its reporter is gone.
+    if (!system->Reopen(report, nullptr)) {
+        delete report;
+        return nullptr;
+    }
+    return report;
+}
+
+ErrorEngine* CreateErrorEngine(ErrorEngine* given)
+{
+    ErrorEngine* engine = given ? given : new ErrorEngine(DefaultResourceName("Error Engine"));
+    if (!CreateResourceEngine(engine)) {
+        if (!given)
+            delete engine;
+        return nullptr;
+    }
+    return engine;
+}
+
+}

@@ -1,0 +1,162 @@
+#pragma once
+// Win32 kernel services for files, folders, drives and removable media, and Sleep.
+// Paths are ANSI texts ("C:\Data\config.ini", '\' or '/' between names); every
+// failing call sets the last error (GetLastError) and returns the failure value.
+
+#include <win32/base.h>
+
+inline constexpr DWORD GENERIC_READ = 0x80000000;
+inline constexpr DWORD GENERIC_WRITE = 0x40000000;
+
+inline constexpr DWORD FILE_SHARE_READ = 0x00000001;
+inline constexpr DWORD FILE_SHARE_WRITE = 0x00000002;
+inline constexpr DWORD FILE_SHARE_DELETE = 0x00000004;
+
+// Creation dispositions of CreateFileA.
+inline constexpr DWORD CREATE_NEW = 1;
+inline constexpr DWORD CREATE_ALWAYS = 2;
+inline constexpr DWORD OPEN_EXISTING = 3;
+
+inline constexpr DWORD FILE_FLAG_DELETE_ON_CLOSE = 0x04000000;
+
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
+inline constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x00000002;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+inline constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x00000020;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
+inline constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
+
+// Move methods of SetFilePointer.
+inline constexpr DWORD FILE_BEGIN = 0;
+inline constexpr DWORD FILE_CURRENT = 1;
+inline constexpr DWORD FILE_END = 2;
+
+// Drive types of GetDriveTypeA.
+inline constexpr UINT DRIVE_UNKNOWN = 0;
+inline constexpr UINT DRIVE_NO_ROOT_DIR = 1;
+inline constexpr UINT DRIVE_REMOVABLE = 2;
+inline constexpr UINT DRIVE_FIXED = 3;
+inline constexpr UINT DRIVE_REMOTE = 4;
+inline constexpr UINT DRIVE_CDROM = 5;
+inline constexpr UINT DRIVE_RAMDISK = 6;
+
+// Control codes of DeviceIoControl on a drive's device ("\\.\X:").
+inline constexpr DWORD IOCTL_STORAGE_MEDIA_REMOVAL = 0x002D4804;
+inline constexpr DWORD IOCTL_STORAGE_EJECT_MEDIA = 0x002D4808;
+inline constexpr DWORD FSCTL_LOCK_VOLUME = 0x00090018;
+inline constexpr DWORD FSCTL_UNLOCK_VOLUME = 0x0009001C;
+inline constexpr DWORD FSCTL_DISMOUNT_VOLUME = 0x00090020;
+// The DOS request of the Windows 95 family's VWIN32 device (not emulated: the device is never found).
+inline constexpr DWORD VWIN32_DIOC_DOS_IOCTL = 1;
+
+// The input of IOCTL_STORAGE_MEDIA_REMOVAL: non-zero prevents removal, zero allows it.
+struct PREVENT_MEDIA_REMOVAL {
+    BYTE PreventMediaRemoval;
+};
+
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
+// Asynchronous transfers are not offered; the calls refuse a non-null OVERLAPPED.
+struct OVERLAPPED;
+using LPOVERLAPPED = OVERLAPPED*;
+
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    CHAR cFileName[MAX_PATH];
+    CHAR cAlternateFileName[14];
+};
+using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
+
+// Drives and volumes.
+
+// Writes "A:\", "C:\", ... each NUL-terminated, then a final NUL; returns the characters
+// written without the final NUL, the buffer size needed when the buffer is too small.
+DWORD WINAPI GetLogicalDriveStringsA(DWORD bufferLength, LPSTR buffer);
+// The type of the drive of a root ("C:\" or "C:"; null for the current drive);
+// DRIVE_NO_ROOT_DIR for letters that are not drives.
+UINT WINAPI GetDriveTypeA(LPCSTR rootPathName);
+// Cluster geometry of a drive; FALSE with ERROR_NOT_READY when the drive has no media.
+BOOL WINAPI GetDiskFreeSpaceA(LPCSTR rootPathName, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
+    LPDWORD numberOfFreeClusters, LPDWORD totalNumberOfClusters);
+// Label, serial number and file-system name of a drive; any out argument may be null.
+// FALSE with ERROR_NOT_READY without media, ERROR_INSUFFICIENT_BUFFER when a text does not fit.
+BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, DWORD volumeNameSize,
+    LPDWORD volumeSerialNumber, LPDWORD maximumComponentLength, LPDWORD fileSystemFlags,
+    LPSTR fileSystemNameBuffer, DWORD fileSystemNameSize);
+// Sets (or, with null, clears) a drive's label; FALSE with ERROR_ACCESS_DENIED on CD drives.
+BOOL WINAPI SetVolumeLabelA(LPCSTR rootPathName, LPCSTR volumeName);
+// A control request on a device handle; FALSE with ERROR_NOT_SUPPORTED for codes the drive lacks.
+BOOL WINAPI DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
+    LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned, LPOVERLAPPED overlapped);
+
+// Files.
+
+// Opens or creates a file (GENERIC_READ/GENERIC_WRITE, FILE_SHARE_*, CREATE_NEW, CREATE_ALWAYS
+// or OPEN_EXISTING), or a drive's device "\\.\X:". Never truncates an existing file unless
+// CREATE_ALWAYS. Returns INVALID_HANDLE_VALUE on failure (ERROR_SHARING_VIOLATION when an
+// open handle of this process does not share the access). Closed by CloseHandle.
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+    LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition, DWORD flagsAndAttributes,
+    HANDLE templateFile);
+// Reads up to the count at the file pointer; TRUE with 0 bytes read at the end of the file.
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD numberOfBytesToRead, LPDWORD numberOfBytesRead,
+    LPOVERLAPPED overlapped);
+// Writes at the file pointer; FALSE with ERROR_DISK_FULL when the disk fills.
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD numberOfBytesToWrite, LPDWORD numberOfBytesWritten,
+    LPOVERLAPPED overlapped);
+// Moves the file pointer (the high part, when given, extends the distance to 64 bits and
+// receives the result's high part); returns the new pointer's low part, or
+// INVALID_SET_FILE_POINTER with the last error set (ERROR_SUCCESS when that is the real value).
+DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh, DWORD moveMethod);
+// Cuts or extends the file to the file pointer; needs write access.
+BOOL WINAPI SetEndOfFile(HANDLE file);
+// The file's size: the low part returned, the high part stored when asked for;
+// INVALID_FILE_SIZE on failure.
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
+
+// Folders and names.
+
+// The FILE_ATTRIBUTE_* bits of a file or folder (a trailing '\' is accepted for folders);
+// INVALID_FILE_ATTRIBUTES on failure.
+DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
+// Starts a search of one folder; the last name may hold the wildcards '*' and '?'. Returns
+// INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing matches. Closed by FindClose.
+HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findFileData);
+// The next match; FALSE with ERROR_NO_MORE_FILES after the last.
+BOOL WINAPI FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findFileData);
+BOOL WINAPI FindClose(HANDLE findFile);
+// Creates a folder; FALSE with ERROR_ALREADY_EXISTS when the name exists.
+BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttributes);
+// Removes an empty folder; FALSE with ERROR_DIR_NOT_EMPTY otherwise.
+BOOL WINAPI RemoveDirectoryA(LPCSTR pathName);
+// Deletes a file; FALSE with ERROR_ACCESS_DENIED for read-only files and folders.
+BOOL WINAPI DeleteFileA(LPCSTR fileName);
+// Moves or renames a file or folder; FALSE with ERROR_ALREADY_EXISTS when the new name exists.
+// Files move across drives by copying.
+BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
+// Copies a file with its attributes and last write time; with failIfExists, FALSE with
+// ERROR_FILE_EXISTS when the new name exists.
+BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
+// Writes the current folder ("C:\Data"); returns its length, or the size needed with the NUL
+// when the buffer is too small.
+DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+// Writes the folder for temporary files, ending in '\'; returns as GetCurrentDirectoryA.
+DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
+
+// Suspends the calling thread for the milliseconds given (0 yields the time slice).
+void WINAPI Sleep(DWORD milliseconds);

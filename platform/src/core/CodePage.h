@@ -1,0 +1,24 @@
+#pragma once
+// The ANSI code page of the layer's narrow texts ("[system] codepage": 1252, the
+// default, or 28591 for ISO 8859-1) and its conversions to and from UTF-8, which
+// is what Linux file names and outside libraries use.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// The UTF-8 form of an ANSI text; every byte converts (the five bytes that
+// Windows-1252 leaves undefined become U+0081, U+008D, U+008F, U+0090, U+009D).
+std::string AnsiToUtf8(std::string_view ansi);
+
+// The ANSI form of a UTF-8 text; nothing when it is not valid UTF-8 or holds a
+// character that the code page lacks.
+std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
+
+// The upper-case form of an ANSI character, as case-insensitive Windows names
+// compare: A-Z and the accented letters of the code page, locale-independent.
+unsigned char FoldAnsi(unsigned char c);
+
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Listings of Linux folders with the ANSI form of each name, sorted as the layer
+// lists names (by the case-folded ANSI name, then by its bytes). A listing is
+// kept until the folder changes: changes made through the layer forget it, and
+// outside changes show in the folder's modification time, checked at each use.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace plat::files {
+
+struct FolderEntry {
+    std::string name; // as on disk (UTF-8)
+    std::string ansi;
+    std::string folded;
+    // A symbolic link, or a name whose kind the listing did not tell.
+    bool mayBeLink = false;
+};
+
+using FolderListing = std::vector<FolderEntry>;
+
+class FolderCache {
+public:
+    static FolderCache& Current();
+
+    // The entries of a folder without "." and ".."; names that have no ANSI form are
+    // left out. Null (errno set) when the folder cannot be read.
+    std::shared_ptr<FolderListing const> Entries(std::string const& folder);
+    // The first entry whose name equals the ANSI name without regard to case, or null.
+    static FolderEntry const* FindNoCase(FolderListing const& entries, std::string_view ansi);
+    // Drops the listing of a folder after a change made through the layer.
+    void Forget(std::string const& folder);
+    // Folder reads since the last reset (for tests of the cache).
+    std::size_t ScanCount() const { return m_scans; }
+
+private:
+    struct Cached;
+    FolderCache();
+    ~FolderCache();
+    void Clear();
+
+    std::unordered_map<std::string, std::unique_ptr<Cached>> m_cached;
+    std::size_t m_scans = 0;
+};
+
+// The case-folded form of an ANSI name.
+std::string FoldName(std::string_view ansi);
+
+}

@@ -1,0 +1,250 @@
+// Folders: attributes, searches, creation and removal, the current folder and
+// the folder for temporary files.
+
+#include "core/CodePage.h"
+#include "core/HandleTable.h"
+#include "core/Settings.h"
+#include "files/CallCounts.h"
+#include "files/FolderCache.h"
+#include "files/NativePath.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace plat::files {
+
+namespace {
+
+class Search : public KernelObject {
+public:
+    explicit Search(std::vector<WIN32_FIND_DATAA> found)
+        : m_found(std::move(found))
+    {
+    }
+    HandleKind Kind() const override { return HandleKind::Find; }
+    bool Next(WIN32_FIND_DATAA& data)
+    {
+        if (m_next == m_found.size())
+            return false;
+        data = m_found[m_next++];
+        return true;
+    }
+
+private:
+    std::vector<WIN32_FIND_DATAA> m_found;
+    std::size_t m_next = 0;
+};
+
+// Windows wildcards without regard to case: '*' any run of characters, '?' any one.
+bool Matches(std::string_view pattern, std::string_view name)
+{
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t star = std::string_view::npos;
+    std::size_t resume = 0;
+    auto const same = [](char a, char b) {
+        return FoldAnsi(static_cast<unsigned char>(a)) == FoldAnsi(static_cast<unsigned char>(b));
+    };
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+// FILETIME counts 100 ns steps from 1601-01-01; Linux times count seconds from 1970.
+FILETIME ToFileTime(std::int64_t seconds, std::uint32_t nanoseconds)
+{
+    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+    std::int64_t const since1601 = seconds + kSecondsFrom1601To1970;
+    auto const ticks = since1601 < 0 ? 0 : static_cast<std::uint64_t>(since1601) * 10000000u + nanoseconds / 100;
+    return { static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32) };
+}
+
+bool Describe(std::string const& path, std::string const& ansiName, Drive const& drive, WIN32_FIND_DATAA& data)
+{
+    struct statx status {};
+    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
+        return false;
+    data = {};
+    data.dwFileAttributes = AttributesOf(status.stx_mode, ansiName, drive);
+    auto const& born = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;
+    data.ftCreationTime = ToFileTime(born.tv_sec, born.tv_nsec);
+    data.ftLastAccessTime = ToFileTime(status.stx_atime.tv_sec, status.stx_atime.tv_nsec);
+    data.ftLastWriteTime = ToFileTime(status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec);
+    if (!S_ISDIR(status.stx_mode)) {
+        data.nFileSizeHigh = static_cast<DWORD>(status.stx_size >> 32);
+        data.nFileSizeLow = static_cast<DWORD>(status.stx_size);
+    }
+    std::memcpy(data.cFileName, ansiName.c_str(), std::min<std::size_t>(ansiName.size(), MAX_PATH - 1));
+    return true;
+}
+
+HANDLE FailHandle(DWORD error)
+{
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+}
+
+// Copies a text and its NUL into a caller's buffer: the length without the NUL,
+// or the size needed with it when the buffer is too small.
+DWORD GiveText(std::string const& text, DWORD bufferLength, LPSTR buffer)
+{
+    if (buffer == nullptr || bufferLength < text.size() + 1)
+        return static_cast<DWORD>(text.size() + 1);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<DWORD>(text.size());
+}
+
+}
+
+}
+
+using namespace plat::files;
+
+DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
+{
+    CountCall("GetFileAttributesA");
+    ResolvedPath resolved;
+    auto error = ResolvePath(fileName, resolved);
+    if (error == ERROR_SUCCESS && !resolved.exists)
+        error = ERROR_FILE_NOT_FOUND;
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return AttributesOf(resolved.status.st_mode, resolved.name, *resolved.drive);
+}
+
+HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findFileData)
+{
+    CountCall("FindFirstFileA");
+    ResolvedPath resolved;
+    if (auto const error = ResolvePath(fileName, resolved, LastName::Pattern); error != ERROR_SUCCESS)
+        return FailHandle(error);
+    if (resolved.name.empty() || resolved.trailingSeparator)
+        return FailHandle(ERROR_FILE_NOT_FOUND);
+    auto const entries = FolderCache::Current().Entries(resolved.folder);
+    if (!entries)
+        return FailHandle(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorOf(errno));
+
+    auto const pattern = resolved.name == "*.*" ? std::string("*") : resolved.name;
+    auto const& drive = *resolved.drive;
+    std::vector<WIN32_FIND_DATAA> found;
+    WIN32_FIND_DATAA data {};
+    // Folders other than a root list themselves and their parent first, as Windows does.
+    if (resolved.folder != drive.folder) {
+        for (char const* dots : { ".", ".." }) {
+            if (Matches(pattern, dots) && Describe(resolved.folder + "/" + dots, dots, drive, data))
+                found.push_back(data);
+        }
+    }
+    for (auto const& entry : *entries) {
+        if (!Matches(pattern, entry.ansi))
+            continue;
+        auto const path = resolved.folder + "/" + entry.name;
+        if (entry.mayBeLink && !StaysInDrive(path, drive))
+            continue;
+        if (Describe(path, entry.ansi, drive, data))
+            found.push_back(data);
+    }
+    if (found.empty())
+        return FailHandle(ERROR_FILE_NOT_FOUND);
+    if (findFileData != nullptr)
+        *findFileData = found.front();
+    auto search = std::make_shared<Search>(std::move(found));
+    search->Next(data);
+    SetLastError(ERROR_SUCCESS);
+    return plat::HandleTable::Current().Add(std::move(search));
+}
+
+BOOL WINAPI FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findFileData)
+{
+    CountCall("FindNextFileA");
+    auto const search = plat::HandleTable::Current().FindAs<Search>(findFile, plat::HandleKind::Find);
+    if (!search)
+        return Fail(ERROR_INVALID_HANDLE);
+    WIN32_FIND_DATAA data {};
+    if (!search->Next(data))
+        return Fail(ERROR_NO_MORE_FILES);
+    if (findFileData != nullptr)
+        *findFileData = data;
+    return TRUE;
+}
+
+BOOL WINAPI FindClose(HANDLE findFile)
+{
+    CountCall("FindClose");
+    if (!plat::HandleTable::Current().Find(findFile, plat::HandleKind::Find))
+        return Fail(ERROR_INVALID_HANDLE);
+    plat::HandleTable::Current().Remove(findFile);
+    return TRUE;
+}
+
+BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES)
+{
+    CountCall("CreateDirectoryA");
+    ResolvedPath resolved;
+    if (auto const error = ResolvePath(pathName, resolved); error != ERROR_SUCCESS)
+        return Fail(error);
+    if (resolved.exists)
+        return Fail(ERROR_ALREADY_EXISTS);
+    if (resolved.drive->IsReadOnly())
+        return Fail(ERROR_ACCESS_DENIED);
+    if (mkdir(resolved.path.c_str(), 0777) != 0)
+        return Fail(ErrorOf(errno));
+    FolderCache::Current().Forget(resolved.folder);
+    return TRUE;
+}
+
+BOOL WINAPI RemoveDirectoryA(LPCSTR pathName)
+{
+    CountCall("RemoveDirectoryA");
+    ResolvedPath resolved;
+    auto error = ResolvePath(pathName, resolved);
+    if (error == ERROR_SUCCESS && !resolved.exists)
+        error = ERROR_FILE_NOT_FOUND;
+    if (error != ERROR_SUCCESS)
+        return Fail(error);
+    if (!S_ISDIR(resolved.status.st_mode))
+        return Fail(ERROR_DIRECTORY);
+    if (resolved.isRoot || resolved.drive->IsReadOnly() || (resolved.status.st_mode & S_IWUSR) == 0)
+        return Fail(ERROR_ACCESS_DENIED);
+    if (rmdir(resolved.path.c_str()) != 0)
+        return Fail(errno == EEXIST || errno == ENOTEMPTY ? ERROR_DIR_NOT_EMPTY : ErrorOf(errno));
+    FolderCache::Current().Forget(resolved.folder);
+    FolderCache::Current().Forget(resolved.path);
+    return TRUE;
+}
+
+DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
+{
+    CountCall("GetCurrentDirectoryA");
+    return GiveText(DriveTable::Current().CurrentDirectory(), bufferLength, buffer);
+}
+
+DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer)
+{
+    CountCall("GetTempPathA");
+    auto folder = plat::Settings::Current().Get("system", "temp_dir", "C:\\Temp");
+    if (folder.empty() || (folder.back() != '\\' && folder.back() != '/'))
+        folder += '\\';
+    return GiveText(folder, bufferLength, buffer);
+}

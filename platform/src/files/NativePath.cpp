@@ -1,0 +1,233 @@
+#include "files/NativePath.h"
+
+#include "core/CodePage.h"
+#include "files/FolderCache.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace plat::files {
+
+namespace {
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool HasDrive(std::string_view text)
+{
+    return text.size() >= 2 && IsLetter(text[0]) && text[1] == ':';
+}
+
+bool IsValidName(std::string_view name, bool wildcards)
+{
+    if (name == "." || name == "..")
+        return false;
+    for (char const c : name) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            return false;
+        if (c == '<' || c == '>' || c == ':' || c == '"' || c == '|')
+            return false;
+        if (!wildcards && (c == '?' || c == '*'))
+            return false;
+    }
+    return true;
+}
+
+// The absolute form "X:\..." of a path, joined to the current folder when it has no
+// drive or no separator after the drive; empty when the current folder has no drive.
+std::string Absolute(std::string_view text)
+{
+    auto const& current = DriveTable::Current().CurrentDirectory();
+    bool const currentHasDrive = HasDrive(current);
+    if (HasDrive(text)) {
+        auto const rest = text.substr(2);
+        if (rest.empty() || IsSeparator(rest.front()))
+            return std::string(text);
+        bool const sameDrive = currentHasDrive && (current[0] | 0x20) == (text[0] | 0x20);
+        return sameDrive ? current + "\\" + std::string(rest) : std::string(text.substr(0, 2)) + "\\" + std::string(rest);
+    }
+    if (!currentHasDrive)
+        return {};
+    if (IsSeparator(text.front()))
+        return current.substr(0, 2) + std::string(text);
+    return current + "\\" + std::string(text);
+}
+
+bool IsInside(std::string const& path, std::string const& folder)
+{
+    return path.compare(0, folder.size(), folder) == 0
+        && (path.size() == folder.size() || path[folder.size()] == '/' || folder == "/");
+}
+
+bool LinkStaysInDrive(std::string const& path, Drive const& drive)
+{
+    char real[PATH_MAX];
+    return realpath(path.c_str(), real) != nullptr && IsInside(real, drive.folder);
+}
+
+// Finds a name in a Linux folder of a drive: its name on disk, and its status.
+DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ansi, std::string& found,
+    struct stat& status)
+{
+    found = AnsiToUtf8(ansi);
+    if (lstat((folder + "/" + found).c_str(), &status) != 0) {
+        if (errno != ENOENT)
+            return ErrorOf(errno);
+        auto const entries = FolderCache::Current().Entries(folder);
+        if (!entries)
+            return ErrorOf(errno);
+        auto const* const entry = FolderCache::FindNoCase(*entries, ansi);
+        if (entry == nullptr)
+            return ERROR_FILE_NOT_FOUND;
+        found = entry->name;
+        if (lstat((folder + "/" + found).c_str(), &status) != 0)
+            return ERROR_FILE_NOT_FOUND;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        auto const path = folder + "/" + found;
+        if (!LinkStaysInDrive(path, drive) || stat(path.c_str(), &status) != 0)
+            return ERROR_ACCESS_DENIED;
+    }
+    return ERROR_SUCCESS;
+}
+
+}
+
+DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
+{
+    resolved = {};
+    if (text == nullptr || *text == '\0')
+        return ERROR_PATH_NOT_FOUND;
+    std::string_view const given = text;
+    if (given.size() >= MAX_PATH)
+        return ERROR_FILENAME_EXCED_RANGE;
+    // Network and device paths ("\\server\share", "\\.\X:") are not files of a drive.
+    if (given.size() >= 2 && IsSeparator(given[0]) && IsSeparator(given[1]))
+        return ERROR_BAD_PATHNAME;
+    auto const absolute = Absolute(given);
+    if (absolute.empty())
+        return ERROR_PATH_NOT_FOUND;
+    if (absolute.size() >= MAX_PATH)
+        return ERROR_FILENAME_EXCED_RANGE;
+
+    std::vector<std::string_view> names;
+    std::string_view rest = std::string_view(absolute).substr(2);
+    while (!rest.empty()) {
+        std::size_t end = 0;
+        while (end < rest.size() && !IsSeparator(rest[end]))
+            ++end;
+        if (end > 0)
+            names.push_back(rest.substr(0, end));
+        rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    }
+    resolved.trailingSeparator = !names.empty() && IsSeparator(absolute.back());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!IsValidName(names[i], last == LastName::Pattern && i + 1 == names.size()))
+            return ERROR_INVALID_NAME;
+    }
+
+    auto* const drive = DriveTable::Current().Find(absolute[0]);
+    if (drive == nullptr)
+        return ERROR_PATH_NOT_FOUND;
+    if (!drive->HasMedia())
+        return ERROR_NOT_READY;
+    resolved.drive = drive;
+    resolved.folder = drive->folder;
+
+    if (names.empty()) {
+        resolved.isRoot = true;
+        resolved.exists = true;
+        resolved.path = drive->folder;
+        return stat(drive->folder.c_str(), &resolved.status) == 0 ? ERROR_SUCCESS : ERROR_NOT_READY;
+    }
+    std::string found;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        struct stat status {};
+        auto const error = Lookup(*drive, resolved.folder, names[i], found, status);
+        if (error == ERROR_FILE_NOT_FOUND || (error == ERROR_SUCCESS && !S_ISDIR(status.st_mode)))
+            return ERROR_PATH_NOT_FOUND;
+        if (error != ERROR_SUCCESS)
+            return error;
+        resolved.folder += "/" + found;
+    }
+
+    auto const lastName = names.back();
+    resolved.givenName = std::string(lastName);
+    if (last == LastName::Find) {
+        auto const error = Lookup(*drive, resolved.folder, lastName, found, resolved.status);
+        if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND)
+            return error;
+        resolved.exists = error == ERROR_SUCCESS;
+        if (resolved.exists && resolved.trailingSeparator && !S_ISDIR(resolved.status.st_mode))
+            return ERROR_INVALID_NAME;
+    }
+    if (resolved.exists) {
+        resolved.name = Utf8ToAnsi(found).value_or(std::string(lastName));
+        resolved.path = resolved.folder + "/" + found;
+    } else {
+        resolved.name = resolved.givenName;
+        resolved.path = resolved.folder + "/" + AnsiToUtf8(lastName);
+    }
+    return ERROR_SUCCESS;
+}
+
+bool StaysInDrive(std::string const& path, Drive const& drive)
+{
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 && (!S_ISLNK(status.st_mode) || LinkStaysInDrive(path, drive));
+}
+
+DWORD AttributesOf(mode_t mode, std::string const& ansiName, Drive const& drive)
+{
+    DWORD attributes = S_ISDIR(mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if ((mode & S_IWUSR) == 0 || drive.IsReadOnly())
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    if (!ansiName.empty() && ansiName.front() == '.' && ansiName != "." && ansiName != "..")
+        attributes |= FILE_ATTRIBUTE_HIDDEN;
+    return attributes;
+}
+
+DWORD ErrorOf(int errnoValue)
+{
+    switch (errnoValue) {
+    case 0: return ERROR_SUCCESS;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ELOOP: return ERROR_ACCESS_DENIED;
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EBUSY: return ERROR_BUSY;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+BOOL Fail(DWORD error)
+{
+    SetLastError(error);
+    return FALSE;
+}
+
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Windows paths to Linux paths. "X:\a\b" (either separator) names the file b in
+// the folder a of drive X, found inside the drive's folder name by name: the exact
+// name first, else the first name that equals it without regard to case, in the
+// order of the folder's listing. Paths without a drive are taken relative to the
+// current folder. Names are refused ("." , "..", control characters and
+// < > : " | ? *) so that no path can leave its drive's folder, and a symbolic
+// link is followed only when it leads to a place inside the same drive's folder.
+
+#include "files/DriveTable.h"
+
+#include <string>
+#include <sys/stat.h>
+
+namespace plat::files {
+
+enum class LastName {
+    // The last name is looked up like the others.
+    Find,
+    // The last name is a search pattern: kept as given, wildcards allowed.
+    Pattern,
+};
+
+struct ResolvedPath {
+    Drive* drive = nullptr;
+    // The Linux path of the folder that holds the name (the drive's folder for a root).
+    std::string folder;
+    // The Linux path of the name; for a missing name, the caller's name in UTF-8.
+    std::string path;
+    // The last name in ANSI: as on disk when it exists, else as given; empty for a root.
+    std::string name;
+    // The last name as the caller wrote it.
+    std::string givenName;
+    bool exists = false;
+    bool isRoot = false;
+    // The path ended in a separator.
+    bool trailingSeparator = false;
+    // The status of the name when it exists (symbolic links followed).
+    struct stat status {};
+};
+
+// Resolves a Windows path. Every folder on the way must exist; the last name need
+// not. Returns the Win32 error (ERROR_SUCCESS when resolved).
+DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last = LastName::Find);
+
+// Whether a Linux path of a drive may be used: it is not a symbolic link, or the link
+// leads to a place inside the drive's folder.
+bool StaysInDrive(std::string const& path, Drive const& drive);
+
+// The FILE_ATTRIBUTE_* bits of a name of a drive: read-only without the owner's write
+// permission or on a CD drive, hidden for names that begin with '.' (but "." and ".."),
+// archive for files.
+DWORD AttributesOf(mode_t mode, std::string const& ansiName, Drive const& drive);
+
+// The Win32 error for an errno value.
+DWORD ErrorOf(int errnoValue);
+
+// Sets the last error; returns FALSE, for "return Fail(ERROR_...)".
+BOOL Fail(DWORD error);
+
+}

@@ -1,0 +1,220 @@
+// Windows paths on the drive table: case-insensitive names, code page names,
+// relative paths, the refusal of paths that leave a drive, and the listing cache.
+
+#include "tests/support/TemporaryDrives.h"
+
+#include <plat/test.h>
+#include <win32/kernel.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NativePathTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_c = m_drives.Add('C', "fixed");
+        m_drives.AddEmpty('D', "cdrom");
+        WriteTestFile(m_c / "data" / "config.ini", "[App]\n");
+        m_drives.Apply();
+    }
+
+    // The contents of a file read through the layer, or "<error N>".
+    static std::string ReadThrough(char const* path)
+    {
+        HANDLE const file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return "<error " + std::to_string(GetLastError()) + ">";
+        char buffer[256];
+        DWORD count = 0;
+        ReadFile(file, buffer, sizeof buffer, &count, nullptr);
+        CloseHandle(file);
+        return std::string(buffer, count);
+    }
+
+    static std::string Error(DWORD error) { return "<error " + std::to_string(error) + ">"; }
+
+    TemporaryDrives m_drives;
+    fs::path m_c;
+};
+
+TEST_F(NativePathTest, ResolvesNamesWithoutRegardToCaseAndEitherSeparator)
+{
+    struct Row {
+        char const* path;
+        std::string result;
+    };
+    Row const rows[] = {
+        { "C:\\data\\config.ini", "[App]\n" },
+        { "C:\\DATA\\Config.INI", "[App]\n" },
+        { "c:/Data/CONFIG.ini", "[App]\n" },
+        { "C:\\\\data\\\\config.ini", "[App]\n" },
+        { "C:\\data\\missing.ini", Error(ERROR_FILE_NOT_FOUND) },
+        { "C:\\nowhere\\config.ini", Error(ERROR_PATH_NOT_FOUND) },
+        { "C:\\data\\config.ini\\x", Error(ERROR_PATH_NOT_FOUND) },
+        { "Q:\\data\\config.ini", Error(ERROR_PATH_NOT_FOUND) },
+        { "D:\\data\\config.ini", Error(ERROR_NOT_READY) },
+        { "", Error(ERROR_PATH_NOT_FOUND) },
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(ReadThrough(row.path), row.result);
+    }
+}
+
+TEST_F(NativePathTest, PrefersTheExactNameThenTheFirstInListingOrder)
+{
+    WriteTestFile(m_c / "readme", "lower");
+    WriteTestFile(m_c / "README", "upper");
+    WriteTestFile(m_c / "ReadMe", "mixed");
+    EXPECT_EQ(ReadThrough("C:\\readme"), "lower");
+    EXPECT_EQ(ReadThrough("C:\\ReadMe"), "mixed");
+    // Equal names without regard to case are listed in byte order: README, ReadMe, readme.
+    EXPECT_EQ(ReadThrough("C:\\rEADME"), "upper");
+}
+
+TEST_F(NativePathTest, CreatedNamesKeepTheCallersCase)
+{
+    HANDLE const file = CreateFileA("C:\\DATA\\NewFile.TXT", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    ASSERT_TRUE(CreateDirectoryA("C:\\Data\\SubFolder", nullptr));
+    EXPECT_TRUE(fs::is_regular_file(m_c / "data" / "NewFile.TXT"));
+    EXPECT_TRUE(fs::is_directory(m_c / "data" / "SubFolder"));
+    EXPECT_FALSE(fs::exists(m_c / "DATA"));
+}
+
+TEST_F(NativePathTest, NamesAreAnsiTextsStoredAsUtf8)
+{
+    HANDLE const file = CreateFileA("C:\\Caf\xE9.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    EXPECT_TRUE(fs::exists(m_c / "Caf\xC3\xA9.txt"));
+    EXPECT_EQ(ReadThrough("C:\\CAF\xC9.TXT"), "");
+
+    WriteTestFile(m_c / "\xE2\x82\xAC" "uro", "euro");
+    WriteTestFile(m_c / "\xE6\x97\xA5.txt", "not in the code page");
+    EXPECT_EQ(ReadThrough("C:\\\x80uro"), "euro");
+    WIN32_FIND_DATAA data {};
+    HANDLE const search = FindFirstFileA("C:\\*", &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::vector<std::string> names;
+    do
+        names.push_back(data.cFileName);
+    while (FindNextFileA(search, &data));
+    FindClose(search);
+    // Listing order is by upper-cased ANSI bytes: C, D, then the euro sign (0x80).
+    EXPECT_EQ(names, (std::vector<std::string> { "Caf\xE9.txt", "data", "\x80uro" }));
+}
+
+TEST_F(NativePathTest, RefusesPathsThatLeaveTheDrive)
+{
+    fs::create_directories(m_drives.Root() / "outside");
+    WriteTestFile(m_drives.Root() / "outside" / "secret", "secret");
+    fs::create_directory_symlink(m_drives.Root() / "outside", m_c / "escape");
+    fs::create_symlink(m_c / "data" / "config.ini", m_c / "inside.ini");
+    struct Row {
+        char const* path;
+        std::string result;
+    };
+    Row const rows[] = {
+        { "C:\\..\\outside\\secret", Error(ERROR_INVALID_NAME) },
+        { "C:\\data\\..\\..\\outside\\secret", Error(ERROR_INVALID_NAME) },
+        { "C:\\.\\data\\config.ini", Error(ERROR_INVALID_NAME) },
+        { "C:\\data\\config.ini:stream", Error(ERROR_INVALID_NAME) },
+        { "C:\\data\\conf*.ini", Error(ERROR_INVALID_NAME) },
+        { "C:\\data\\config\x01.ini", Error(ERROR_INVALID_NAME) },
+        { "\\\\server\\share\\secret", Error(ERROR_BAD_PATHNAME) },
+        { "C:\\escape\\secret", Error(ERROR_ACCESS_DENIED) },
+        { "C:\\inside.ini", "[App]\n" },
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(ReadThrough(row.path), row.result);
+    }
+    EXPECT_EQ(GetFileAttributesA(("C:\\" + std::string(MAX_PATH, 'a')).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    HANDLE const created = CreateFileA("C:\\escape\\new", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    EXPECT_EQ(created, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(fs::exists(m_drives.Root() / "outside" / "new"));
+}
+
+TEST_F(NativePathTest, RelativePathsStartAtTheCurrentFolder)
+{
+    m_drives.AddSetting("[system]");
+    m_drives.AddSetting("current_dir = C:\\DATA");
+    m_drives.Apply();
+    char buffer[MAX_PATH];
+    EXPECT_EQ(GetCurrentDirectoryA(sizeof buffer, buffer), 7u);
+    EXPECT_STREQ(buffer, "C:\\DATA");
+    EXPECT_EQ(GetCurrentDirectoryA(4, buffer), 8u);
+    EXPECT_EQ(ReadThrough("config.ini"), "[App]\n");
+    EXPECT_EQ(ReadThrough("C:config.ini"), "[App]\n");
+    EXPECT_EQ(ReadThrough("\\data\\config.ini"), "[App]\n");
+}
+
+TEST_F(NativePathTest, TheCurrentFolderFollowsTheProcessFolderInsideADrive)
+{
+    auto const saved = fs::current_path();
+    fs::current_path(m_c / "data");
+    m_drives.Apply();
+    char buffer[MAX_PATH];
+    GetCurrentDirectoryA(sizeof buffer, buffer);
+    std::string const inside = buffer;
+    fs::current_path(m_drives.Root());
+    m_drives.Apply();
+    GetCurrentDirectoryA(sizeof buffer, buffer);
+    std::string const outside = buffer;
+    fs::current_path(saved);
+    EXPECT_EQ(inside, "C:\\data");
+    EXPECT_NE(outside.substr(1, 1), ":");
+    EXPECT_EQ(ReadThrough("config.ini"), Error(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(NativePathTest, TheListingCacheReadsAFolderOnlyWhenItChanged)
+{
+    // A folder changed long ago: its listing is kept until its time changes.
+    auto const folder = (m_c / "data").string();
+    timespec const old[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), old, 0), 0);
+    auto const scans = plat::test::FolderScanCount();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(GetFileAttributesA("C:\\data\\CONFIG.INI"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(plat::test::FolderScanCount(), scans + 1);
+
+    // A change from outside gives the folder a new time.
+    WriteTestFile(m_c / "data" / "added.ini", "");
+    EXPECT_NE(GetFileAttributesA("C:\\data\\ADDED.INI"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(plat::test::FolderScanCount(), scans + 2);
+
+    // A change through the layer drops the listing even when the time stays.
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), old, 0), 0);
+    EXPECT_NE(GetFileAttributesA("C:\\data\\ADDED.INI"), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(MoveFileA("C:\\data\\added.ini", "C:\\data\\renamed.ini"));
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), old, 0), 0);
+    EXPECT_EQ(GetFileAttributesA("C:\\data\\ADDED.INI"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA("C:\\data\\RENAMED.INI"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(NativePathTest, RecentOutsideChangesAreSeenAtOnce)
+{
+    // A file system with coarse times can leave a folder's time as it was after a
+    // change, so the listing of a folder changed just before it was read is not kept.
+    auto const folder = (m_c / "data").string();
+    struct stat before {};
+    ASSERT_EQ(stat(folder.c_str(), &before), 0);
+    EXPECT_NE(GetFileAttributesA("C:\\DATA\\CONFIG.INI"), INVALID_FILE_ATTRIBUTES);
+    WriteTestFile(m_c / "data" / "added.ini", "");
+    timespec const same[2] = { before.st_atim, before.st_mtim };
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), same, 0), 0);
+    EXPECT_NE(GetFileAttributesA("C:\\DATA\\ADDED.INI"), INVALID_FILE_ATTRIBUTES);
+}
+
+}
