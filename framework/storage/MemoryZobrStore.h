@@ -16,6 +16,7 @@ public:
     MemoryZobrStore(String name, std::vector<std::uint8_t> bytes = {}, bool writeable = true);
     ~MemoryZobrStore() override = default;
 
+    // The store's operations over the buffer; a write may start at the end, not past it.
     std::uint64_t Size() const override { return m_bytes.size(); }
     bool SetSize(std::uint64_t size) override;
     bool Writeable() const override { return m_writeable; }

@@ -45,26 +45,17 @@ std::uint32_t Stream::WriteValue(std::uint64_t value, std::uint32_t width)
 
 std::uint32_t Stream::ReadU8(std::uint8_t& out)
 {
-    std::uint64_t value;
-    std::uint32_t const read = ReadValue(value, 1);
-    out = std::uint8_t(value);
-    return read;
+    return ReadNarrow(out);
 }
 
 std::uint32_t Stream::ReadU16(std::uint16_t& out)
 {
-    std::uint64_t value;
-    std::uint32_t const read = ReadValue(value, 2);
-    out = std::uint16_t(value);
-    return read;
+    return ReadNarrow(out);
 }
 
 std::uint32_t Stream::ReadU32(std::uint32_t& out)
 {
-    std::uint64_t value;
-    std::uint32_t const read = ReadValue(value, 4);
-    out = std::uint32_t(value);
-    return read;
+    return ReadNarrow(out);
 }
 
 std::uint32_t Stream::ReadU64(std::uint64_t& out)

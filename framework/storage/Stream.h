@@ -47,6 +47,14 @@ public:
 private:
     bool Fits(std::uint64_t count) const { return count <= m_size - m_position; }
     std::uint32_t ReadValue(std::uint64_t& out, std::uint32_t width);
+    template <typename T>
+    std::uint32_t ReadNarrow(T& out)
+    {
+        std::uint64_t value;
+        std::uint32_t const read = ReadValue(value, sizeof(T));
+        out = T(value);
+        return read;
+    }
     std::uint32_t WriteValue(std::uint64_t value, std::uint32_t width);
 
     std::uint8_t* m_data;

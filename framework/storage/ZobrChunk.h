@@ -70,11 +70,17 @@ public:
     // Moves a run of bytes inside this chunk (offsets from its start); the runs may overlap.
     bool MoveData(std::uint64_t from, std::uint64_t to, std::uint64_t length);
 
+    // The ident given at construction, or the stored one once found.
     ZobrChunkIdent const& Ident() const { return m_ident; }
+    // The whole chunk in bytes, header included; 0 until found or created.
     std::uint64_t Size() const { return m_size; }
+    // The flags given at construction, or the stored ones once found.
     std::uint32_t Flags() const { return m_flags; }
+    // The CRC stored when found, or the one UpdateChecksum last computed.
     std::uint32_t Crc() const { return m_crc; }
+    // Where the body starts: 20 once found or created, 0 before.
     std::uint64_t DataOffset() const { return m_dataOffset; }
+    // True when the chunk's file could be written when the object was made.
     bool Writable() const { return m_writable; }
     // The file of a top-level chunk, or null.
     ZobrFile* File() const { return m_file; }

@@ -10,9 +10,11 @@ namespace Ravo::Omk {
 // The name of a chunk: (type, id). In a search 0 matches any type or any id.
 class ZobrStorageEngine::ZobrChunkIdent {
 public:
+    // The ident (type, id).
     ZobrChunkIdent(std::uint16_t type = 0, std::uint16_t id = 0) : m_type(type), m_id(id) {}
     virtual ~ZobrChunkIdent() = default;
 
+    // The type, and the id; 0 matches anything in a search.
     std::uint16_t Type() const { return m_type; }
     std::uint16_t Id() const { return m_id; }
     // True when a chunk of this type and id matches the ident, 0 being a wildcard.

@@ -8,7 +8,6 @@
 #include "framework/storage/ZobrSupport.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -36,6 +35,8 @@ bool ZobrFile::Open(std::unique_ptr<ZobrStore> store, bool create)
     bool const opened = m_store->Size() != 0 ? ReadHeader() : create && WriteHeader(ZobrFileHeader::kVersion);
     if (!opened) {
         m_store.reset();
+        m_version = 0;
+        m_headerCrc = 0;
         return ReportFailure(kNotAContainer, name);
     }
     return true;
