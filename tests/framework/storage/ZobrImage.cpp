@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace ZobrImage {
@@ -87,10 +86,9 @@ void DescribeInto(std::string& out, std::vector<Chunk> const& chunks)
             out += "/" + std::to_string(chunk.flags);
         if (chunk.flags & 1) {
             out += "[" + std::to_string(chunk.data.size()) + " bytes ";
-            char hex[3];
             for (std::size_t i = 0; i < chunk.data.size() && i < 8; ++i) {
-                std::snprintf(hex, sizeof hex, "%02x", chunk.data[i]);
-                out += hex;
+                out += "0123456789abcdef"[chunk.data[i] >> 4];
+                out += "0123456789abcdef"[chunk.data[i] & 0xF];
             }
             out += "]";
         } else {
