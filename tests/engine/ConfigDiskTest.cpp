@@ -50,7 +50,8 @@ TEST_F(ConfigDiskTest, LoadsAndSavesThroughNamesInAnyCase)
     for (auto const& entry : fs::directory_iterator(m_c / "Data"))
         names += entry.path().filename().string() + " ";
     EXPECT_EQ(names, "Config.INI ");
-    EXPECT_EQ(ReadAll(m_c / "Data" / "Config.INI"), "[App]\r\nGraph=Main\r\nDebugLevel=2\r\n\r\n");
+    // The unnamed section that every load begins with is written first, as an empty line.
+    EXPECT_EQ(ReadAll(m_c / "Data" / "Config.INI"), "\r\n[App]\r\nGraph=Main\r\nDebugLevel=2\r\n\r\n");
     EXPECT_TRUE(NoReports());
 }
 
