@@ -138,9 +138,7 @@ bool Config::Save(Path const& path)
                 return RefuseLineEnd("Config::Save", section->Name(), key->Name());
         }
     }
-    ConfigWriter writer;
-    writer.AppendSections(m_sections);
-    if (!ConfigFile::Write(path, writer.Text()))
+    if (!ConfigFile::WriteSections(path, m_sections))
         return false;
     m_path = path;
     return true;

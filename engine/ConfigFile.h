@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ConfigWriter.h"
 #include "framework/core/BasicVector.h"
 #include "framework/core/String.h"
 
@@ -31,4 +32,12 @@ public:
     // when anything fails (the old file is then kept), and without a report for a
     // path whose name is empty.
     static bool Write(Ravo::Omk::Path const& path, Ravo::Omk::String const& text);
+    // Writes the text of the sections (ConfigWriter::AppendSections) as Write does.
+    template <class Sections>
+    static bool WriteSections(Ravo::Omk::Path const& path, Sections const& sections)
+    {
+        ConfigWriter writer;
+        writer.AppendSections(sections);
+        return Write(path, writer.Text());
+    }
 };

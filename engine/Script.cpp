@@ -2,7 +2,6 @@
 
 #include "engine/ConfigFile.h"
 #include "engine/ConfigReader.h"
-#include "engine/ConfigWriter.h"
 #include "engine/FragmentParser.h"
 #include "engine/ScriptError.h"
 #include "framework/core/Error.h"
@@ -95,9 +94,7 @@ bool Script::Load(Path const& path, bool parseNow)
 
 bool Script::Save(Path const& path)
 {
-    ConfigWriter writer;
-    writer.AppendSections(m_sections);
-    if (!ConfigFile::Write(path, writer.Text()))
+    if (!ConfigFile::WriteSections(path, m_sections))
         return false;
     m_path = path;
     return true;

@@ -219,15 +219,14 @@ public:
 
     std::uint64_t Size() override { return m_node->data.size(); }
 
-    // Renames the entry in its folder, as a rename on disk does: only a file opened for
-    // writing, in a writeable folder, to a name that no other entry has.
+    // Renames the entry in its folder too, as a rename on disk does: only in a writeable
+    // folder and to a name that no other entry has.
     bool Name(String const& newName) override
     {
         MemoryNode const* other = m_folder->Find(newName);
-        if (!Style().m_write || !m_folder->writeable || (other && other != m_node.get()))
+        if (!m_folder->writeable || (other && other != m_node.get()))
             return ReportFailure(StorageEngineError::kTransferFailed, newName);
         m_node->name = newName;
-        m_nativeName = newName;
         return FileHandle::Name(newName);
     }
 
