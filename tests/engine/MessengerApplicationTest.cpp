@@ -5,12 +5,15 @@
 #include "tests/engine/RecordingMessenger.h"
 #include "tests/engine/TestMessengerApplication.h"
 #include "tests/support/MemoryStorageTest.h"
+#include "tests/support/Win32StorageTest.h"
 
 #include <plat/test.h>
 #include <win32/user.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +235,49 @@ TEST_F(MessengerApplicationStorageTest, TheRunEndsAtTerminateAndTheSettingsAreSa
     EXPECT_EQ(application.GetUserSettings(), nullptr);
     EXPECT_EQ(TextOf(m_users->Find(String("1.ini"))), "[User]\r\nName=Bob\r\n\r\n");
     EXPECT_TRUE(m_services.TakeReports({}));
+}
+
+class MessengerApplicationDiskTest : public Ravo::Omk::Win32StorageTest {
+protected:
+    MessengerApplicationDiskTest()
+    {
+        plat::test::SetCommandLine("/opt/vorlund/Vorlund");
+        WriteTestFile(m_c / "Users" / "2.ini", "[User]\r\nName=Carol\r\n");
+    }
+
+    std::vector<std::string> UserFiles() const
+    {
+        std::vector<std::string> names;
+        for (auto const& entry : std::filesystem::directory_iterator(m_c / "Users"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(MessengerApplicationDiskTest, TheUserFilesOnDiskFollowOpenSwitchAndShutdown)
+{
+    MessageLog log;
+    TerminatingApplication application;
+    RecordingMessenger::Under(application, "State", log);
+
+    ASSERT_TRUE(application.OpenUserSettings(ParsedPath("HD0:/Users/1.ini")));
+    EXPECT_EQ(UserFiles(), (std::vector<std::string> { "1.ini", "2.ini" }));
+    EXPECT_EQ(ReadTestFile(m_c / "Users" / "1.ini"), "");
+    ASSERT_TRUE(application.GetUserSettings()->SetValue(String("User"), String("Name"), String("Bob")));
+
+    ASSERT_TRUE(application.OpenUserSettings(ParsedPath("HD0:/Users/2.ini")));
+    EXPECT_EQ(ReadTestFile(m_c / "Users" / "1.ini"), "[User]\r\nName=Bob\r\n\r\n");
+    String value;
+    EXPECT_TRUE(application.GetUserSetting(String("User"), String("Name"), value));
+    EXPECT_STREQ(value.CStr(), "Carol");
+    ASSERT_TRUE(application.GetUserSettings()->SetValue(String("User"), String("Name"), String("Dave")));
+
+    EXPECT_EQ(WinMain(kInstance, nullptr, nullptr, SW_SHOW), 0);
+    // A loaded file has the unnamed section in front, written as an empty line.
+    EXPECT_EQ(ReadTestFile(m_c / "Users" / "2.ini"), "\r\n[User]\r\nName=Dave\r\n\r\n");
+    EXPECT_EQ(UserFiles(), (std::vector<std::string> { "1.ini", "2.ini" }));
+    EXPECT_TRUE(NoReports());
 }
 
 class GetScriptTest : public MessengerApplicationStorageTest {
