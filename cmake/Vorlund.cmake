@@ -24,9 +24,12 @@ function(vorlund_module name folder)
 endfunction()
 
 # vorlund_link_whole(<target> <modules>...)
+# A module that another listed module depends on also arrives as a plain link item; the
+# override makes every appearance of a listed module whole.
 function(vorlund_link_whole target)
     foreach(module IN LISTS ARGN)
         target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${module}>")
+        set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${module} WHOLE_ARCHIVE)
     endforeach()
 endfunction()
 

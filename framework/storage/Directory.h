@@ -1,0 +1,96 @@
+#pragma once
+
+#include "framework/core/BasicList.h"
+#include "framework/core/Resource.h"
+
+namespace Ravo::Omk {
+
+class DirectoryHandle;
+class Path;
+class String;
+class Volume;
+struct Descriptor;
+
+// A storage directory front object. Directories opened for the same folder share one
+// handle. Every service needs an open directory; without one it reports ResourceSystem 31
+// and returns false, 0 or null.
+class Directory : public Resource {
+public:
+    Directory();
+    ~Directory() override;
+
+    // Stores the handle, and its typed view when it is a DirectoryHandle.
+    void Attach(ResourceHandle* handle) override;
+    // A handle and a typed handle are attached.
+    virtual bool IsOpen() const;
+
+    // Every open and create reports and returns false when it fails: ResourceSystem 32 when
+    // this directory is open already, 31 with "Path parent", "Parent", "Directory" or
+    // "Volume" when what it is given is not open, 33 without a storage system, else the
+    // cause, ResourceSystem 17 and StorageSystem 9 with the text of what was asked for.
+    // Creates the path's pending name in the path's directory.
+    virtual bool Create(Path const& path, bool mayOpenExisting);
+    virtual bool Create(String const& name, Directory const& parent, bool mayOpenExisting);
+    // Shares the other directory's handle.
+    virtual bool Open(Directory const& other);
+    // The volume's root directory.
+    virtual bool Open(class Volume const& volume);
+    // The path's pending name in the path's directory; for a path without a directory, the
+    // root of the volume of that name (its failure adds ResourceSystem 31 "Volume").
+    virtual bool Open(Path const& path, bool mayCreate);
+    virtual bool Open(String const& name, Directory const& parent, bool mayCreate);
+
+    // The entry operations refuse a name that is not one entry of the folder
+    // (StorageEngine 33). Deletes the entry.
+    virtual bool Delete(String const& name) const;
+    // Moves (Copy: copies) the path's pending name from the path's directory into this one.
+    // StorageSystem 2 when the path has no directory, ResourceSystem 31 "Parent" when it is
+    // not open.
+    virtual bool Move(Path const& source, bool mergeDirectories, bool overwrite) const;
+    virtual bool Move(String const& name, Directory const& source, bool mergeDirectories, bool overwrite) const;
+    virtual bool Copy(Path const& source, bool mergeDirectories, bool overwrite) const;
+    virtual bool Copy(String const& name, Directory const& source, bool mergeDirectories, bool overwrite) const;
+    virtual bool IsEmpty() const;
+    virtual bool HasDirectory(String const& name) const;
+    virtual bool HasFile(String const& name) const;
+    // HasFile, else HasDirectory.
+    virtual bool Exists(String const& name) const;
+    // Appends a Descriptor per matching entry; the caller owns and deletes each one.
+    // Returns their number, 0 without a handle.
+    virtual int Enumerate(String const& pattern, BasicList<Descriptor*>& entries) const;
+    // Attaches root to the top directory of this directory's volume. StorageSystem 6 when
+    // there is none.
+    virtual bool Root(Directory& root) const;
+    // Attaches volume to the volume this directory lies on. StorageSystem 5 when the top
+    // directory is no volume's root.
+    virtual bool Volume(class Volume& volume) const;
+    virtual bool Readable() const;
+    virtual bool Writeable() const;
+    virtual bool Deletable() const;
+    virtual bool Archived() const;
+    virtual bool Hidden() const;
+    // Renames the directory.
+    virtual bool Name(String const& name) const;
+    // The handle's text, valid until the handle's next FullName; null without a handle.
+    virtual String const* FullName(bool full, bool native) const;
+    virtual String const* Separator(bool native) const;
+    virtual bool HasParent() const;
+    // Attaches parent to the parent directory. StorageSystem 2 for a root.
+    virtual bool Parent(Directory& parent) const;
+    // Not supported: ResourceSystem 255 "Directory::Changed", false.
+    virtual bool Changed();
+
+    // The attached handle as a DirectoryHandle, or null.
+    DirectoryHandle* TypedHandle() const { return m_directoryHandle; }
+
+private:
+    // Reports and returns false unless this directory is open, out is not and there is a
+    // storage system: the first steps of every navigation.
+    bool MayNavigate(Resource const& out, char const* outClass) const;
+    bool Transfer(bool move, String const& name, DirectoryHandle* source, bool mergeDirectories,
+                  bool overwrite) const;
+
+    DirectoryHandle* m_directoryHandle = nullptr;
+};
+
+}

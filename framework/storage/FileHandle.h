@@ -1,0 +1,94 @@
+#pragma once
+
+#include "framework/core/BasicSet.h"
+#include "framework/core/ResourceHandle.h"
+#include "framework/core/String.h"
+#include "framework/storage/AccessStyle.h"
+
+#include <cstdint>
+
+namespace Ravo::Omk {
+
+class AccessStatus;
+class DirectoryHandle;
+
+// The handle base of an open file: its names, its directory (held with a reference), its
+// access style, the position where the last transfer ended, and the transfers that are
+// still pending. Read and Write register a transfer and hand it to the engine.
+class FileHandle : public ResourceHandle {
+public:
+    // A file of the engine (not owned) with the given names and style; every flag false.
+    explicit FileHandle(ResourceEngine* engine, String const& name = String(),
+                        String const& nativeName = String(), AccessStyle const& style = AccessStyle());
+    // Leaves its directory and deletes every pending transfer.
+    ~FileHandle() override;
+
+    // The engine's transfer of a registered status: sets its byte count and state and
+    // returns it. The base transfers nothing.
+    virtual AccessStatus* PerformRead(AccessStatus* status);
+    // Reads length bytes at offset into buffer, or into a buffer that the status allocates
+    // and owns when buffer is null. Null after a report: StorageEngine 11 (not readable),
+    // 29 (no memory), ResourceSystem 255 (4 GiB or more), 33 (no storage system). The
+    // status belongs to this handle until AccessStatus::Release.
+    virtual AccessStatus* Read(std::uint64_t offset, std::uint64_t length, void* buffer);
+    virtual AccessStatus* PerformWrite(AccessStatus* status);
+    // Writes length bytes of buffer at offset. Null after a report: StorageEngine 12 (not
+    // writeable), 30 (no buffer), ResourceSystem 255 (4 GiB or more), 33 (no storage system).
+    virtual AccessStatus* Write(std::uint64_t offset, std::uint64_t length, void const* buffer);
+    // False without a report in the base.
+    virtual bool SetSize(std::uint64_t size);
+    // 0 in the base.
+    virtual std::uint64_t Size();
+    // The offset where the engine's last transfer ended.
+    virtual std::uint64_t Position();
+    virtual bool Readable();
+    virtual bool Writeable();
+    virtual bool Deletable();
+    virtual bool Archived();
+    virtual bool Hidden();
+    // Replaces the name (the native name stays); true.
+    virtual bool Name(String const& newName);
+    // The file's name (native: its platform name); full: preceded by its directory's full
+    // name and separator. Lives in the handle until the next such call.
+    virtual String const& FullName(bool full, bool native);
+    // The directory that holds the file, or null.
+    virtual DirectoryHandle* Directory();
+    virtual std::uint32_t EngineValue();
+    virtual AccessStyle const& Style();
+    // The directory's value; 0 without a directory.
+    virtual std::uint64_t ReadThroughLimit();
+
+    // Ends a transfer: takes the status out of the pending set and deletes it with its data
+    // when it owns them. Reports StorageEngine 27 (null) or 28 (not pending here); false then.
+    bool ReleaseStatus(AccessStatus* status);
+
+    // Set by the storage system when it links the tree.
+    void SetDirectory(DirectoryHandle* directory) { m_directory = directory; }
+
+    // The number of transfers not yet released.
+    std::size_t PendingCount() const { return m_pending.size(); }
+
+protected:
+    String m_name;
+    String m_nativeName;
+    std::uint32_t m_engineValue = 0;
+    std::uint64_t m_position = 0;
+    bool m_readable = false;
+    bool m_writeable = false;
+    bool m_deletable = false;
+    bool m_archived = false;
+    bool m_hidden = false;
+    AccessStyle m_style;
+    // The text that FullName returns.
+    String m_resultText;
+
+private:
+    friend class DirectoryHandle;
+
+    AccessStatus* Register(std::uint64_t offset, std::uint64_t length, void* data, bool ownsData);
+
+    DirectoryHandle* m_directory = nullptr;
+    BasicSet<AccessStatus*> m_pending;
+};
+
+}

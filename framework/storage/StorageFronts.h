@@ -1,0 +1,42 @@
+#pragma once
+
+#include "framework/core/ApplicationServices.h"
+#include "framework/core/Error.h"
+#include "framework/core/Resource.h"
+#include "framework/storage/StorageSearchCriterion.h"
+#include "framework/storage/StorageSystem.h"
+
+// The steps that the open operations of Volume, Directory and File share.
+namespace Ravo::Omk::StorageFronts {
+
+// Reports ResourceSystem 32 with the class name and returns true when front is open already,
+// so that a second open cannot lose the first handle.
+bool IsOpenAlready(Resource const& front, char const* className);
+
+// True when name may name an entry in the handle's directory (see
+// StorageEngine::AcceptEntryName); otherwise reports StorageEngine 33 and returns false.
+bool AcceptEntryName(ResourceHandle* handle, String const& name);
+
+// Opens front through the application's storage system and attaches the handle. Without a
+// system reports ResourceSystem 33; when the open fails reports ResourceSystem 17, then
+// failure with the text that asked() gives. False then.
+template <class AskedText>
+bool Open(Resource& front, StorageSearchCriterion const& criterion, ErrorId failure, AskedText asked)
+{
+    StorageSystem* system = ApplicationServices::CurrentStorageSystem();
+    if (!system)
+        return ReportFailure(ResourceSystemError::kNoSystem);
+    if (ResourceHandle* handle = system->Open(criterion, &front)) {
+        front.Attach(handle);
+        return true;
+    }
+    ReportFailure(ResourceSystemError::kOpenFailed);
+    String const text = asked();
+    return ReportFailure(failure, text);
+}
+
+// Attaches out to target through the storage system's Reopen. Reports ResourceSystem 33
+// (no system) or 20 (no handle) and returns false.
+bool Share(Resource& out, ResourceHandle* target);
+
+}
