@@ -1,0 +1,62 @@
+#include "framework/storage/MonolithChunk.h"
+
+#include "framework/core/Error.h"
+#include "framework/storage/MonolithDescriptorChunk.h"
+#include "framework/storage/MonolithTreeChunk.h"
+
+#include <string>
+
+namespace Ravo::Omk {
+
+using MonolithChunk = MonolithStorageEngine::MonolithChunk;
+
+// The data of an empty archive's root chunk, every field big-endian:
+// - the descriptor (1,2), 26 bytes, flags 1, CRC of its six data bytes, version 1, flags 0;
+// - the root directory (1,3), 20 bytes, flags 0, no children, so CRC 0;
+// - the tree (1,5), 40 bytes, flags 1, CRC of its twenty data bytes, holding the root entry:
+//   kind 1, attributes 7, an empty name, size 20, no children.
+std::uint8_t const MonolithChunk::kNewArchiveTemplate[kTemplateSize] = {
+    0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1A, 0x00, 0x00, 0x00, 0x01,
+    0x8C, 0xA2, 0x88, 0x13, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
+
+    0x00, 0x01, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00,
+
+    0x00, 0x01, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x01,
+    0xD6, 0x56, 0x25, 0x8D, 0x00, 0x01, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00,
+};
+
+MonolithChunk::MonolithChunk(ZobrFile& file)
+    : ZobrChunk(file, ZobrChunkIdent(1, 1), 0), m_descriptor(std::make_unique<MonolithDescriptorChunk>(*this)),
+      m_tree(std::make_unique<MonolithTreeChunk>(*this)), m_zobrFile(&file)
+{
+}
+
+MonolithChunk::~MonolithChunk()
+{
+    m_descriptor.reset();
+    m_tree.reset();
+}
+
+bool MonolithChunk::Open(bool create, ZobrChunk* after, std::uint64_t from)
+{
+    if (!m_descriptor || !m_tree)
+        return ReportFailure(kMissingChunkObjects);
+    if (!ZobrChunk::Open(create, after, from))
+        return ReportFailure(kNoRootChunk);
+    // A failure here leaves the root chunk empty, and the descriptor is then not found.
+    if (create && Size() == DataOffset())
+        Write(nullptr, DataOffset(), kTemplateSize, kNewArchiveTemplate);
+    if (!m_descriptor->Open(false, nullptr, kNoOffset))
+        return ReportFailure(kNoDescriptor);
+    if (m_descriptor->Version() != MonolithDescriptorChunk::kVersion)
+        return ReportFailure(kBadVersion, String(std::to_string(m_descriptor->Version()).c_str()));
+    m_tree->SetLittleEndian((m_descriptor->DescriptorFlags() & MonolithDescriptorChunk::kLittleEndianTree) != 0);
+    if (!m_tree->Open(false, m_descriptor.get(), kNoOffset))
+        return ReportFailure(kNoTree);
+    UpdateChecksum();
+    return true;
+}
+
+}
