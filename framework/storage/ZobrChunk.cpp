@@ -12,6 +12,7 @@
 
 namespace Ravo::Omk {
 
+using namespace ZobrStorageEngineError;
 using namespace ZobrSupport;
 using ZobrChunk = ZobrStorageEngine::ZobrChunk;
 

@@ -13,6 +13,7 @@
 
 namespace Ravo::Omk {
 
+using namespace ZobrStorageEngineError;
 using namespace ZobrSupport;
 using ZobrFile = ZobrStorageEngine::ZobrFile;
 using ZobrChunk = ZobrStorageEngine::ZobrChunk;

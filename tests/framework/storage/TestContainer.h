@@ -15,7 +15,6 @@
 using ZobrFile = Ravo::Omk::ZobrStorageEngine::ZobrFile;
 using ZobrChunk = Ravo::Omk::ZobrStorageEngine::ZobrChunk;
 using Ident = Ravo::Omk::ZobrStorageEngine::ZobrChunkIdent;
-using Engine = Ravo::Omk::ZobrStorageEngine;
 
 class TestContainer {
 public:

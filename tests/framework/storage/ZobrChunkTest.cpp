@@ -9,6 +9,7 @@
 #include <memory>
 
 using namespace Ravo::Omk;
+using namespace Ravo::Omk::ZobrStorageEngineError;
 using ZobrImage::Bytes;
 using ZobrImage::Chunk;
 using ZobrImage::Container;
@@ -80,7 +81,7 @@ TEST_F(ZobrChunkTest, OpenFindsChildrenByIdent)
             EXPECT_EQ(child.DataOffset(), 20u);
             EXPECT_TRUE(services.Reports().empty());
         } else {
-            EXPECT_TRUE(services.ReportsAre({{Engine::kChunkNotFound, "9.9"}}));
+            EXPECT_TRUE(services.ReportsAre({{kChunkNotFound, "9.9"}}));
         }
     }
 }
@@ -92,21 +93,21 @@ TEST_F(ZobrChunkTest, CreateRefusesAZeroIdentAndChildrenOfDataChunks)
         TestServices services;
         ZobrChunk noId(m_parent, Ident(3, 0), 0);
         EXPECT_FALSE(noId.Create());
-        EXPECT_TRUE(services.ReportsAre({{Engine::kCreateFailed, "3.0"}}));
+        EXPECT_TRUE(services.ReportsAre({{kCreateFailed, "3.0"}}));
     }
     {
         TestServices services;
         auto data = Child(Ident(1, 5));
         ZobrChunk grandchild(*data, Ident(7, 7), 0);
         EXPECT_FALSE(grandchild.Create());
-        EXPECT_TRUE(services.ReportsAre({{Engine::kNoChildrenAllowed, "1.5"},
-                                                                             {Engine::kCreateFailed, "7.7"}}));
+        EXPECT_TRUE(services.ReportsAre({{kNoChildrenAllowed, "1.5"},
+                                                                             {kCreateFailed, "7.7"}}));
     }
     {
         TestServices services;
         ZobrChunk missing(m_parent, Ident(0, 8), 0);
         EXPECT_FALSE(missing.Open(true, nullptr, ZobrChunk::kNoOffset));
-        EXPECT_EQ(ReportedCodes(services), (std::vector<ErrorId>{Engine::kCreateFailed, Engine::kCreateFailed}));
+        EXPECT_EQ(ReportedCodes(services), (std::vector<ErrorId>{kCreateFailed, kCreateFailed}));
     }
     EXPECT_EQ(m_container.Bytes(), original);
 }
@@ -187,7 +188,7 @@ TEST_F(ZobrChunkTest, ReadsStopAtTheChunkEnd)
         EXPECT_EQ(m_tail.Read(nullptr, row.offset, row.length, buffer.data(), &read), row.succeeds);
         EXPECT_EQ(read, row.read);
         if (!row.succeeds) {
-            EXPECT_TRUE(services.ReportsAre({{Engine::kReadBeyondEnd, "4.4"}}));
+            EXPECT_TRUE(services.ReportsAre({{kReadBeyondEnd, "4.4"}}));
         }
     }
 }
@@ -208,7 +209,8 @@ TEST_F(ZobrChunkTest, SetDataSizeClosesTheGapAtEveryLevel)
     EXPECT_EQ(m_container.Bytes().size(), fileSize - 10);
     EXPECT_EQ(Tail(), "tail");
     EXPECT_TRUE(m_container.File().Verify());
-    EXPECT_EQ(m_container.Tree(), "2.1{1.5[3 bytes 616263] 3.1{1.1[0 bytes ]} 1.6[2 bytes 6465]} 4.4[4 bytes 7461696c]");
+    EXPECT_EQ(m_container.Tree(),
+              "2.1{1.5[3 bytes 616263] 3.1{1.1[0 bytes ]} 1.6[2 bytes 6465]} 4.4[4 bytes 7461696c]");
 }
 
 TEST_F(ZobrChunkTest, DeleteChildRefusesAnOpenChildAndMovesTheLaterOnes)
@@ -219,7 +221,7 @@ TEST_F(ZobrChunkTest, DeleteChildRefusesAnOpenChildAndMovesTheLaterOnes)
     {
         TestServices services;
         EXPECT_FALSE(m_parent.DeleteChild(0));
-        EXPECT_TRUE(services.ReportsAre({{Engine::kChunkInUse}}));
+        EXPECT_TRUE(services.ReportsAre({{kChunkInUse}}));
     }
     first.reset();
     ASSERT_TRUE(m_parent.DeleteChild(0));
@@ -257,7 +259,7 @@ TEST_F(ZobrChunkTest, DeleteChildRefusesDamagedOrMisplacedHeaders)
         ASSERT_TRUE(parent.Open(false, nullptr, ZobrChunk::kNoOffset));
         TestServices services;
         EXPECT_FALSE(parent.DeleteChild(row.offset));
-        EXPECT_TRUE(services.ReportsAre({{Engine::kChunkReadFailed, "2.1"}}));
+        EXPECT_TRUE(services.ReportsAre({{kChunkReadFailed, "2.1"}}));
         ZobrChunk missing(parent, Ident(9, 9), 0);
         EXPECT_FALSE(parent.FindChild(missing, nullptr, ZobrChunk::kNoOffset));
         EXPECT_EQ(parent.UpdateChecksum(), !row.damaged);
@@ -286,7 +288,7 @@ TEST_F(ZobrChunkTest, GrowingAChildMovesEveryLaterOpenSiblingOnce)
     TestServices services;
     std::vector<std::uint8_t> const before = m_container.Bytes();
     EXPECT_FALSE(m_parent.ResizeChild(*first, 19));
-    EXPECT_TRUE(services.ReportsAre({{Engine::kResizeFailed, "1.5"}}));
+    EXPECT_TRUE(services.ReportsAre({{kResizeFailed, "1.5"}}));
     EXPECT_EQ(m_container.Bytes(), before);
 }
 
@@ -304,7 +306,8 @@ TEST_F(ZobrChunkTest, TwoObjectsOfOneChunkBothFollowItsChanges)
     ASSERT_TRUE(first->UpdateChecksum());
     ASSERT_TRUE(one->UpdateChecksum());
     EXPECT_TRUE(m_container.File().Verify());
-    EXPECT_EQ(m_container.Tree(), "2.1{1.5[7 bytes 6162637778797a] 3.1{} 1.6[6 bytes 646566676869]} 4.4[4 bytes 7461696c]");
+    EXPECT_EQ(m_container.Tree(),
+              "2.1{1.5[7 bytes 6162637778797a] 3.1{} 1.6[6 bytes 646566676869]} 4.4[4 bytes 7461696c]");
 }
 
 // Writes to two siblings before either is brought up to date: the walk over the parent's
@@ -337,7 +340,7 @@ TEST_F(ZobrChunkTest, FullDiskLeavesTheContainerAsItWas)
     EXPECT_EQ(first->Size(), 23u);
     EXPECT_TRUE(m_container.File().Verify());
     ASSERT_FALSE(services.Reports().empty());
-    EXPECT_EQ(ReportedCodes(services).front(), Engine::kResizeFailed);
+    EXPECT_EQ(ReportedCodes(services).front(), kResizeFailed);
 }
 
 TEST_F(ZobrChunkTest, AChildWithoutItsParentFails)
@@ -351,6 +354,6 @@ TEST_F(ZobrChunkTest, AChildWithoutItsParentFails)
     EXPECT_FALSE(grandchild->Write(nullptr, 20, 1, "x"));
     EXPECT_FALSE(grandchild->Open(false, nullptr, ZobrChunk::kNoOffset));
     ASSERT_FALSE(services.Reports().empty());
-    EXPECT_EQ(ReportedCodes(services).front(), Engine::kResizeFailed);
-    EXPECT_EQ(ReportedCodes(services).back(), Engine::kNotOpen);
+    EXPECT_EQ(ReportedCodes(services).front(), kResizeFailed);
+    EXPECT_EQ(ReportedCodes(services).back(), kNotOpen);
 }

@@ -12,6 +12,7 @@
 #include <random>
 
 using namespace Ravo::Omk;
+using namespace Ravo::Omk::ZobrStorageEngineError;
 using ZobrImage::Bytes;
 using ZobrImage::Chunk;
 using ZobrImage::Container;
@@ -97,7 +98,7 @@ TEST(ZobrFileTest, OpenRejectsWhatIsNoContainer)
         ZobrFile file;
         EXPECT_FALSE(file.Open(std::make_unique<MemoryZobrStore>("archive.zob", row.bytes), row.create));
         EXPECT_FALSE(file.IsOpen());
-        std::vector<RecordedReport> const expected(row.reports, RecordedReport(Engine::kNotAContainer, "archive.zob"));
+        std::vector<RecordedReport> const expected(row.reports, RecordedReport(kNotAContainer, "archive.zob"));
         EXPECT_TRUE(services.ReportsAre(expected));
     }
 }
@@ -108,7 +109,7 @@ TEST(ZobrFileTest, ASecondOpenFailsAndKeepsTheFirst)
     ASSERT_TRUE(container.Opened());
     TestServices services;
     EXPECT_FALSE(container.File().Open(std::make_unique<MemoryZobrStore>("second.zob"), true));
-    EXPECT_TRUE(services.ReportsAre({{Engine::kAlreadyOpen, "first.zob"}}));
+    EXPECT_TRUE(services.ReportsAre({{kAlreadyOpen, "first.zob"}}));
     EXPECT_EQ(container.File().Store()->Name(), "first.zob");
     EXPECT_TRUE(container.File().Verify());
 }
@@ -169,7 +170,9 @@ TEST(ZobrFileTest, ResizingAChunkMovesEveryChunkBehindIt)
 {
     TestContainer container(ZobrImage::Build({Data(1, 1, "0123456789"), Data(1, 2, "abcde"), Data(1, 3, "ABCDEFG")}));
     std::vector<std::uint8_t> const original = container.Bytes();
-    ZobrChunk a(container.File(), Ident(1, 1), 0), b(container.File(), Ident(1, 2), 0), c(container.File(), Ident(1, 3), 0);
+    ZobrChunk a(container.File(), Ident(1, 1), 0);
+    ZobrChunk b(container.File(), Ident(1, 2), 0);
+    ZobrChunk c(container.File(), Ident(1, 3), 0);
     ASSERT_TRUE(a.Open(false, nullptr, ZobrChunk::kNoOffset));
     ASSERT_TRUE(b.Open(false, nullptr, ZobrChunk::kNoOffset));
     ASSERT_TRUE(c.Open(false, nullptr, ZobrChunk::kNoOffset));
@@ -202,7 +205,7 @@ TEST(ZobrFileTest, GrowingOnAFullDiskLeavesTheFileAsItWas)
 
     TestServices services;
     EXPECT_FALSE(container.File().ResizeChunk(a, a.Size() + 6));
-    EXPECT_EQ(ReportedCodes(services), std::vector<ErrorId>{Engine::kResizeFailed});
+    EXPECT_EQ(ReportedCodes(services), std::vector<ErrorId>{kResizeFailed});
     EXPECT_FALSE(a.Write(nullptr, a.Size(), 6, "uvwxyz"));
     EXPECT_EQ(container.Bytes(), original);
     EXPECT_EQ(a.Size(), 30u);
@@ -222,7 +225,7 @@ TEST(ZobrFileTest, ResizeRefusesSizesBelowAHeader)
     ASSERT_TRUE(a.Open(false, nullptr, ZobrChunk::kNoOffset));
     TestServices services;
     EXPECT_FALSE(container.File().ResizeChunk(a, 19));
-    EXPECT_TRUE(services.ReportsAre({{Engine::kResizeFailed, "1.1"}}));
+    EXPECT_TRUE(services.ReportsAre({{kResizeFailed, "1.1"}}));
     EXPECT_EQ(container.Bytes(), original);
 }
 
@@ -284,7 +287,7 @@ TEST(ZobrFileTest, DestroyingTheFileLeavesItsChunksFailing)
     EXPECT_FALSE(parent.SetDataSize(0));
     std::vector<ErrorId> const codes = ReportedCodes(services);
     ASSERT_FALSE(codes.empty());
-    EXPECT_EQ(codes.front(), Engine::kNotOpen);
+    EXPECT_EQ(codes.front(), kNotOpen);
     EXPECT_EQ(services.Reports()[0].context, "2.1");
 
     services.ClearReports();
@@ -313,7 +316,7 @@ TEST(ZobrFileTest, AReadOnlyContainerWritesNothing)
     TestServices services;
     ZobrChunk created(container.File(), Ident(2, 2), 0);
     EXPECT_FALSE(created.Create());
-    EXPECT_EQ(ReportedCodes(services), (std::vector<ErrorId>{kStorageTransferFailed, Engine::kCreateFailed}));
+    EXPECT_EQ(ReportedCodes(services), (std::vector<ErrorId>{kStorageTransferFailed, kCreateFailed}));
     EXPECT_EQ(container.Bytes(), bytes);
 }
 
@@ -344,18 +347,18 @@ TEST(ZobrFileTest, DamagedFilesFailCleanly)
         ErrorId code;
     };
     Row const rows[] = {
-        {"a body byte changed", flip(18 + 22), Engine::kChecksumMismatch},
-        {"the header CRC changed", flip(15), Engine::kChecksumMismatch},
-        {"a child's CRC changed", flip(child + 17), Engine::kChecksumMismatch},
-        {"a grandchild's flags changed", flip(grandchild + 14), Engine::kChecksumMismatch},
-        {"top-level size 0", poke64(second + 4, 0), Engine::kBadLayout},
-        {"top-level size 19", poke64(second + 4, 19), Engine::kBadLayout},
-        {"top-level size past the end", poke64(second + 4, 1000), Engine::kBadLayout},
-        {"top-level size wrapping around", poke64(18 + 4, ~std::uint64_t(0) - 10), Engine::kBadLayout},
-        {"child size 0", poke64(child + 4, 0), Engine::kBadLayout},
-        {"child size 19", poke64(child + 4, 19), Engine::kBadLayout},
-        {"child size past its parent", poke64(child + 4, 43), Engine::kBadLayout},
-        {"a few bytes after the last chunk", trailing, Engine::kBadLayout},
+        {"a body byte changed", flip(18 + 22), kChecksumMismatch},
+        {"the header CRC changed", flip(15), kChecksumMismatch},
+        {"a child's CRC changed", flip(child + 17), kChecksumMismatch},
+        {"a grandchild's flags changed", flip(grandchild + 14), kChecksumMismatch},
+        {"top-level size 0", poke64(second + 4, 0), kBadLayout},
+        {"top-level size 19", poke64(second + 4, 19), kBadLayout},
+        {"top-level size past the end", poke64(second + 4, 1000), kBadLayout},
+        {"top-level size wrapping around", poke64(18 + 4, ~std::uint64_t(0) - 10), kBadLayout},
+        {"child size 0", poke64(child + 4, 0), kBadLayout},
+        {"child size 19", poke64(child + 4, 19), kBadLayout},
+        {"child size past its parent", poke64(child + 4, 43), kBadLayout},
+        {"a few bytes after the last chunk", trailing, kBadLayout},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
@@ -368,7 +371,7 @@ TEST(ZobrFileTest, DamagedFilesFailCleanly)
 
         ZobrChunk missing(container.File(), Ident(9, 9), 0);
         EXPECT_FALSE(container.File().FindChunk(missing, nullptr, ZobrFile::kNoOffset));
-        if (row.code == Engine::kBadLayout && std::string(row.name).rfind("child", 0) != 0) {
+        if (row.code == kBadLayout && std::string(row.name).rfind("child", 0) != 0) {
             EXPECT_FALSE(container.File().UpdateHeader());
             ZobrChunk added(container.File(), Ident(1, 1), 0);
             EXPECT_FALSE(added.Create());
