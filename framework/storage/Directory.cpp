@@ -39,13 +39,24 @@ bool Directory::IsOpen() const
 
 bool Directory::Create(Path const& path, bool mayOpenExisting)
 {
+    return OpenPath(path, true, mayOpenExisting);
+}
+
+bool Directory::Create(String const& name, Directory const& parent, bool mayOpenExisting)
+{
+    return OpenIn(name, parent, true, mayOpenExisting);
+}
+
+bool Directory::OpenPath(Path const& path, bool mayCreate, bool mayOpenExisting)
+{
     if (StorageFronts::IsOpenAlready(*this, "Directory"))
         return false;
     StorageSearchCriterion criterion;
     criterion.m_kind = StorageSearchCriterion::kDirectory;
-    criterion.m_mayCreate = true;
+    criterion.m_mayCreate = mayCreate;
     criterion.m_mayOpenExisting = mayOpenExisting;
     criterion.m_name = &path.m_name;
+    // Without a directory the storage system finds no parent and says so.
     if (path.m_directory) {
         if (!path.m_directory->m_directoryHandle)
             return ReportFailure(ResourceSystemError::kNoHandle, "Path parent");
@@ -55,7 +66,7 @@ bool Directory::Create(Path const& path, bool mayOpenExisting)
                                [&] { return path.FullText(true, false); });
 }
 
-bool Directory::Create(String const& name, Directory const& parent, bool mayOpenExisting)
+bool Directory::OpenIn(String const& name, Directory const& parent, bool mayCreate, bool mayOpenExisting)
 {
     if (StorageFronts::IsOpenAlready(*this, "Directory"))
         return false;
@@ -63,7 +74,7 @@ bool Directory::Create(String const& name, Directory const& parent, bool mayOpen
         return ReportFailure(ResourceSystemError::kNoHandle, "Parent");
     StorageSearchCriterion criterion;
     criterion.m_kind = StorageSearchCriterion::kDirectory;
-    criterion.m_mayCreate = true;
+    criterion.m_mayCreate = mayCreate;
     criterion.m_mayOpenExisting = mayOpenExisting;
     criterion.m_name = &name;
     criterion.m_parent = parent.m_directoryHandle;
@@ -100,43 +111,27 @@ bool Directory::Open(class Volume const& volume)
 
 bool Directory::Open(Path const& path, bool mayCreate)
 {
+    if (path.m_directory)
+        return OpenPath(path, mayCreate, true);
     if (StorageFronts::IsOpenAlready(*this, "Directory"))
         return false;
-    StorageSearchCriterion criterion;
-    criterion.m_kind = StorageSearchCriterion::kDirectory;
-    criterion.m_mayCreate = mayCreate;
-    criterion.m_mayOpenExisting = true;
-    auto asked = [&] { return path.FullText(true, false); };
-    if (path.m_directory) {
-        if (!path.m_directory->m_directoryHandle)
-            return ReportFailure(ResourceSystemError::kNoHandle, "Path parent");
-        criterion.m_name = &path.m_name;
-        criterion.m_parent = path.m_directory->m_directoryHandle;
-        return StorageFronts::Open(*this, criterion, StorageSystemError::kDirectoryOpenFailed, asked);
-    }
     // Without a directory the name is a volume's, and its root directory is meant. The
     // root's handle keeps its own reference on the volume.
     class Volume volume;
     if (!volume.Open(path, mayCreate) || !volume.TypedHandle())
         return ReportFailure(ResourceSystemError::kNoHandle, "Volume");
-    criterion.m_sourceVolume = volume.TypedHandle();
-    return StorageFronts::Open(*this, criterion, StorageSystemError::kDirectoryOpenFailed, asked);
-}
-
-bool Directory::Open(String const& name, Directory const& parent, bool mayCreate)
-{
-    if (StorageFronts::IsOpenAlready(*this, "Directory"))
-        return false;
-    if (!parent.m_directoryHandle)
-        return ReportFailure(ResourceSystemError::kNoHandle, "Parent");
     StorageSearchCriterion criterion;
     criterion.m_kind = StorageSearchCriterion::kDirectory;
     criterion.m_mayCreate = mayCreate;
     criterion.m_mayOpenExisting = true;
-    criterion.m_name = &name;
-    criterion.m_parent = parent.m_directoryHandle;
+    criterion.m_sourceVolume = volume.TypedHandle();
     return StorageFronts::Open(*this, criterion, StorageSystemError::kDirectoryOpenFailed,
-                               [&] { return Path(&name, &parent).FullText(true, false); });
+                               [&] { return path.FullText(true, false); });
+}
+
+bool Directory::Open(String const& name, Directory const& parent, bool mayCreate)
+{
+    return OpenIn(name, parent, mayCreate, true);
 }
 
 bool Directory::Delete(String const& name) const
@@ -150,68 +145,55 @@ bool Directory::Delete(String const& name) const
 
 bool Directory::Move(Path const& source, bool mergeDirectories, bool overwrite) const
 {
-    if (!m_directoryHandle)
-        return ReportNoHandle();
-    if (!source.m_directory)
-        return ReportFailure(StorageSystemError::kNoParent);
-    if (!source.m_directory->m_directoryHandle)
-        return ReportFailure(ResourceSystemError::kNoHandle, "Parent");
-    return Transfer(true, source.m_name, source.m_directory->m_directoryHandle, mergeDirectories, overwrite);
+    return Transfer(true, source.m_name, source.m_directory, mergeDirectories, overwrite);
 }
 
 bool Directory::Move(String const& name, Directory const& source, bool mergeDirectories, bool overwrite) const
 {
-    if (!m_directoryHandle)
-        return ReportNoHandle();
-    if (!source.m_directoryHandle)
-        return ReportFailure(ResourceSystemError::kNoHandle, "Parent");
-    return Transfer(true, name, source.m_directoryHandle, mergeDirectories, overwrite);
+    return Transfer(true, name, &source, mergeDirectories, overwrite);
 }
 
 bool Directory::Copy(Path const& source, bool mergeDirectories, bool overwrite) const
 {
-    if (!m_directoryHandle)
-        return ReportNoHandle();
-    if (!source.m_directory)
-        return ReportFailure(StorageSystemError::kNoParent);
-    if (!source.m_directory->m_directoryHandle)
-        return ReportFailure(ResourceSystemError::kNoHandle, "Parent");
-    return Transfer(false, source.m_name, source.m_directory->m_directoryHandle, mergeDirectories, overwrite);
+    return Transfer(false, source.m_name, source.m_directory, mergeDirectories, overwrite);
 }
 
 bool Directory::Copy(String const& name, Directory const& source, bool mergeDirectories, bool overwrite) const
 {
-    if (!m_directoryHandle)
-        return ReportNoHandle();
-    if (!source.m_directoryHandle)
-        return ReportFailure(ResourceSystemError::kNoHandle, "Parent");
-    return Transfer(false, name, source.m_directoryHandle, mergeDirectories, overwrite);
+    return Transfer(false, name, &source, mergeDirectories, overwrite);
 }
 
-bool Directory::Transfer(bool move, String const& name, DirectoryHandle* source, bool mergeDirectories,
+bool Directory::Transfer(bool move, String const& name, Directory const* source, bool mergeDirectories,
                          bool overwrite) const
 {
+    if (!m_directoryHandle)
+        return ReportNoHandle();
+    if (!source)
+        return ReportFailure(StorageSystemError::kNoParent);
+    DirectoryHandle* from = source->m_directoryHandle;
+    if (!from)
+        return ReportFailure(ResourceSystemError::kNoHandle, "Parent");
     // The name is an entry of the source and becomes one of this directory.
-    if (!StorageFronts::AcceptEntryName(source, name) || !StorageFronts::AcceptEntryName(m_directoryHandle, name))
+    if (!StorageFronts::AcceptEntryName(from, name) || !StorageFronts::AcceptEntryName(m_directoryHandle, name))
         return false;
     if (move)
-        return m_directoryHandle->Move(name, source, mergeDirectories, overwrite);
-    return m_directoryHandle->Copy(name, source, mergeDirectories, overwrite);
+        return m_directoryHandle->Move(name, from, mergeDirectories, overwrite);
+    return m_directoryHandle->Copy(name, from, mergeDirectories, overwrite);
 }
 
 bool Directory::IsEmpty() const
 {
-    return m_directoryHandle ? m_directoryHandle->IsEmpty() : ReportNoHandle();
+    return StorageFronts::Forward(m_directoryHandle, &DirectoryHandle::IsEmpty, false);
 }
 
 bool Directory::HasDirectory(String const& name) const
 {
-    return m_directoryHandle ? m_directoryHandle->HasDirectory(name) : ReportNoHandle();
+    return StorageFronts::Forward(m_directoryHandle, &DirectoryHandle::HasDirectory, false, name);
 }
 
 bool Directory::HasFile(String const& name) const
 {
-    return m_directoryHandle ? m_directoryHandle->HasFile(name) : ReportNoHandle();
+    return StorageFronts::Forward(m_directoryHandle, &DirectoryHandle::HasFile, false, name);
 }
 
 bool Directory::Exists(String const& name) const
@@ -223,11 +205,7 @@ bool Directory::Exists(String const& name) const
 
 int Directory::Enumerate(String const& pattern, BasicList<Descriptor*>& entries) const
 {
-    if (!m_directoryHandle) {
-        ReportNoHandle();
-        return 0;
-    }
-    return m_directoryHandle->Enumerate(pattern, entries);
+    return StorageFronts::Forward(m_directoryHandle, &DirectoryHandle::Enumerate, 0, pattern, entries);
 }
 
 bool Directory::MayNavigate(Resource const& out, char const* outClass) const
@@ -264,27 +242,27 @@ bool Directory::Volume(class Volume& volume) const
 
 bool Directory::Readable() const
 {
-    return m_directoryHandle ? m_directoryHandle->Readable() : ReportNoHandle();
+    return StorageFronts::Forward(m_directoryHandle, &DirectoryHandle::Readable, false);
 }
 
 bool Directory::Writeable() const
 {
-    return m_directoryHandle ? m_directoryHandle->Writeable() : ReportNoHandle();
+    return StorageFronts::Forward(m_directoryHandle, &DirectoryHandle::Writeable, false);
 }
 
 bool Directory::Deletable() const
 {
-    return m_directoryHandle ? m_directoryHandle->Deletable() : ReportNoHandle();
+    return StorageFronts::Forward(m_directoryHandle, &DirectoryHandle::Deletable, false);
 }
 
 bool Directory::Archived() const
 {
-    return m_directoryHandle ? m_directoryHandle->Archived() : ReportNoHandle();
+    return StorageFronts::Forward(m_directoryHandle, &DirectoryHandle::Archived, false);
 }
 
 bool Directory::Hidden() const
 {
-    return m_directoryHandle ? m_directoryHandle->Hidden() : ReportNoHandle();
+    return StorageFronts::Forward(m_directoryHandle, &DirectoryHandle::Hidden, false);
 }
 
 bool Directory::Name(String const& name) const
@@ -298,20 +276,12 @@ bool Directory::Name(String const& name) const
 
 String const* Directory::FullName(bool full, bool native) const
 {
-    if (!m_directoryHandle) {
-        ReportNoHandle();
-        return nullptr;
-    }
-    return &m_directoryHandle->FullName(full, native);
+    return StorageFronts::ForwardText(m_directoryHandle, &DirectoryHandle::FullName, full, native);
 }
 
 String const* Directory::Separator(bool native) const
 {
-    if (!m_directoryHandle) {
-        ReportNoHandle();
-        return nullptr;
-    }
-    return &m_directoryHandle->Separator(native);
+    return StorageFronts::ForwardText(m_directoryHandle, &DirectoryHandle::Separator, native);
 }
 
 bool Directory::HasParent() const

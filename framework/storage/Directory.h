@@ -30,6 +30,7 @@ public:
     // cause, ResourceSystem 17 and StorageSystem 9 with the text of what was asked for.
     // Creates the path's pending name in the path's directory.
     virtual bool Create(Path const& path, bool mayOpenExisting);
+    // Creates the name in parent.
     virtual bool Create(String const& name, Directory const& parent, bool mayOpenExisting);
     // Shares the other directory's handle.
     virtual bool Open(Directory const& other);
@@ -38,20 +39,27 @@ public:
     // The path's pending name in the path's directory; for a path without a directory, the
     // root of the volume of that name (its failure adds ResourceSystem 31 "Volume").
     virtual bool Open(Path const& path, bool mayCreate);
+    // The name in parent.
     virtual bool Open(String const& name, Directory const& parent, bool mayCreate);
 
     // The entry operations refuse a name that is not one entry of the folder
     // (StorageEngine 33). Deletes the entry.
     virtual bool Delete(String const& name) const;
-    // Moves (Copy: copies) the path's pending name from the path's directory into this one.
-    // StorageSystem 2 when the path has no directory, ResourceSystem 31 "Parent" when it is
-    // not open.
+    // Moves the path's pending name from the path's directory into this one; a directory
+    // goes into an existing one only with mergeDirectories, a file replaces one only with
+    // overwrite. StorageSystem 2 when the path has no directory, ResourceSystem 31 "Parent"
+    // when it is not open.
     virtual bool Move(Path const& source, bool mergeDirectories, bool overwrite) const;
+    // Moves the entry name of source into this directory.
     virtual bool Move(String const& name, Directory const& source, bool mergeDirectories, bool overwrite) const;
+    // Copies as Move moves.
     virtual bool Copy(Path const& source, bool mergeDirectories, bool overwrite) const;
     virtual bool Copy(String const& name, Directory const& source, bool mergeDirectories, bool overwrite) const;
+    // The directory holds no entry.
     virtual bool IsEmpty() const;
+    // The directory holds a sub-directory of that name.
     virtual bool HasDirectory(String const& name) const;
+    // The directory holds a file of that name.
     virtual bool HasFile(String const& name) const;
     // HasFile, else HasDirectory.
     virtual bool Exists(String const& name) const;
@@ -64,6 +72,7 @@ public:
     // Attaches volume to the volume this directory lies on. StorageSystem 5 when the top
     // directory is no volume's root.
     virtual bool Volume(class Volume& volume) const;
+    // The handle's flags: readable, writeable, deletable, archived, hidden.
     virtual bool Readable() const;
     virtual bool Writeable() const;
     virtual bool Deletable() const;
@@ -73,7 +82,9 @@ public:
     virtual bool Name(String const& name) const;
     // The handle's text, valid until the handle's next FullName; null without a handle.
     virtual String const* FullName(bool full, bool native) const;
+    // What follows the directory in a full name ("/" symbolic).
     virtual String const* Separator(bool native) const;
+    // The directory has a parent (it is no root).
     virtual bool HasParent() const;
     // Attaches parent to the parent directory. StorageSystem 2 for a root.
     virtual bool Parent(Directory& parent) const;
@@ -84,10 +95,15 @@ public:
     DirectoryHandle* TypedHandle() const { return m_directoryHandle; }
 
 private:
+    // The open steps for the path's pending name in the path's directory.
+    bool OpenPath(Path const& path, bool mayCreate, bool mayOpenExisting);
+    // The open steps for the name in parent.
+    bool OpenIn(String const& name, Directory const& parent, bool mayCreate, bool mayOpenExisting);
     // Reports and returns false unless this directory is open, out is not and there is a
     // storage system: the first steps of every navigation.
     bool MayNavigate(Resource const& out, char const* outClass) const;
-    bool Transfer(bool move, String const& name, DirectoryHandle* source, bool mergeDirectories,
+    // Moves or copies the entry of source (null: a path without a directory) into this one.
+    bool Transfer(bool move, String const& name, Directory const* source, bool mergeDirectories,
                   bool overwrite) const;
 
     DirectoryHandle* m_directoryHandle = nullptr;

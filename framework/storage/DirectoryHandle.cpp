@@ -330,10 +330,7 @@ std::uint64_t DirectoryHandle::ReadThroughLimit()
 
 bool DirectoryHandle::AddVolume(VolumeHandle* volume)
 {
-    StorageSystem* system = StorageSystemOf(this);
-    if (!system)
-        return ReportFailure(ResourceSystemError::kNoSystem);
-    if (!system->Reopen(volume, nullptr))
+    if (!TakeReference(volume))
         return false;
     m_childVolumes.push_back(volume);
     return true;
@@ -341,23 +338,14 @@ bool DirectoryHandle::AddVolume(VolumeHandle* volume)
 
 bool DirectoryHandle::RemoveVolume(VolumeHandle* volume)
 {
-    for (auto it = m_childVolumes.begin(); it != m_childVolumes.end(); ++it) {
-        if ((*it)->Id() != volume->Id())
-            continue;
-        m_childVolumes.erase(it);
-        if (StorageSystem* system = StorageSystemOf(this))
-            system->Close(volume, nullptr);
+    if (RemoveChild(m_childVolumes, volume))
         return true;
-    }
     return ReportFailure(StorageEngineError::kNotChildVolume, volume->FullName(false, false));
 }
 
 bool DirectoryHandle::AddDirectory(DirectoryHandle* directory)
 {
-    StorageSystem* system = StorageSystemOf(this);
-    if (!system)
-        return ReportFailure(ResourceSystemError::kNoSystem);
-    if (!system->Reopen(directory, nullptr))
+    if (!TakeReference(directory))
         return false;
     m_childDirectories.push_back(directory);
     return true;
@@ -365,24 +353,37 @@ bool DirectoryHandle::AddDirectory(DirectoryHandle* directory)
 
 bool DirectoryHandle::RemoveDirectory(DirectoryHandle* directory)
 {
-    for (auto it = m_childDirectories.begin(); it != m_childDirectories.end(); ++it) {
-        if ((*it)->Id() != directory->Id())
-            continue;
-        // Out of the list before the close, which may come back here.
-        m_childDirectories.erase(it);
-        if (StorageSystem* system = StorageSystemOf(this))
-            system->Close(directory, nullptr);
+    if (RemoveChild(m_childDirectories, directory))
         return true;
-    }
     return ReportFailure(StorageEngineError::kNotChildDirectory, directory->FullName(false, false));
 }
 
-bool DirectoryHandle::AddFile(FileHandle* file)
+bool DirectoryHandle::TakeReference(ResourceHandle* child)
 {
     StorageSystem* system = StorageSystemOf(this);
     if (!system)
         return ReportFailure(ResourceSystemError::kNoSystem);
-    if (!system->Reopen(file, nullptr))
+    return system->Reopen(child, nullptr) != nullptr;
+}
+
+template <class Child>
+bool DirectoryHandle::RemoveChild(BasicList<Child*>& children, Child* child)
+{
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        if ((*it)->Id() != child->Id())
+            continue;
+        // Out of the list before the close, which may come back here.
+        children.erase(it);
+        if (StorageSystem* system = StorageSystemOf(this))
+            system->Close(child, nullptr);
+        return true;
+    }
+    return false;
+}
+
+bool DirectoryHandle::AddFile(FileHandle* file)
+{
+    if (!TakeReference(file))
         return false;
     if (FileList* files = FindFileList(file->FullName(false, false))) {
         files->push_back(file);
@@ -439,12 +440,7 @@ DirectoryHandle::FileList* DirectoryHandle::FindFileList(String const& name) con
 
 void DirectoryHandle::ForgetDirectory(DirectoryHandle* directory)
 {
-    for (auto it = m_childDirectories.begin(); it != m_childDirectories.end(); ++it) {
-        if ((*it)->Id() == directory->Id()) {
-            m_childDirectories.erase(it);
-            return;
-        }
-    }
+    m_childDirectories.remove_if([&](DirectoryHandle* child) { return child->Id() == directory->Id(); });
 }
 
 void DirectoryHandle::ForgetFile(FileHandle* file)

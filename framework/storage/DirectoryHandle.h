@@ -33,14 +33,16 @@ public:
     // Copies the entry name of source into this directory through the storage system; a
     // directory with all it holds. False after a report when anything did not copy.
     virtual bool Copy(String const& name, DirectoryHandle* source, bool mergeDirectories, bool overwrite);
-    // True in the base.
+    // The directory holds no entry; true in the base.
     virtual bool IsEmpty();
-    // False in the base.
+    // The directory holds a sub-directory of that name; false in the base.
     virtual bool HasDirectory(String const& name);
+    // The directory holds a file of that name; false in the base.
     virtual bool HasFile(String const& name);
     // Appends a new Descriptor (owned by the caller) per entry matching the pattern to
     // entries and returns their number; 0 in the base.
     virtual int Enumerate(String const& pattern, BasicList<Descriptor*>& entries);
+    // The flags that the engine set when it made the handle.
     virtual bool Readable();
     virtual bool Writeable();
     virtual bool Deletable();
@@ -64,6 +66,7 @@ public:
     virtual bool AddVolume(VolumeHandle* volume);
     // Releases the listed child; not listed: StorageEngine 21 (its name), false.
     virtual bool RemoveVolume(VolumeHandle* volume);
+    // Takes a reference on the child and lists it; true.
     virtual bool AddDirectory(DirectoryHandle* directory);
     // Not listed: StorageEngine 22 (its name), false.
     virtual bool RemoveDirectory(DirectoryHandle* directory);
@@ -104,6 +107,11 @@ private:
     using FileList = BasicList<FileHandle*>;
 
     FileList* FindFileList(String const& name) const;
+    // Takes a reference on the child through the storage system; false after a report.
+    bool TakeReference(ResourceHandle* child);
+    // Unlists the child (by id) and releases it; false when it is not listed.
+    template <class Child>
+    bool RemoveChild(BasicList<Child*>& children, Child* child);
     bool CopyDirectory(String const& name, DirectoryHandle* source, bool mergeDirectories, bool overwrite);
     bool CopyFile(String const& name, DirectoryHandle* source, bool overwrite);
     // Takes the child out of the lists without closing it (the child is being destroyed).

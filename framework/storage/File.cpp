@@ -118,11 +118,8 @@ AccessStatus* File::Read(std::uint64_t length, void* buffer)
 
 AccessStatus* File::Read(std::uint64_t offset, std::uint64_t length, void* buffer)
 {
-    if (!m_fileHandle) {
-        ReportNoHandle();
-        return nullptr;
-    }
-    return m_fileHandle->Read(offset, length, buffer);
+    return StorageFronts::Forward(m_fileHandle, &FileHandle::Read, static_cast<AccessStatus*>(nullptr), offset,
+                                  length, buffer);
 }
 
 AccessStatus* File::Write(std::uint64_t length, void const* buffer)
@@ -132,59 +129,48 @@ AccessStatus* File::Write(std::uint64_t length, void const* buffer)
 
 AccessStatus* File::Write(std::uint64_t offset, std::uint64_t length, void const* buffer)
 {
-    if (!m_fileHandle) {
-        ReportNoHandle();
-        return nullptr;
-    }
-    return m_fileHandle->Write(offset, length, buffer);
+    return StorageFronts::Forward(m_fileHandle, &FileHandle::Write, static_cast<AccessStatus*>(nullptr), offset,
+                                  length, buffer);
 }
 
 bool File::SetSize(std::uint64_t size)
 {
-    return m_fileHandle ? m_fileHandle->SetSize(size) : ReportNoHandle();
+    return StorageFronts::Forward(m_fileHandle, &FileHandle::SetSize, false, size);
 }
 
 std::uint64_t File::Size() const
 {
-    if (!m_fileHandle) {
-        ReportNoHandle();
-        return 0;
-    }
-    return m_fileHandle->Size();
+    return StorageFronts::Forward(m_fileHandle, &FileHandle::Size, std::uint64_t{0});
 }
 
 std::uint64_t File::Position() const
 {
-    if (!m_fileHandle) {
-        ReportNoHandle();
-        return 0;
-    }
-    return m_fileHandle->Position();
+    return StorageFronts::Forward(m_fileHandle, &FileHandle::Position, std::uint64_t{0});
 }
 
 bool File::Readable() const
 {
-    return m_fileHandle ? m_fileHandle->Readable() : ReportNoHandle();
+    return StorageFronts::Forward(m_fileHandle, &FileHandle::Readable, false);
 }
 
 bool File::Writeable() const
 {
-    return m_fileHandle ? m_fileHandle->Writeable() : ReportNoHandle();
+    return StorageFronts::Forward(m_fileHandle, &FileHandle::Writeable, false);
 }
 
 bool File::Deletable() const
 {
-    return m_fileHandle ? m_fileHandle->Deletable() : ReportNoHandle();
+    return StorageFronts::Forward(m_fileHandle, &FileHandle::Deletable, false);
 }
 
 bool File::Archived() const
 {
-    return m_fileHandle ? m_fileHandle->Archived() : ReportNoHandle();
+    return StorageFronts::Forward(m_fileHandle, &FileHandle::Archived, false);
 }
 
 bool File::Hidden() const
 {
-    return m_fileHandle ? m_fileHandle->Hidden() : ReportNoHandle();
+    return StorageFronts::Forward(m_fileHandle, &FileHandle::Hidden, false);
 }
 
 bool File::Name(String const& name)
@@ -198,11 +184,7 @@ bool File::Name(String const& name)
 
 String const* File::FullName(bool full, bool native) const
 {
-    if (!m_fileHandle) {
-        ReportNoHandle();
-        return nullptr;
-    }
-    return &m_fileHandle->FullName(full, native);
+    return StorageFronts::ForwardText(m_fileHandle, &FileHandle::FullName, full, native);
 }
 
 bool File::Directory(class Directory& directory) const

@@ -33,11 +33,14 @@ public:
     // reports StorageSystem 2 alone.
     // Creates the path's pending name in the path's directory.
     virtual bool Create(Path const& path, AccessStyle const& style, bool mayOpenExisting);
+    // Creates the name in parent.
     virtual bool Create(String const& name, class Directory const& parent, AccessStyle const& style,
                         bool mayOpenExisting);
     // The other's file once more, with a handle of its own and this style.
     virtual bool Open(File const& other, AccessStyle const& style);
+    // The path's pending name in the path's directory.
     virtual bool Open(Path const& path, AccessStyle const& style, bool mayCreate);
+    // The name in parent.
     virtual bool Open(String const& name, class Directory const& parent, AccessStyle const& style, bool mayCreate);
     // Shares the other file's handle. Reports ResourceSystem 32, 33, 31 "File" or 20.
     virtual bool Attach(File const& other);
@@ -47,14 +50,19 @@ public:
     // allocate and own one of length bytes.
     // Reads at Position().
     virtual AccessStatus* Read(std::uint64_t length, void* buffer);
+    // Reads at the offset.
     virtual AccessStatus* Read(std::uint64_t offset, std::uint64_t length, void* buffer);
     // Writes at Position().
     virtual AccessStatus* Write(std::uint64_t length, void const* buffer);
+    // Writes at the offset.
     virtual AccessStatus* Write(std::uint64_t offset, std::uint64_t length, void const* buffer);
+    // Makes the file size bytes long.
     virtual bool SetSize(std::uint64_t size);
+    // The file's length in bytes.
     virtual std::uint64_t Size() const;
     // The offset where the last transfer ended.
     virtual std::uint64_t Position() const;
+    // The handle's flags: readable, writeable, deletable, archived, hidden.
     virtual bool Readable() const;
     virtual bool Writeable() const;
     virtual bool Deletable() const;

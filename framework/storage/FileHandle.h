@@ -31,16 +31,18 @@ public:
     // 29 (no memory), ResourceSystem 255 (4 GiB or more), 33 (no storage system). The
     // status belongs to this handle until AccessStatus::Release.
     virtual AccessStatus* Read(std::uint64_t offset, std::uint64_t length, void* buffer);
+    // The engine's transfer of a registered write, as PerformRead.
     virtual AccessStatus* PerformWrite(AccessStatus* status);
     // Writes length bytes of buffer at offset. Null after a report: StorageEngine 12 (not
     // writeable), 30 (no buffer), ResourceSystem 255 (4 GiB or more), 33 (no storage system).
     virtual AccessStatus* Write(std::uint64_t offset, std::uint64_t length, void const* buffer);
-    // False without a report in the base.
+    // Makes the file size bytes long; false without a report in the base.
     virtual bool SetSize(std::uint64_t size);
-    // 0 in the base.
+    // The file's length in bytes; 0 in the base.
     virtual std::uint64_t Size();
     // The offset where the engine's last transfer ended.
     virtual std::uint64_t Position();
+    // The flags that the engine set when it made the handle.
     virtual bool Readable();
     virtual bool Writeable();
     virtual bool Deletable();
@@ -53,7 +55,9 @@ public:
     virtual String const& FullName(bool full, bool native);
     // The directory that holds the file, or null.
     virtual DirectoryHandle* Directory();
+    // A value the engine keeps in the handle; 0 unless it sets one.
     virtual std::uint32_t EngineValue();
+    // The style the file was opened with.
     virtual AccessStyle const& Style();
     // The directory's value; 0 without a directory.
     virtual std::uint64_t ReadThroughLimit();

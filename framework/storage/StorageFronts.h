@@ -6,6 +6,8 @@
 #include "framework/storage/StorageSearchCriterion.h"
 #include "framework/storage/StorageSystem.h"
 
+#include <utility>
+
 // The steps that the open operations of Volume, Directory and File share.
 namespace Ravo::Omk::StorageFronts {
 
@@ -33,6 +35,29 @@ bool Open(Resource& front, StorageSearchCriterion const& criterion, ErrorId fail
     ReportFailure(ResourceSystemError::kOpenFailed);
     String const text = asked();
     return ReportFailure(failure, text);
+}
+
+// Calls op on the typed handle with the arguments; without a handle reports ResourceSystem 31
+// and returns none.
+template <class Handle, class Result, class... Parameters, class... Arguments>
+Result Forward(Handle* handle, Result (Handle::*op)(Parameters...), Result none, Arguments&&... arguments)
+{
+    if (!handle) {
+        ReportFailure(ResourceSystemError::kNoHandle);
+        return none;
+    }
+    return (handle->*op)(std::forward<Arguments>(arguments)...);
+}
+
+// The same for an operation that returns a text kept by the handle: its address, or null.
+template <class Handle, class... Parameters, class... Arguments>
+String const* ForwardText(Handle* handle, String const& (Handle::*op)(Parameters...), Arguments&&... arguments)
+{
+    if (!handle) {
+        ReportFailure(ResourceSystemError::kNoHandle);
+        return nullptr;
+    }
+    return &(handle->*op)(std::forward<Arguments>(arguments)...);
 }
 
 // Attaches out to target through the storage system's Reopen. Reports ResourceSystem 33

@@ -77,133 +77,97 @@ bool Volume::Open(String const* name, Directory const* parent, bool mayCreate)
 
 bool Volume::LockMedia() const
 {
-    return m_volumeHandle ? m_volumeHandle->Lock() : ReportNoHandle();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::Lock, false);
 }
 
 bool Volume::UnlockMedia() const
 {
-    return m_volumeHandle ? m_volumeHandle->Unlock() : ReportNoHandle();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::Unlock, false);
 }
 
 bool Volume::Insert() const
 {
-    return m_volumeHandle ? m_volumeHandle->Insert() : ReportNoHandle();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::Insert, false);
 }
 
 bool Volume::Remove() const
 {
-    return m_volumeHandle ? m_volumeHandle->Remove() : ReportNoHandle();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::Remove, false);
 }
 
 bool Volume::Readable() const
 {
-    return m_volumeHandle ? m_volumeHandle->Readable() : ReportNoHandle();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::Readable, false);
 }
 
 bool Volume::Writeable() const
 {
-    return m_volumeHandle ? m_volumeHandle->Writeable() : ReportNoHandle();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::Writeable, false);
 }
 
 bool Volume::Lockable() const
 {
-    return m_volumeHandle ? m_volumeHandle->Lockable() : ReportNoHandle();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::Lockable, false);
 }
 
 bool Volume::Removable() const
 {
-    return m_volumeHandle ? m_volumeHandle->Removable() : ReportNoHandle();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::Removable, false);
 }
 
 bool Volume::Verify() const
 {
-    return m_volumeHandle ? m_volumeHandle->Verify() : ReportNoHandle();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::Verify, false);
 }
 
 String const* Volume::FullName(bool full, bool native) const
 {
-    if (!m_volumeHandle) {
-        ReportNoHandle();
-        return nullptr;
-    }
-    return &m_volumeHandle->FullName(full, native);
+    return StorageFronts::ForwardText(m_volumeHandle, &VolumeHandle::FullName, full, native);
 }
 
 String const* Volume::Separator(bool native) const
 {
-    if (!m_volumeHandle) {
-        ReportNoHandle();
-        return nullptr;
-    }
-    return &m_volumeHandle->Separator(native);
+    return StorageFronts::ForwardText(m_volumeHandle, &VolumeHandle::Separator, native);
 }
 
 File* Volume::ArchiveFile() const
 {
-    if (!m_volumeHandle) {
-        ReportNoHandle();
-        return nullptr;
-    }
-    return m_volumeHandle->ArchiveFile();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::ArchiveFile, static_cast<File*>(nullptr));
 }
 
 std::uint64_t Volume::Size() const
 {
-    if (!m_volumeHandle) {
-        ReportNoHandle();
-        return 0;
-    }
-    return m_volumeHandle->Size();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::Size, std::uint64_t{0});
 }
 
 std::uint64_t Volume::Free() const
 {
-    if (!m_volumeHandle) {
-        ReportNoHandle();
-        return 0;
-    }
-    return m_volumeHandle->Free();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::Free, std::uint64_t{0});
 }
 
 std::uint32_t Volume::ClusterSize() const
 {
-    if (!m_volumeHandle) {
-        ReportNoHandle();
-        return 0;
-    }
-    return m_volumeHandle->ClusterSize();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::ClusterSize, std::uint32_t{0});
 }
 
 std::uint32_t Volume::ReadAhead() const
 {
-    if (!m_volumeHandle) {
-        ReportNoHandle();
-        return 0;
-    }
-    return m_volumeHandle->ReadAhead();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::ReadAhead, std::uint32_t{0});
 }
 
 bool Volume::SetLabel(String const& label) const
 {
-    return m_volumeHandle ? m_volumeHandle->SetLabel(label) : ReportNoHandle();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::SetLabel, false, label);
 }
 
 String const* Volume::Label() const
 {
-    if (!m_volumeHandle) {
-        ReportNoHandle();
-        return nullptr;
-    }
-    return &m_volumeHandle->Label();
+    return StorageFronts::ForwardText(m_volumeHandle, &VolumeHandle::Label);
 }
 
 std::uint32_t Volume::Serial() const
 {
-    if (!m_volumeHandle) {
-        ReportNoHandle();
-        return 0;
-    }
-    return m_volumeHandle->Serial();
+    return StorageFronts::Forward(m_volumeHandle, &VolumeHandle::Serial, std::uint32_t{0});
 }
 
 bool Volume::Changed()

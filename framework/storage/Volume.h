@@ -38,26 +38,45 @@ public:
     // By name, with an optional folder that holds an archive (null for a drive).
     virtual bool Open(String const* name, Directory const* parent, bool mayCreate);
 
+    // The services forward to the handle (false, 0 or null after ResourceSystem 31 without one).
+    // Locks the media in the drive.
     virtual bool LockMedia() const;
+    // Allows the media to be removed again.
     virtual bool UnlockMedia() const;
+    // Loads the media.
     virtual bool Insert() const;
+    // Ejects the media.
     virtual bool Remove() const;
+    // The volume may be read.
     virtual bool Readable() const;
+    // The volume may be written.
     virtual bool Writeable() const;
+    // The media can be locked in the drive.
     virtual bool Lockable() const;
+    // The media can be removed.
     virtual bool Removable() const;
+    // Checks the volume's contents.
     virtual bool Verify() const;
-    // The handle's text, valid until the handle's next FullName; null without a handle.
+    // The volume's name, or the archive file's full name; the handle's text, valid until the
+    // handle's next FullName.
     virtual String const* FullName(bool full, bool native) const;
+    // What follows the volume in a full name (":").
     virtual String const* Separator(bool native) const;
     // The file that holds an archive volume (owned by the handle), or null.
     virtual File* ArchiveFile() const;
+    // The size of the volume in bytes.
     virtual std::uint64_t Size() const;
+    // The free bytes of the volume.
     virtual std::uint64_t Free() const;
+    // The bytes of one cluster.
     virtual std::uint32_t ClusterSize() const;
+    // The bytes the volume reads ahead.
     virtual std::uint32_t ReadAhead() const;
+    // Sets the volume's label.
     virtual bool SetLabel(String const& label) const;
+    // The volume's label, kept by the handle.
     virtual String const* Label() const;
+    // The volume's serial number.
     virtual std::uint32_t Serial() const;
     // Not supported: ResourceSystem 255 "Volume::Changed", false.
     virtual bool Changed();

@@ -26,9 +26,10 @@ public:
     // Media insert and removal: StorageEngine 19 and false in the base.
     virtual bool Insert();
     virtual bool Remove();
+    // The flags that the engine set when it made the handle.
     virtual bool Readable();
     virtual bool Writeable();
-    // False in the base.
+    // Whether the media can be locked, and removed; false in the base.
     virtual bool Lockable();
     virtual bool Removable();
     // ResourceEngine 255 and false in the base.
@@ -40,7 +41,7 @@ public:
     virtual String const& Separator(bool native);
     // The open file that holds an archive volume (not owned), or null for a drive.
     virtual File* ArchiveFile();
-    // Sizes in bytes; 0 in the base.
+    // The volume's size, free bytes, cluster size and read-ahead in bytes; 0 in the base.
     virtual std::uint64_t Size();
     virtual std::uint64_t Free();
     virtual std::uint32_t ClusterSize();
@@ -49,7 +50,7 @@ public:
     virtual bool SetLabel(String const& label);
     // The name in the base.
     virtual String const& Label();
-    // 0 in the base.
+    // The serial number; 0 in the base.
     virtual std::uint32_t Serial();
     // The gap below which a read reads through to its offset; 0.
     virtual std::uint64_t ReadThroughLimit();

@@ -221,15 +221,48 @@ private:
     std::shared_ptr<MemoryNode> m_node;
 };
 
+// The folder's entry of that name and kind, opened or made as the criterion allows; null
+// after the report that the Win32 engine would give.
+std::shared_ptr<MemoryNode> EntryFor(MemoryDirectoryHandle& folder, String const& name, bool directory,
+                                     StorageSearchCriterion const& criterion)
+{
+    MemoryNode& node = *folder.Node();
+    std::shared_ptr<MemoryNode> entry = node.Entry(name);
+    if (entry && entry->isDirectory == directory) {
+        if (criterion.m_mayOpenExisting)
+            return entry;
+        ReportFailure(directory ? StorageEngineError::kDirectoryExists : StorageEngineError::kFileExists,
+                      folder.PathOf(name));
+    } else if (!criterion.m_mayCreate) {
+        ReportFailure(directory ? StorageEngineError::kNoSuchDirectory : StorageEngineError::kNoSuchFile,
+                      folder.PathOf(name));
+    } else if (entry || !node.writeable) {
+        ReportFailure(directory ? StorageEngineError::kCreateDirectoryFailed : StorageEngineError::kCreateFileFailed,
+                      folder.PathOf(name));
+    } else {
+        if (directory)
+            node.AddFolder(name.CStr());
+        else
+            node.AddFile(name.CStr());
+        return node.Entry(name);
+    }
+    return nullptr;
+}
+
+}
+
+std::shared_ptr<MemoryNode> MemoryNode::Entry(String const& entryName) const
+{
+    for (auto const& entry : entries) {
+        if (SameName(entry->name, entryName))
+            return entry;
+    }
+    return nullptr;
 }
 
 MemoryNode* MemoryNode::Find(String const& entryName) const
 {
-    for (auto const& entry : entries) {
-        if (SameName(entry->name, entryName))
-            return entry.get();
-    }
-    return nullptr;
+    return Entry(entryName).get();
 }
 
 MemoryNode& MemoryNode::AddFolder(char const* folderName)
@@ -375,29 +408,8 @@ ResourceHandle* MemoryStorageEngine::NewHandle(ResourceSearchCriterion const& cr
     case StorageSearchCriterion::kDirectory: {
         if (storage->m_name && storage->m_parent) {
             auto* parent = dynamic_cast<MemoryDirectoryHandle*>(storage->m_parent);
-            if (!parent)
-                return nullptr;
-            String const& name = *storage->m_name;
-            MemoryNode* entry = parent->Node()->Find(name);
-            if (entry && entry->isDirectory) {
-                if (!storage->m_mayOpenExisting) {
-                    ReportFailure(StorageEngineError::kDirectoryExists, parent->PathOf(name));
-                    return nullptr;
-                }
-            } else if (!storage->m_mayCreate) {
-                ReportFailure(StorageEngineError::kNoSuchDirectory, parent->PathOf(name));
-                return nullptr;
-            } else if (entry || !parent->Node()->writeable) {
-                ReportFailure(StorageEngineError::kCreateDirectoryFailed, parent->PathOf(name));
-                return nullptr;
-            } else {
-                entry = &parent->Node()->AddFolder(name.CStr());
-            }
-            for (auto const& node : parent->Node()->entries) {
-                if (node.get() == entry)
-                    return new MemoryDirectoryHandle(this, name, node);
-            }
-            return nullptr;
+            std::shared_ptr<MemoryNode> entry = parent ? EntryFor(*parent, *storage->m_name, true, *storage) : nullptr;
+            return entry ? new MemoryDirectoryHandle(this, *storage->m_name, entry) : nullptr;
         }
         if (auto* volume = dynamic_cast<MemoryVolumeHandle*>(storage->m_sourceVolume))
             return new MemoryDirectoryHandle(this, String(), volume->RootNode());
@@ -413,29 +425,11 @@ ResourceHandle* MemoryStorageEngine::NewHandle(ResourceSearchCriterion const& cr
             name = storage->m_sourceFile->FullName(false, false);
             directory = dynamic_cast<MemoryDirectoryHandle*>(storage->m_sourceFile->Directory());
         }
-        if (!directory)
+        std::shared_ptr<MemoryNode> entry = directory ? EntryFor(*directory, name, false, *storage) : nullptr;
+        if (!entry)
             return nullptr;
         AccessStyle const style = storage->m_accessStyle ? *storage->m_accessStyle : AccessStyle();
-        MemoryNode* entry = directory->Node()->Find(name);
-        if (entry && !entry->isDirectory) {
-            if (!storage->m_mayOpenExisting) {
-                ReportFailure(StorageEngineError::kFileExists, directory->PathOf(name));
-                return nullptr;
-            }
-        } else if (!storage->m_mayCreate) {
-            ReportFailure(StorageEngineError::kNoSuchFile, directory->PathOf(name));
-            return nullptr;
-        } else if (entry || !directory->Node()->writeable) {
-            ReportFailure(StorageEngineError::kCreateFileFailed, directory->PathOf(name));
-            return nullptr;
-        } else {
-            entry = &directory->Node()->AddFile(name.CStr());
-        }
-        for (auto const& node : directory->Node()->entries) {
-            if (node.get() == entry)
-                return new MemoryFileHandle(this, name, node, style, directory->Node()->writeable);
-        }
-        return nullptr;
+        return new MemoryFileHandle(this, name, entry, style, directory->Node()->writeable);
     }
     default:
         return nullptr;

@@ -22,6 +22,7 @@ struct MemoryNode {
 
     // The entry of that exact name, or null.
     MemoryNode* Find(String const& entryName) const;
+    std::shared_ptr<MemoryNode> Entry(String const& entryName) const;
     // Adds a folder (or returns the one there) and returns it.
     MemoryNode& AddFolder(char const* folderName);
     // Adds a file with the bytes and returns it.
