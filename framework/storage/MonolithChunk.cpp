@@ -42,19 +42,19 @@ MonolithChunk::~MonolithChunk()
 bool MonolithChunk::Open(bool create, ZobrChunk* after, std::uint64_t from)
 {
     if (!m_descriptor || !m_tree)
-        return ReportFailure(kMissingChunkObjects);
+        return ReportFailure(MonolithStorageEngineError::kMissingChunkObjects);
     if (!ZobrChunk::Open(create, after, from))
-        return ReportFailure(kNoRootChunk);
+        return ReportFailure(MonolithStorageEngineError::kNoRootChunk);
     // A failure here leaves the root chunk empty, and the descriptor is then not found.
     if (create && Size() == DataOffset())
         Write(nullptr, DataOffset(), kTemplateSize, kNewArchiveTemplate);
     if (!m_descriptor->Open(false, nullptr, kNoOffset))
-        return ReportFailure(kNoDescriptor);
+        return ReportFailure(MonolithStorageEngineError::kNoDescriptor);
     if (m_descriptor->Version() != MonolithDescriptorChunk::kVersion)
-        return ReportFailure(kBadVersion, String(std::to_string(m_descriptor->Version()).c_str()));
+        return ReportFailure(MonolithStorageEngineError::kBadVersion, String(std::to_string(m_descriptor->Version()).c_str()));
     m_tree->SetLittleEndian((m_descriptor->DescriptorFlags() & MonolithDescriptorChunk::kLittleEndianTree) != 0);
     if (!m_tree->Open(false, m_descriptor.get(), kNoOffset))
-        return ReportFailure(kNoTree);
+        return ReportFailure(MonolithStorageEngineError::kNoTree);
     UpdateChecksum();
     return true;
 }

@@ -7,6 +7,40 @@
 
 namespace Ravo::Omk {
 
+// Codes of the MonolithStorageEngine facility (kind 2, base 0x30003).
+namespace MonolithStorageEngineError {
+// The root chunk, descriptor or tree of an archive did not open (context: the name, or none).
+inline constexpr ErrorId kArchiveOpenFailed = MakeErrorId(kMonolithStorageEngineFacility, 1);
+// The archive did not open by name in its folder (context: the name).
+inline constexpr ErrorId kNamedArchiveOpenFailed = MakeErrorId(kMonolithStorageEngineFacility, 2);
+// The archive did not open through a file (context: the file's name).
+inline constexpr ErrorId kArchiveFileOpenFailed = MakeErrorId(kMonolithStorageEngineFacility, 3);
+// The root chunk (1,1) was neither found nor made.
+inline constexpr ErrorId kNoRootChunk = MakeErrorId(kMonolithStorageEngineFacility, 4);
+// The descriptor chunk (1,2) is missing from the root chunk.
+inline constexpr ErrorId kNoDescriptor = MakeErrorId(kMonolithStorageEngineFacility, 5);
+// The tree chunk (1,5) is missing after the descriptor, or its tree does not read.
+inline constexpr ErrorId kNoTree = MakeErrorId(kMonolithStorageEngineFacility, 7);
+// A root chunk without its descriptor or tree object.
+inline constexpr ErrorId kMissingChunkObjects = MakeErrorId(kMonolithStorageEngineFacility, 8);
+// The descriptor's version is not 1 (context: the version in decimal).
+inline constexpr ErrorId kBadVersion = MakeErrorId(kMonolithStorageEngineFacility, 9);
+// A directory or file criterion whose parent is not this engine's (context: the path).
+inline constexpr ErrorId kForeignParent = MakeErrorId(kMonolithStorageEngineFacility, 10);
+// The directory is not in the tree (context: the path).
+inline constexpr ErrorId kDirectoryNotInTree = MakeErrorId(kMonolithStorageEngineFacility, 11);
+// A root directory criterion whose volume is not this engine's.
+inline constexpr ErrorId kForeignVolume = MakeErrorId(kMonolithStorageEngineFacility, 12);
+// The volume has no root chunk or no tree.
+inline constexpr ErrorId kNoVolumeTree = MakeErrorId(kMonolithStorageEngineFacility, 13);
+// The file is not in the tree (context: the path).
+inline constexpr ErrorId kFileNotInTree = MakeErrorId(kMonolithStorageEngineFacility, 14);
+// Delete: the entry is no longer among the children.
+inline constexpr ErrorId kDeletedEntryMissing = MakeErrorId(kMonolithStorageEngineFacility, 15);
+// Delete: storing the tree failed.
+inline constexpr ErrorId kTreeStoreFailed = MakeErrorId(kMonolithStorageEngineFacility, 16);
+}
+
 // The storage engine of Monolith archives: a tree of folders and files kept in one ZOBR
 // container, served to the storage system as a volume. The archive's classes are nested here.
 class MonolithStorageEngine : public ZobrStorageEngine {
@@ -19,23 +53,6 @@ public:
     class MonolithTreeChunk;
     class MonolithDirectoryChunk;
     class MonolithFileChunk;
-
-    // Codes of the engine's facility.
-    static constexpr ErrorId kArchiveOpenFailed = MakeErrorId(kMonolithStorageEngineFacility, 1);
-    static constexpr ErrorId kNamedArchiveOpenFailed = MakeErrorId(kMonolithStorageEngineFacility, 2);
-    static constexpr ErrorId kArchiveFileOpenFailed = MakeErrorId(kMonolithStorageEngineFacility, 3);
-    static constexpr ErrorId kNoRootChunk = MakeErrorId(kMonolithStorageEngineFacility, 4);
-    static constexpr ErrorId kNoDescriptor = MakeErrorId(kMonolithStorageEngineFacility, 5);
-    static constexpr ErrorId kNoTree = MakeErrorId(kMonolithStorageEngineFacility, 7);
-    static constexpr ErrorId kMissingChunkObjects = MakeErrorId(kMonolithStorageEngineFacility, 8);
-    static constexpr ErrorId kBadVersion = MakeErrorId(kMonolithStorageEngineFacility, 9);
-    static constexpr ErrorId kForeignParent = MakeErrorId(kMonolithStorageEngineFacility, 10);
-    static constexpr ErrorId kDirectoryNotInTree = MakeErrorId(kMonolithStorageEngineFacility, 11);
-    static constexpr ErrorId kForeignVolume = MakeErrorId(kMonolithStorageEngineFacility, 12);
-    static constexpr ErrorId kNoVolumeTree = MakeErrorId(kMonolithStorageEngineFacility, 13);
-    static constexpr ErrorId kFileNotInTree = MakeErrorId(kMonolithStorageEngineFacility, 14);
-    static constexpr ErrorId kDeletedEntryMissing = MakeErrorId(kMonolithStorageEngineFacility, 15);
-    static constexpr ErrorId kTreeStoreFailed = MakeErrorId(kMonolithStorageEngineFacility, 16);
 };
 
 }

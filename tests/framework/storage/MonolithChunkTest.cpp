@@ -128,18 +128,18 @@ TEST_F(MonolithChunkTest, RefusesArchivesThatDoNotOpen)
     };
     Row const rows[] = {
         {"no root chunk", ZobrImage::Build({ZobrImage::Data(2, 1, "x")}),
-         {{ZobrStorageEngine::kChunkNotFound, "1.1"}, {Monolith::kNoRootChunk}}},
+         {{ZobrStorageEngineError::kChunkNotFound, "1.1"}, {MonolithStorageEngineError::kNoRootChunk}}},
         {"no descriptor", ZobrImage::Build({withoutDescriptor}),
-         {{ZobrStorageEngine::kChunkNotFound, "1.2"}, {Monolith::kNoDescriptor}}},
-        {"version 2", ZobrImage::Build({MonolithImage::RootChunk(root, false, 2)}), {{Monolith::kBadVersion, "2"}}},
-        {"version 0", ZobrImage::Build({MonolithImage::RootChunk(root, false, 0)}), {{Monolith::kBadVersion, "0"}}},
-        {"no tree", ZobrImage::Build({withoutTree}), {{ZobrStorageEngine::kChunkNotFound, "1.5"}, {Monolith::kNoTree}}},
+         {{ZobrStorageEngineError::kChunkNotFound, "1.2"}, {MonolithStorageEngineError::kNoDescriptor}}},
+        {"version 2", ZobrImage::Build({MonolithImage::RootChunk(root, false, 2)}), {{MonolithStorageEngineError::kBadVersion, "2"}}},
+        {"version 0", ZobrImage::Build({MonolithImage::RootChunk(root, false, 0)}), {{MonolithStorageEngineError::kBadVersion, "0"}}},
+        {"no tree", ZobrImage::Build({withoutTree}), {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
         {"tree before the descriptor", ZobrImage::Build({treeFirst}),
-         {{ZobrStorageEngine::kChunkNotFound, "1.5"}, {Monolith::kNoTree}}},
+         {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
         {"root kind 2", withTree(MonolithImage::TreeBytes(File(""))),
-         {{ZobrStorageEngine::kChunkNotFound, "1.5"}, {Monolith::kNoTree}}},
-        {"tree of one byte", withTree({0x00}), {{ZobrStorageEngine::kChunkNotFound, "1.5"}, {Monolith::kNoTree}}},
-        {"child kind 3", withTree(childKind3), {{ZobrStorageEngine::kChunkNotFound, "1.5"}, {Monolith::kNoTree}}},
+         {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
+        {"tree of one byte", withTree({0x00}), {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
+        {"child kind 3", withTree(childKind3), {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
@@ -188,5 +188,5 @@ TEST_F(MonolithChunkTest, ReadsTruncatedFieldsOfATreeAsZero)
     std::vector<std::uint8_t> const cutKind(full.begin(), full.begin() + 21);
     TestContainer container(ZobrImage::Build({MonolithImage::RootChunk(Folder(""), false, 1, cutKind)}));
     EXPECT_FALSE(OpenRoot(container, false));
-    EXPECT_TRUE(m_services.TakeReports({{ZobrStorageEngine::kChunkNotFound, "1.5"}, {Monolith::kNoTree}}));
+    EXPECT_TRUE(m_services.TakeReports({{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}));
 }
