@@ -11,8 +11,8 @@ MonolithDirectoryChunk::MonolithDirectoryChunk(MonolithChunk& root)
 {
 }
 
-MonolithDirectoryChunk::MonolithDirectoryChunk(MonolithDirectoryChunk& parent)
-    : ZobrChunk(parent, ZobrChunkIdent(1, 3), 0), m_parentDirectory(&parent)
+MonolithDirectoryChunk::MonolithDirectoryChunk(std::shared_ptr<MonolithDirectoryChunk> parent)
+    : ZobrChunk(*parent, ZobrChunkIdent(1, 3), 0), m_parentDirectory(std::move(parent))
 {
 }
 

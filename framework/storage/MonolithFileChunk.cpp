@@ -6,8 +6,8 @@ namespace Ravo::Omk {
 
 using MonolithFileChunk = MonolithStorageEngine::MonolithFileChunk;
 
-MonolithFileChunk::MonolithFileChunk(MonolithDirectoryChunk& parent)
-    : ZobrChunk(parent, ZobrChunkIdent(1, 4), 1), m_parentDirectory(&parent)
+MonolithFileChunk::MonolithFileChunk(std::shared_ptr<MonolithDirectoryChunk> parent)
+    : ZobrChunk(*parent, ZobrChunkIdent(1, 4), 1), m_parentDirectory(std::move(parent))
 {
 }
 

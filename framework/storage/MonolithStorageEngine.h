@@ -41,8 +41,12 @@ inline constexpr ErrorId kDeletedEntryMissing = MakeErrorId(kMonolithStorageEngi
 inline constexpr ErrorId kTreeStoreFailed = MakeErrorId(kMonolithStorageEngineFacility, 16);
 }
 
+class StorageSearchCriterion;
+
 // The storage engine of Monolith archives: a tree of folders and files kept in one ZOBR
-// container, served to the storage system as a volume. The archive's classes are nested here.
+// container, served to the storage system as a volume. An archive ("Intro.zob") that lies in
+// a folder opens as a volume in the middle of a path ("HD0:/Data/Intro/a.txt"); inside it,
+// names compare exactly. The archive's classes are nested here.
 class MonolithStorageEngine : public ZobrStorageEngine {
 public:
     class MonolithTreeEntry;
@@ -53,6 +57,39 @@ public:
     class MonolithTreeChunk;
     class MonolithDirectoryChunk;
     class MonolithFileChunk;
+
+    static constexpr std::uint32_t kId = 0x30003;
+
+    // An engine with the given id and name.
+    MonolithStorageEngine(std::uint32_t id, String const& name);
+    ~MonolithStorageEngine() override;
+
+    // The archive volume, or a folder or file of one of this engine's archives, for a
+    // StorageSearchCriterion; null on failure (reported, except for a criterion that does not
+    // name a thing to open). The engine owns the handle.
+    ResourceHandle* NewHandle(ResourceSearchCriterion const& criterion, Resource* resource) override;
+    // Deletes an unreferenced handle of this engine: a volume with its container and tree, a
+    // folder or file with its hold on the shared chunk object. True.
+    bool DeleteHandle(ResourceHandle* handle, Resource* resource) override;
+    // A volume named in a folder that holds its archive (name + ".zob", or name when it ends
+    // in ".zob" in any case), or any volume name with may-create; an archive file whose name
+    // ends in ".zob"; a folder or file inside a handle of this engine.
+    bool MatchSearchCriterion(ResourceSearchCriterion const& criterion) override;
+    // Refused: ResourceSystem 255 "MonolithStorageEngine::MatchSearchCriterionThorough", false.
+    bool MatchSearchCriterionThorough(ResourceSearchCriterion const& criterion) override;
+
+private:
+    bool MadeHere(ResourceHandle const* handle) const;
+    ResourceHandle* NewVolume(StorageSearchCriterion const& criterion);
+    ResourceHandle* NewRootDirectory(StorageSearchCriterion const& criterion);
+    ResourceHandle* NewDirectory(StorageSearchCriterion const& criterion);
+    ResourceHandle* NewFile(StorageSearchCriterion const& criterion);
 };
+
+// Registers the given engine, or a new MonolithStorageEngine (0x30003, "Monolith Storage
+// Engine") when given is null, through CreateZobrStorageEngine. On failure deletes the engine
+// only when it was made here and returns null. The caller owns the result and adds it to the
+// storage system after the Win32 storage engine.
+MonolithStorageEngine* CreateMonolithStorageEngine(MonolithStorageEngine* given);
 
 }

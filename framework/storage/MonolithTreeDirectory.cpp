@@ -144,14 +144,14 @@ std::uint32_t MonolithTreeDirectory::Enumerate(String const& pattern, BasicList<
     for (MonolithTreeEntry const* child : m_children) {
         if (!MatchesPattern(child->Name(), pattern))
             continue;
-        std::uint32_t const attributes = child->Attributes();
+        Flags const flags = child->FlagsWithin(readable, writeable);
         auto* descriptor = new Descriptor;
         descriptor->m_name = child->Name();
-        descriptor->m_readable = (attributes & kReadable) && readable;
-        descriptor->m_writeable = (attributes & kWriteable) && writeable;
-        descriptor->m_deletable = (attributes & kDeletable) && writeable;
-        descriptor->m_archived = (attributes & kArchived) != 0;
-        descriptor->m_hidden = (attributes & kHidden) != 0;
+        descriptor->m_readable = flags.readable;
+        descriptor->m_writeable = flags.writeable;
+        descriptor->m_deletable = flags.deletable;
+        descriptor->m_archived = flags.archived;
+        descriptor->m_hidden = flags.hidden;
         if (auto const* file = dynamic_cast<MonolithTreeFile const*>(child)) {
             descriptor->m_creationTime = file->CreationTime();
             descriptor->m_lastWriteTime = file->LastWriteTime();

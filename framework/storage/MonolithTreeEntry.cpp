@@ -25,6 +25,17 @@ bool MonolithTreeEntry::WriteTree()
     return m_treeChunk->Write();
 }
 
+MonolithTreeEntry::Flags MonolithTreeEntry::FlagsWithin(bool readable, bool writeable) const
+{
+    Flags flags;
+    flags.readable = (m_attributes & kReadable) && readable;
+    flags.writeable = (m_attributes & kWriteable) && writeable;
+    flags.deletable = (m_attributes & kDeletable) && writeable;
+    flags.archived = (m_attributes & kArchived) != 0;
+    flags.hidden = (m_attributes & kHidden) != 0;
+    return flags;
+}
+
 std::uint32_t MonolithTreeEntry::Depth() const
 {
     std::uint32_t depth = 0;

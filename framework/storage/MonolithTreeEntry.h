@@ -4,6 +4,7 @@
 #include "framework/storage/MonolithStorageEngine.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Ravo::Omk {
 
@@ -26,6 +27,15 @@ public:
     static constexpr std::uint32_t kNewAttributes = kReadable | kWriteable | kDeletable;
     // The chunk header that every entry's size includes.
     static constexpr std::uint64_t kChunkHeaderSize = 20;
+
+    // The five flags of a handle or a Descriptor on an entry.
+    struct Flags {
+        bool readable = false;
+        bool writeable = false;
+        bool deletable = false;
+        bool archived = false;
+        bool hidden = false;
+    };
 
     MonolithTreeEntry(MonolithTreeEntry const&) = delete;
     MonolithTreeEntry& operator=(MonolithTreeEntry const&) = delete;
@@ -51,8 +61,17 @@ public:
     MonolithTreeChunk* TreeChunk() const { return m_treeChunk; }
     // The directory that holds the entry (not owned), or null for the root.
     MonolithTreeDirectory* Parent() const { return m_parent; }
+    // The attribute bits as flags, readable limited by readable, and writeable and deletable
+    // by writeable: the flags of the handle or listing above.
+    Flags FlagsWithin(bool readable, bool writeable) const;
     // The number of directories above the entry: 0 for the root.
     std::uint32_t Depth() const;
+
+    // The chunk object open on the entry's chunk, shared by every handle on the entry, or
+    // null when none is open.
+    std::shared_ptr<ZobrChunk> OpenChunk() const { return m_openChunk.lock(); }
+    // Records the chunk object that the handles on the entry share (not owned).
+    void SetOpenChunk(std::shared_ptr<ZobrChunk> const& chunk) { m_openChunk = chunk; }
 
 protected:
     MonolithTreeEntry(String const& name, std::uint32_t attributes, std::uint64_t size,
@@ -70,6 +89,7 @@ private:
     std::uint64_t m_size;
     MonolithTreeChunk* m_treeChunk;
     MonolithTreeDirectory* m_parent;
+    std::weak_ptr<ZobrChunk> m_openChunk;
 };
 
 }

@@ -14,8 +14,8 @@
 #include <memory>
 
 using namespace Ravo::Omk;
-using MonolithImage::File;
-using MonolithImage::Folder;
+using MonolithImage::FileEntry;
+using MonolithImage::FolderEntry;
 using Monolith = MonolithStorageEngine;
 
 namespace {
@@ -71,7 +71,7 @@ TEST_F(MonolithChunkTest, OpensAnArchiveWithDataWithoutChangingIt)
     for (bool littleEndian : {false, true}) {
         SCOPED_TRACE(littleEndian ? "little-endian" : "big-endian");
         std::vector<std::uint8_t> const bytes = MonolithImage::Archive(
-            Folder("", {File("a.txt", "abc"), Folder("sub", {File("b", "")})}), littleEndian);
+            FolderEntry("", {FileEntry("a.txt", "abc"), FolderEntry("sub", {FileEntry("b", "")})}), littleEndian);
         TestContainer container(bytes);
         ASSERT_TRUE(OpenRoot(container, true));
         EXPECT_EQ(container.Bytes(), bytes);
@@ -88,7 +88,7 @@ TEST_F(MonolithChunkTest, StoresTheTreeInItsOwnByteOrder)
 {
     for (bool littleEndian : {false, true}) {
         SCOPED_TRACE(littleEndian ? "little-endian" : "big-endian");
-        TestContainer container(MonolithImage::Archive(Folder("", {File("a", "xy")}), littleEndian));
+        TestContainer container(MonolithImage::Archive(FolderEntry("", {FileEntry("a", "xy")}), littleEndian));
         ASSERT_TRUE(OpenRoot(container, false));
         Monolith::MonolithTreeDirectory* rootDirectory = m_root->Tree()->RootDirectory();
         // Only the tree changes here (the new entry gets no chunk).
@@ -98,7 +98,7 @@ TEST_F(MonolithChunkTest, StoresTheTreeInItsOwnByteOrder)
         std::string why;
         ASSERT_TRUE(ZobrImage::Parse(container.Bytes(), chunks, why)) << why;
         EXPECT_EQ(chunks[0].children[2].data,
-                  MonolithImage::TreeBytes(Folder("", {File("a", "xy"), Folder("sub")}), littleEndian));
+                  MonolithImage::TreeBytes(FolderEntry("", {FileEntry("a", "xy"), FolderEntry("sub")}), littleEndian));
         // The descriptor keeps its big-endian fields and its flag.
         EXPECT_EQ(chunks[0].children[0].data[5], littleEndian ? 1 : 0);
         EXPECT_TRUE(container.File().Verify());
@@ -108,11 +108,11 @@ TEST_F(MonolithChunkTest, StoresTheTreeInItsOwnByteOrder)
 TEST_F(MonolithChunkTest, RefusesArchivesThatDoNotOpen)
 {
     using ZobrImage::Chunk;
-    auto const root = Folder("", {File("a")});
+    auto const root = FolderEntry("", {FileEntry("a")});
     auto withTree = [&](std::vector<std::uint8_t> tree) {
         return ZobrImage::Build({MonolithImage::RootChunk(root, false, 1, tree)});
     };
-    std::vector<std::uint8_t> childKind3 = MonolithImage::TreeBytes(Folder("", {Folder("d", {File("f")})}));
+    std::vector<std::uint8_t> childKind3 = MonolithImage::TreeBytes(FolderEntry("", {FolderEntry("d", {FileEntry("f")})}));
     childKind3[43] = 3;  // the low byte of the kind of "f", after the root entry (20 bytes) and "d" (22)
     Chunk withoutDescriptor = MonolithImage::RootChunk(root);
     withoutDescriptor.children.erase(withoutDescriptor.children.begin());
@@ -136,7 +136,7 @@ TEST_F(MonolithChunkTest, RefusesArchivesThatDoNotOpen)
         {"no tree", ZobrImage::Build({withoutTree}), {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
         {"tree before the descriptor", ZobrImage::Build({treeFirst}),
          {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
-        {"root kind 2", withTree(MonolithImage::TreeBytes(File(""))),
+        {"root kind 2", withTree(MonolithImage::TreeBytes(FileEntry(""))),
          {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
         {"tree of one byte", withTree({0x00}), {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
         {"child kind 3", withTree(childKind3), {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
@@ -154,7 +154,7 @@ TEST_F(MonolithChunkTest, RefusesArchivesThatDoNotOpen)
 
 TEST_F(MonolithChunkTest, ReadsTruncatedFieldsOfATreeAsZero)
 {
-    std::vector<std::uint8_t> const full = MonolithImage::TreeBytes(Folder("", {File("ab")}));
+    std::vector<std::uint8_t> const full = MonolithImage::TreeBytes(FolderEntry("", {FileEntry("ab")}));
     struct Row {
         char const* name;
         std::size_t length;
@@ -174,7 +174,7 @@ TEST_F(MonolithChunkTest, ReadsTruncatedFieldsOfATreeAsZero)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<std::uint8_t> const tree(full.begin(), full.begin() + row.length);
-        TestContainer container(ZobrImage::Build({MonolithImage::RootChunk(Folder(""), false, 1, tree)}));
+        TestContainer container(ZobrImage::Build({MonolithImage::RootChunk(FolderEntry(""), false, 1, tree)}));
         ASSERT_TRUE(OpenRoot(container, false));
         Monolith::MonolithTreeDirectory const* rootDirectory = m_root->Tree()->RootDirectory();
         ASSERT_EQ(rootDirectory->Children().size(), row.children);
@@ -186,7 +186,7 @@ TEST_F(MonolithChunkTest, ReadsTruncatedFieldsOfATreeAsZero)
     }
     // A child whose kind is cut refuses the whole tree.
     std::vector<std::uint8_t> const cutKind(full.begin(), full.begin() + 21);
-    TestContainer container(ZobrImage::Build({MonolithImage::RootChunk(Folder(""), false, 1, cutKind)}));
+    TestContainer container(ZobrImage::Build({MonolithImage::RootChunk(FolderEntry(""), false, 1, cutKind)}));
     EXPECT_FALSE(OpenRoot(container, false));
     EXPECT_TRUE(m_services.TakeReports({{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}));
 }

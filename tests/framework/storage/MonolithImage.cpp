@@ -146,12 +146,12 @@ bool SizesAgree(Entry const& entry, std::vector<std::uint64_t> const& sizes, std
 
 }
 
-Entry Folder(std::string name, std::vector<Entry> children, std::uint32_t attributes)
+Entry FolderEntry(std::string name, std::vector<Entry> children, std::uint32_t attributes)
 {
     return Entry{true, std::move(name), attributes, {}, std::move(children)};
 }
 
-Entry File(std::string name, std::string data, std::uint32_t attributes)
+Entry FileEntry(std::string name, std::string data, std::uint32_t attributes)
 {
     return Entry{false, std::move(name), attributes, std::move(data), {}};
 }

@@ -20,8 +20,8 @@ struct Entry {
     std::vector<Entry> children;  // a folder's entries, in chunk order
 };
 
-Entry Folder(std::string name, std::vector<Entry> children = {}, std::uint32_t attributes = 7);
-Entry File(std::string name, std::string data = {}, std::uint32_t attributes = 7);
+Entry FolderEntry(std::string name, std::vector<Entry> children = {}, std::uint32_t attributes = 7);
+Entry FileEntry(std::string name, std::string data = {}, std::uint32_t attributes = 7);
 
 // The serialised tree of root (name units, sizes from the contents), in either byte order.
 std::vector<std::uint8_t> TreeBytes(Entry const& root, bool littleEndian = false);

@@ -13,8 +13,8 @@
 #include <random>
 
 using namespace Ravo::Omk;
-using MonolithImage::File;
-using MonolithImage::Folder;
+using MonolithImage::FileEntry;
+using MonolithImage::FolderEntry;
 using TreeDirectory = MonolithStorageEngine::MonolithTreeDirectory;
 using TreeEntry = MonolithStorageEngine::MonolithTreeEntry;
 using TreeFile = MonolithStorageEngine::MonolithTreeFile;
@@ -45,7 +45,7 @@ std::vector<std::uint8_t> WriteTree(TreeDirectory& root, bool littleEndian)
 // A random tree of up to 60 entries, four levels deep, with names of every byte value but 0.
 MonolithImage::Entry RandomTree(std::mt19937& random, int depth = 0)
 {
-    MonolithImage::Entry folder = Folder(depth ? "d" + std::to_string(random() % 100) : "", {}, random() % 32);
+    MonolithImage::Entry folder = FolderEntry(depth ? "d" + std::to_string(random() % 100) : "", {}, random() % 32);
     int const count = depth < 4 ? int(random() % 5) : 0;
     for (int i = 0; i < count; ++i) {
         if (random() % 3 == 0) {
@@ -54,7 +54,7 @@ MonolithImage::Entry RandomTree(std::mt19937& random, int depth = 0)
             std::string name(1 + random() % 12, 'x');
             for (char& c : name)
                 c = char(1 + random() % 255);
-            folder.children.push_back(File(name, std::string(random() % 40, 'z'), random() % 32));
+            folder.children.push_back(FileEntry(name, std::string(random() % 40, 'z'), random() % 32));
         }
     }
     return folder;
@@ -100,7 +100,7 @@ TEST(MonolithTreeDirectoryTest, KeepsTheLowByteOfEachNameUnit)
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
-        std::vector<std::uint8_t> bytes = MonolithImage::TreeBytes(Folder("", {File("")}));
+        std::vector<std::uint8_t> bytes = MonolithImage::TreeBytes(FolderEntry("", {FileEntry("")}));
         // Put the units in place of the file's empty name (after the root entry, kind and attributes).
         std::vector<std::uint8_t> units;
         for (std::uint16_t unit : row.units) {
@@ -116,26 +116,26 @@ TEST(MonolithTreeDirectoryTest, KeepsTheLowByteOfEachNameUnit)
     // 0xE9 is stored as the unit 0x00E9.
     auto root = std::make_unique<TreeDirectory>(String(), 7, 20, nullptr, nullptr);
     root->AddFile("\xE9");
-    EXPECT_EQ(WriteTree(*root, false), MonolithImage::TreeBytes(Folder("", {File("\xE9")})));
+    EXPECT_EQ(WriteTree(*root, false), MonolithImage::TreeBytes(FolderEntry("", {FileEntry("\xE9")})));
 }
 
 TEST(MonolithTreeDirectoryTest, RefusesTreesNestedTooDeep)
 {
-    MonolithImage::Entry deep = Folder("");
+    MonolithImage::Entry deep = FolderEntry("");
     MonolithImage::Entry* inner = &deep;
     for (std::uint32_t level = 0; level < TreeDirectory::kMaxDepth; ++level) {
-        inner->children.push_back(Folder("d"));
+        inner->children.push_back(FolderEntry("d"));
         inner = &inner->children.back();
     }
     EXPECT_TRUE(ReadTree(MonolithImage::TreeBytes(deep), false));
-    inner->children.push_back(Folder("d"));
+    inner->children.push_back(FolderEntry("d"));
     EXPECT_FALSE(ReadTree(MonolithImage::TreeBytes(deep), false));
 }
 
 TEST(MonolithTreeDirectoryTest, AddingAnEntryCorrectsTheSizesAbove)
 {
     std::unique_ptr<TreeDirectory> root = ReadTree(
-        MonolithImage::TreeBytes(Folder("", {File("a", "12345"), Folder("one", {Folder("two"), File("b", "x")})})), false);
+        MonolithImage::TreeBytes(FolderEntry("", {FileEntry("a", "12345"), FolderEntry("one", {FolderEntry("two"), FileEntry("b", "x")})})), false);
     ASSERT_TRUE(root);
     TreeDirectory* one = SubDirectory(*root, "one");
     TreeDirectory* two = SubDirectory(*one, "two");
@@ -157,16 +157,16 @@ TEST(MonolithTreeDirectoryTest, AddingAnEntryCorrectsTheSizesAbove)
     EXPECT_EQ(one->Size(), 101u);
     EXPECT_EQ(root->Size(), 146u);
     EXPECT_EQ(WriteTree(*root, false),
-              MonolithImage::TreeBytes(Folder("", {File("a", "12345"),
-                                                   Folder("one", {Folder("two", {File("new")}), File("b", "x"),
-                                                                  Folder("three")})})));
+              MonolithImage::TreeBytes(FolderEntry("", {FileEntry("a", "12345"),
+                                                   FolderEntry("one", {FolderEntry("two", {FileEntry("new")}), FileEntry("b", "x"),
+                                                                  FolderEntry("three")})})));
 }
 
 TEST(MonolithTreeDirectoryTest, FindsChildrenByExactNameAndPosition)
 {
     std::unique_ptr<TreeDirectory> root = ReadTree(
-        MonolithImage::TreeBytes(Folder("", {File("README.TXT", "abc"), Folder("same"), File("same", "12"),
-                                             Folder("Sub")})),
+        MonolithImage::TreeBytes(FolderEntry("", {FileEntry("README.TXT", "abc"), FolderEntry("same"), FileEntry("same", "12"),
+                                             FolderEntry("Sub")})),
         false);
     ASSERT_TRUE(root);
     std::uint32_t index = 99;
@@ -192,21 +192,21 @@ TEST(MonolithTreeDirectoryTest, FindsChildrenByExactNameAndPosition)
 TEST(MonolithTreeDirectoryTest, DeletesAChildWithEverythingBelowIt)
 {
     std::unique_ptr<TreeDirectory> root = ReadTree(
-        MonolithImage::TreeBytes(Folder("", {Folder("d", {File("in", "abc")}), File("f", "xy")})), false);
+        MonolithImage::TreeBytes(FolderEntry("", {FolderEntry("d", {FileEntry("in", "abc")}), FileEntry("f", "xy")})), false);
     ASSERT_TRUE(root);
     TreeDirectory* d = SubDirectory(*root, "d");
     EXPECT_FALSE(d->DeleteChild(root->Children().back()));
     EXPECT_TRUE(root->DeleteChild(d));
     EXPECT_TRUE(TreeDirectory::RecomputeSizes(root.get()));
     EXPECT_EQ(root->Size(), 42u);
-    EXPECT_EQ(WriteTree(*root, false), MonolithImage::TreeBytes(Folder("", {File("f", "xy")})));
+    EXPECT_EQ(WriteTree(*root, false), MonolithImage::TreeBytes(FolderEntry("", {FileEntry("f", "xy")})));
 }
 
 TEST(MonolithTreeDirectoryTest, EnumeratesMatchingChildrenWithTheirFlags)
 {
     std::unique_ptr<TreeDirectory> root = ReadTree(
-        MonolithImage::TreeBytes(Folder("", {File("a.ini", "abc", 0x1F), Folder("b.ini", {File("x")}, 0x01),
-                                             File("c.txt", "", 0x07)})),
+        MonolithImage::TreeBytes(FolderEntry("", {FileEntry("a.ini", "abc", 0x1F), FolderEntry("b.ini", {FileEntry("x")}, 0x01),
+                                             FileEntry("c.txt", "", 0x07)})),
         false);
     ASSERT_TRUE(root);
     BasicList<Descriptor*> out;
