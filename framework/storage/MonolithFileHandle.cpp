@@ -49,6 +49,7 @@ AccessStatus* MonolithFileHandle::PerformRead(AccessStatus* status)
     std::uint32_t const asked = status->m_length;
     if (asked == 0) {
         status->m_state = AccessStatus::kComplete;
+        m_position = status->m_offset;
         return status;
     }
     std::uint64_t read = 0;
@@ -87,6 +88,7 @@ AccessStatus* MonolithFileHandle::PerformWrite(AccessStatus* status)
     std::uint32_t const length = status->m_length;
     if (length == 0) {
         status->m_state = AccessStatus::kComplete;
+        m_position = status->m_offset;
         return status;
     }
     // A gap before the offset would otherwise hold the bytes that the growth moved away.
