@@ -12,6 +12,12 @@ if(VORLUND_SANITIZE)
     target_link_options(vorlund_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The fuzz tree instruments every module for libFuzzer's coverage.
+if(VORLUND_FUZZ)
+    target_compile_options(vorlund_options INTERFACE -fsanitize=fuzzer-no-link)
+    target_link_options(vorlund_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # vorlund_module(<name> <folder> [DEPENDS <targets>...])
 # A static library vorlund_<name> of every .cpp directly inside <folder>.
 # Programs and tests link modules whole, so that classes which register

@@ -16,7 +16,13 @@ public:
     BasicContainer& operator=(BasicContainer const&) = default;
     BasicContainer& operator=(BasicContainer&&) = default;
     // Destroys the elements; a container of pointers frees the pointers only.
-    virtual ~BasicContainer() = default;
+    virtual ~BasicContainer();
 };
+
+// Defined outside the class so that a container may be a member of its own element type
+// (a tree node holding its children): defined inside, some compilers instantiate it with the
+// class, while the element type is still incomplete.
+template <class Standard>
+BasicContainer<Standard>::~BasicContainer() = default;
 
 }

@@ -151,11 +151,11 @@ private:
 class MemoryFileHandle : public FileHandle {
 public:
     MemoryFileHandle(MemoryStorageEngine* engine, String const& name, std::shared_ptr<MemoryNode> node,
-                     AccessStyle const& style, bool directoryWriteable)
-        : FileHandle(engine, name, name, style), m_node(std::move(node))
+                     AccessStyle const& style, std::shared_ptr<MemoryNode> folder)
+        : FileHandle(engine, name, name, style), m_node(std::move(node)), m_folder(std::move(folder))
     {
         m_readable = true;
-        m_writeable = m_node->writeable && directoryWriteable;
+        m_writeable = m_node->writeable && m_folder->writeable;
         m_deletable = m_writeable;
         engine->HandleMade();
     }
@@ -192,20 +192,24 @@ public:
             ReportFailure(StorageEngineError::kWriteFailed);
             return status;
         }
-        std::uint64_t const end = status->m_offset + asked;
+        std::uint64_t const limit = m_folder->fileSizeLimit;
+        std::uint64_t const room = status->m_offset < limit ? limit - status->m_offset : 0;
+        std::uint32_t const count = static_cast<std::uint32_t>(std::min<std::uint64_t>(asked, room));
+        std::uint64_t const end = status->m_offset + count;
         if (m_node->data.size() < end)
             m_node->data.resize(end);
-        if (asked)
-            std::memcpy(m_node->data.data() + status->m_offset, status->m_data, asked);
-        status->m_length = asked;
-        status->m_state = AccessStatus::kComplete;
+        if (count)
+            std::memcpy(m_node->data.data() + status->m_offset, status->m_data, count);
+        status->m_length = count;
+        if (count == asked)
+            status->m_state = AccessStatus::kComplete;
         m_position = end;
         return status;
     }
 
     bool SetSize(std::uint64_t size) override
     {
-        if (!Style().m_write)
+        if (!Style().m_write || size > m_folder->fileSizeLimit)
             return ReportFailure(StorageEngineError::kWriteFailed);
         m_node->data.resize(size);
         if (m_position > size)
@@ -215,10 +219,22 @@ public:
 
     std::uint64_t Size() override { return m_node->data.size(); }
 
+    // Renames the entry in its folder too, as a rename on disk does: only in a writeable
+    // folder and to a name that no other entry has.
+    bool Name(String const& newName) override
+    {
+        MemoryNode const* other = m_folder->Find(newName);
+        if (!m_folder->writeable || (other && other != m_node.get()))
+            return ReportFailure(StorageEngineError::kTransferFailed, newName);
+        m_node->name = newName;
+        return FileHandle::Name(newName);
+    }
+
     std::shared_ptr<MemoryNode> const& Node() const { return m_node; }
 
 private:
     std::shared_ptr<MemoryNode> m_node;
+    std::shared_ptr<MemoryNode> m_folder;
 };
 
 // The folder's entry of that name and kind, opened or made as the criterion allows; null
@@ -429,7 +445,7 @@ ResourceHandle* MemoryStorageEngine::NewHandle(ResourceSearchCriterion const& cr
         if (!entry)
             return nullptr;
         AccessStyle const style = storage->m_accessStyle ? *storage->m_accessStyle : AccessStyle();
-        return new MemoryFileHandle(this, name, entry, style, directory->Node()->writeable);
+        return new MemoryFileHandle(this, name, entry, style, directory->Node());
     }
     default:
         return nullptr;

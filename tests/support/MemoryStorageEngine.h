@@ -3,6 +3,7 @@
 #include "framework/core/String.h"
 #include "framework/storage/StorageEngine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +17,9 @@ struct MemoryNode {
     String name;
     bool isDirectory = false;
     bool writeable = true;
+    // The most bytes that a file in this folder grows to, as on a full disk: a write
+    // past it moves what fits and stays incomplete.
+    std::size_t fileSizeLimit = SIZE_MAX;
     std::vector<unsigned char> data;
     std::vector<std::shared_ptr<MemoryNode>> entries;
     std::shared_ptr<MemoryNode> archive;

@@ -41,6 +41,11 @@ void TemporaryDrives::AddEmpty(char letter, std::string const& type)
     m_drives.push_back(std::string(1, letter) + " = " + type + " none");
 }
 
+void TemporaryDrives::SetProperty(char letter, std::string const& property, std::string const& value)
+{
+    m_drives.push_back(std::string(1, letter) + "." + property + " = " + value);
+}
+
 void TemporaryDrives::AddSetting(std::string const& line)
 {
     m_extra.push_back(line);

@@ -18,6 +18,8 @@ public:
     std::filesystem::path Add(char letter, std::string const& type);
     // Adds a drive without media.
     void AddEmpty(char letter, std::string const& type);
+    // Sets a property of a drive added before ("label", "serial").
+    void SetProperty(char letter, std::string const& property, std::string const& value);
     // Adds a line to the settings text ("[section]" lines included).
     void AddSetting(std::string const& line);
     // The settings text of the table.

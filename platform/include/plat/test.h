@@ -1,6 +1,9 @@
 #pragma once
 // Levers for tests. Compiled into the layer; used only by tests.
 
+#include <win32/base.h>
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,7 +11,8 @@
 namespace plat::test {
 
 // Puts the whole layer back to a fresh state and loads the given settings text
-// (the format of the settings file; empty for the built-in defaults).
+// (the format of the settings file; empty for the built-in defaults). Under test the
+// display backend is headless unless the settings name another.
 void Reset(const std::string& settingsText = {});
 
 // Replaces the command line that GetCommandLineA returns.
@@ -36,5 +40,39 @@ std::size_t FolderScanCount();
 // How many times a function of <win32/kernel.h> was called since the last Reset,
 // by its name ("SetFilePointer", "MoveFileA", "DeviceIoControl", ...).
 std::size_t FileCallCount(const std::string& function);
+
+// Clocks. The virtual clock starts at 0 and moves only by AdvanceClock and Sleep.
+void UseVirtualClock(bool on = true);
+void AdvanceClock(std::chrono::nanoseconds elapsed);
+// The performance counter's rate from now on; 0 or less makes both performance
+// functions fail, as on a machine without the counter.
+void SetPerformanceFrequency(std::int64_t countsPerSecond);
+// Makes timeBeginPeriod refuse every request.
+void FailTimeBeginPeriod(bool fail);
+// The timeBeginPeriod requests not yet ended.
+int TimePeriodRequests();
+
+// Window-system events, delivered by the next PeekMessageA or GetMessageA the way the
+// backend delivers the system's own. Positions are in client coordinates; buttons are
+// 1 left, 2 middle, 3 right; clicks counts the presses of a quick series (2 is a double
+// click). Keys go to the focus window.
+void MouseMove(HWND window, int x, int y);
+void MouseButton(HWND window, int button, bool down, int clicks = 1);
+void Key(unsigned virtualKey, bool down, bool repeat = false);
+// Typed characters in the ANSI code page.
+void Text(const std::string& cp1252);
+void Focus(HWND window, bool gained);
+// The user asks the window system to close the window.
+void RequestClose(HWND window);
+void Minimise(HWND window);
+void Restore(HWND window);
+
+// How many times DefWindowProcA ran since the last Reset.
+std::size_t DefaultProcedureCalls();
+
+// "headless" or "sdl".
+std::string BackendName();
+// The native window of a visible top-level window (an X11 window id), or 0.
+std::uint64_t NativeWindowId(HWND window);
 
 }

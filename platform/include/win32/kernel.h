@@ -158,5 +158,6 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 // Writes the folder for temporary files, ending in '\'; returns as GetCurrentDirectoryA.
 DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 
-// Suspends the calling thread for the milliseconds given (0 yields the time slice).
+// Suspends the calling thread for the milliseconds given (0 yields the time slice). On
+// the virtual clock of tests it only moves the clock forward (see <win32/mmsystem.h>).
 void WINAPI Sleep(DWORD milliseconds);

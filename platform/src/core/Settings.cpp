@@ -149,6 +149,22 @@ Settings::Entries Settings::Section(std::string_view section) const
     return entries;
 }
 
+namespace {
+
+bool s_testRun = false;
+
+}
+
+bool TestRun()
+{
+    return s_testRun;
+}
+
+void SetTestRun()
+{
+    s_testRun = true;
+}
+
 std::string RuntimeFolder()
 {
     auto folder = Settings::Current().Get("runtime", "dir");

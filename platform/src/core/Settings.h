@@ -45,6 +45,11 @@ std::string RuntimeFolder();
 void RegisterReset(void (*reset)());
 void ResetAllModules();
 
+// True once a test has reset the layer: defaults that would need a display then
+// choose the headless backend.
+bool TestRun();
+void SetTestRun();
+
 // ASCII-only case folding, independent of the process locale.
 bool EqualNoCase(std::string_view a, std::string_view b);
 

@@ -7,6 +7,7 @@ namespace plat::test {
 
 void Reset(std::string const& settingsText)
 {
+    SetTestRun();
     Settings::Current().Load(settingsText);
     ResetAllModules();
     SetLastError(ERROR_SUCCESS);

@@ -9,6 +9,7 @@ using plat::user::MessageQueue;
 
 BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage)
 {
+    plat::user::PumpEvents();
     auto& queue = MessageQueue::ForThisThread();
     auto const next = (removeMessage & PM_REMOVE) ? queue.Take(window, filterMin, filterMax) : queue.Peek(window, filterMin, filterMax);
     if (!next)
@@ -24,6 +25,7 @@ BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterM
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
+    plat::user::PumpEvents();
     auto& queue = MessageQueue::ForThisThread();
     for (;;) {
         if (auto const next = queue.Take(window, filterMin, filterMax)) {

@@ -1,0 +1,163 @@
+#include "engine/ConfigReader.h"
+
+#include "engine/ScriptCharacters.h"
+
+#include <cstring>
+
+using Ravo::Omk::String;
+
+namespace {
+
+// A walk over [m_text, m_text + m_end) by position. Every step below keeps positions
+// at or below m_end and moves forward, so the reading ends after at most one pass.
+class Cursor {
+public:
+    Cursor(char const* text, std::uint32_t end)
+        : m_text(text)
+        , m_end(end)
+    {
+    }
+
+    static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+    static bool IsInlineBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+    // True when a line comment starts at p: ";", "//", or "REM " with R, E and M in
+    // either case and exactly one space. A start of two or four characters counts
+    // only when that many remain.
+    bool LineCommentAt(std::uint32_t p) const
+    {
+        std::uint32_t const left = m_end - p;
+        if (m_text[p] == ';')
+            return true;
+        if (left >= 2 && m_text[p] == '/' && m_text[p + 1] == '/')
+            return true;
+        return left >= 4 && FoldScriptCase(m_text[p]) == 'r' && FoldScriptCase(m_text[p + 1]) == 'e'
+            && FoldScriptCase(m_text[p + 2]) == 'm' && m_text[p + 3] == ' ';
+    }
+
+    bool BlockCommentAt(std::uint32_t p) const { return m_end - p >= 2 && m_text[p] == '/' && m_text[p + 1] == '*'; }
+
+    // The position of the first line end at or after p, or the end.
+    std::uint32_t LineEnd(std::uint32_t p) const
+    {
+        while (p < m_end && !IsLineEnd(m_text[p]))
+            ++p;
+        return p;
+    }
+
+    // The position of the first of the characters at or after p, or the end.
+    std::uint32_t FindAny(std::uint32_t p, char a, char b, char c) const
+    {
+        while (p < m_end && m_text[p] != a && m_text[p] != b && m_text[p] != c)
+            ++p;
+        return p;
+    }
+
+    // Past blanks, line comments and block comments; an unclosed block comment runs
+    // to the end.
+    std::uint32_t SkipBlanksAndComments(std::uint32_t p) const
+    {
+        for (;;) {
+            while (p < m_end && IsScriptBlank(m_text[p]))
+                ++p;
+            if (p >= m_end)
+                return m_end;
+            if (LineCommentAt(p)) {
+                p = LineEnd(p);
+            } else if (BlockCommentAt(p)) {
+                p = BlockCommentEnd(p + 2);
+            } else {
+                return p;
+            }
+        }
+    }
+
+    // The piece [from, to) without what SkipBlanksAndComments passes over at its
+    // beginning (comments count only inside the piece), cut at a NUL, which no String
+    // holds, and without blanks at its end.
+    String Trimmed(std::uint32_t from, std::uint32_t to) const
+    {
+        std::uint32_t const start = Cursor(m_text, to).SkipBlanksAndComments(from);
+        std::uint32_t end = to;
+        if (void const* nul = start < to ? std::memchr(m_text + start, '\0', to - start) : nullptr)
+            end = static_cast<std::uint32_t>(static_cast<char const*>(nul) - m_text);
+        while (end > start && IsScriptBlank(m_text[end - 1]))
+            --end;
+        String piece;
+        if (end > start)
+            piece.Assign(m_text + start, end - start);
+        return piece;
+    }
+
+    char At(std::uint32_t p) const { return m_text[p]; }
+    std::uint32_t End() const { return m_end; }
+
+private:
+    // The position after the first "*/" at or after p, or the end.
+    std::uint32_t BlockCommentEnd(std::uint32_t p) const
+    {
+        while (p + 1 < m_end) {
+            void const* star = std::memchr(m_text + p, '*', m_end - 1 - p);
+            if (!star)
+                break;
+            p = static_cast<std::uint32_t>(static_cast<char const*>(star) - m_text);
+            if (m_text[p + 1] == '/')
+                return p + 2;
+            ++p;
+        }
+        return m_end;
+    }
+
+    char const* m_text;
+    std::uint32_t m_end;
+};
+
+}
+
+bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listener)
+{
+    if (!text)
+        return true;
+    Cursor const cursor(text, length);
+    std::uint32_t const end = cursor.End();
+    std::uint32_t p = cursor.SkipBlanksAndComments(0);
+    while (p < end) {
+        if (cursor.At(p) == '[') {
+            std::uint32_t const close = cursor.FindAny(p + 1, '\r', '\n', ']');
+            if (close >= end)
+                return true;
+            if (cursor.At(close) == ']')
+                listener.OnSection(cursor.Trimmed(p + 1, close));
+            p = cursor.SkipBlanksAndComments(cursor.LineEnd(close));
+            continue;
+        }
+
+        std::uint32_t const nameEnd = cursor.FindAny(p, '\r', '\n', '=');
+        String const name = cursor.Trimmed(p, nameEnd);
+        if (name.IsEmpty()) {
+            // Only a line that begins with "=" has no name: it holds nothing to keep.
+            p = cursor.SkipBlanksAndComments(cursor.LineEnd(nameEnd));
+            continue;
+        }
+        p = nameEnd;
+        if (p >= end || cursor.At(p) != '=') {
+            if (!listener.OnKey(name, nullptr))
+                return false;
+            p = cursor.SkipBlanksAndComments(p);
+            continue;
+        }
+
+        // The value never starts on the next line.
+        ++p;
+        while (p < end && Cursor::IsInlineBlank(cursor.At(p)))
+            ++p;
+        if (p >= end)
+            return listener.OnKey(name, nullptr);
+        std::uint32_t const valueEnd = cursor.LineEnd(p);
+        String const value = cursor.Trimmed(p, valueEnd);
+        if (!listener.OnKey(name, &value))
+            return false;
+        p = cursor.SkipBlanksAndComments(valueEnd);
+    }
+    return true;
+}

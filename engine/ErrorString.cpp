@@ -1,0 +1,21 @@
+#include "engine/ErrorString.h"
+
+#include "framework/core/Error.h"
+
+using Ravo::Omk::ErrorId;
+using Ravo::Omk::String;
+
+ErrorString& ErrorString::Append(String const& item)
+{
+    if (Length() != 0)
+        String::Append(",", 1);
+    String::Append("\"", 1);
+    String::Append(item, 0, item.Length());
+    String::Append("\"", 1);
+    return *this;
+}
+
+void ReportError(ErrorId const& code, String const& context)
+{
+    Ravo::Omk::ReportFailure(code, context);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/Fragment.h"
+#include "engine/NamedEntries.h"
+#include "framework/core/BasicMultiset.h"
+#include "framework/core/BasicSet.h"
+#include "framework/core/BasicVector.h"
+#include "framework/core/String.h"
+#include "framework/storage/Path.h"
+
+// One script file in memory: named sections whose keys may repeat, in file order,
+// each key holding its value text and, once parsed, the value as fragments. The
+// line syntax is that of Config; values are in the message syntax. Names compare
+// without regard to the case of A to Z.
+class Script {
+public:
+    class Key;
+    class Section;
+    struct KeyLess : NamedEntryLess<Key> {};
+    struct SectionLess : NamedEntryLess<Section> {};
+
+    // The callback of the key walks.
+    class KeyEnumerator {
+    public:
+        virtual ~KeyEnumerator() = default;
+        // Called once per key with its value text and its parsed value, which belong to
+        // the Script. Returns false to stop the walk; the base returns true.
+        virtual bool OnKey(Key& key, Ravo::Omk::String const& value, Ravo::Omk::BasicVector<Fragment>& fragments);
+    };
+
+    // No sections, empty path.
+    Script();
+    Script(Script const&) = delete;
+    Script& operator=(Script const&) = delete;
+    // Deletes every section, key and fragment list.
+    virtual ~Script();
+
+    // Replaces the contents with those of the file. With parseNow every value is
+    // parsed at once, and a value that does not parse ends the load with false (the
+    // parser has reported it; what was read so far stays). False as Config::Load
+    // otherwise. The path is recorded only on success.
+    virtual bool Load(Ravo::Omk::Path const& path, bool parseNow);
+    // Writes the contents (value texts) to the file as Config::Save does; false after
+    // a report when the file cannot be written, the old file then being kept.
+    virtual bool Save(Ravo::Omk::Path const& path);
+
+    // `value` = the value text of the first key of that name; false, with `value`
+    // emptied, when the section or the key is missing.
+    bool GetValue(Ravo::Omk::String const& section, Ravo::Omk::String const& key, Ravo::Omk::String& value) const;
+    // `fragments` = the parsed value of the first key of that name (owned by the
+    // Script, valid until it is reloaded or destroyed), parsing it on first use.
+    // False, with `fragments` null, when the section or the key is missing or the
+    // value does not parse (the parser reports it, on every request).
+    bool GetFragments(Ravo::Omk::String const& section, Ravo::Omk::String const& key,
+                      Ravo::Omk::BasicVector<Fragment>*& fragments);
+    // Calls OnKey for every key of the section in file order. False for a missing
+    // section (no call), and after reporting a value that does not parse.
+    bool EnumerateKeys(Ravo::Omk::String const& section, KeyEnumerator& enumerator);
+    // The same for the keys of that name only; true without a call when there is none.
+    bool EnumerateKey(Ravo::Omk::String const& section, Ravo::Omk::String const& key, KeyEnumerator& enumerator);
+
+    // The file of the last successful Load or Save; empty before.
+    Ravo::Omk::Path const& GetPath() const { return m_path; }
+
+private:
+    using Sections = NamedEntries<Section, Ravo::Omk::BasicSet<Section*, SectionLess>>;
+    class Reader;
+
+    // Parses the key's value when needed and calls OnKey. Sets `stop` when OnKey
+    // asked to stop; false after reporting a value that does not parse.
+    static bool Visit(Key& key, KeyEnumerator& enumerator, bool& stop);
+
+    Sections m_sections;
+    Ravo::Omk::Path m_path;
+};
+
+// One key line of a script.
+class Script::Key {
+public:
+    explicit Key(Ravo::Omk::String const& name);
+
+    Ravo::Omk::String const& Name() const { return m_name; }
+    // The value text as read.
+    Ravo::Omk::String const& Value() const { return m_value; }
+    // The parsed value; empty until parsed and for an empty value.
+    Ravo::Omk::BasicVector<Fragment>& Fragments() { return m_fragments; }
+
+private:
+    friend class Script;
+
+    // Parses the value unless it has been parsed; an empty value parses to no
+    // fragments. False after the parser has reported an error; the fragments are
+    // then empty and the next call parses again.
+    bool Parse();
+
+    Ravo::Omk::String m_name;
+    Ravo::Omk::String m_value;
+    Ravo::Omk::BasicVector<Fragment> m_fragments;
+    bool m_parsed = false;
+};

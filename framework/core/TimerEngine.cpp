@@ -1,0 +1,10 @@
+#include "framework/core/TimerEngine.h"
+
+namespace Ravo::Omk {
+
+TimerEngine::TimerEngine(std::uint32_t id, String const& name)
+    : ResourceEngine(id, name)
+{
+}
+
+}

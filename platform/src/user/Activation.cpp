@@ -1,0 +1,276 @@
+// Visibility, minimising and activation. One top-level window of the process is the
+// active one; it also holds the keyboard focus.
+
+#include "backend/Backend.h"
+#include "user/MessageQueue.h"
+#include "user/WindowTable.h"
+
+namespace plat::user {
+
+namespace {
+
+WPARAM ActivationState(WORD state, HWND window)
+{
+    Window const* found = WindowTable::Current().Find(window);
+    return MAKEWPARAM(state, found != nullptr && found->minimised ? 1 : 0);
+}
+
+void TellTopLevelWindows(BOOL active)
+{
+    auto& table = WindowTable::Current();
+    for (HWND const handle : table.Windows()) {
+        Window const* window = table.Find(handle);
+        if (window != nullptr && window->IsTopLevel())
+            Send(handle, WM_ACTIVATEAPP, static_cast<WPARAM>(active), 0);
+    }
+}
+
+}
+
+void Activate(HWND target)
+{
+    auto& table = WindowTable::Current();
+    HWND const previous = table.active;
+    if (previous == target)
+        return;
+    table.active = target;
+    if (previous != nullptr && table.Find(previous) != nullptr) {
+        Send(previous, WM_ACTIVATE, ActivationState(WA_INACTIVE, previous), reinterpret_cast<LPARAM>(target));
+        if (target == nullptr)
+            TellTopLevelWindows(FALSE);
+        if (table.focus != nullptr) {
+            HWND const lost = table.focus;
+            table.focus = nullptr;
+            Send(lost, WM_KILLFOCUS, reinterpret_cast<WPARAM>(target), 0);
+        }
+    }
+    // A handler may have moved the activation elsewhere meanwhile.
+    if (target == nullptr || table.active != target || table.Find(target) == nullptr)
+        return;
+    if (previous == nullptr)
+        TellTopLevelWindows(TRUE);
+    Send(target, WM_ACTIVATE, ActivationState(WA_ACTIVE, target), reinterpret_cast<LPARAM>(previous));
+    if (table.active == target && table.Find(target) != nullptr) {
+        table.focus = target;
+        Send(target, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    }
+}
+
+void InvalidateClient(Window& window, bool erase)
+{
+    window.invalid = RECT { 0, 0, window.ClientWidth(), window.ClientHeight() };
+    window.erasePending = window.erasePending || erase;
+}
+
+void ShowNative(Window const& window)
+{
+    if (!window.IsTopLevel())
+        return;
+    POINT const origin = ClientOrigin(window);
+    RECT const client { origin.x, origin.y, origin.x + window.ClientWidth(), origin.y + window.ClientHeight() };
+    backend::Current().Show(window.handle, client, window.title);
+    if (window.minimised)
+        backend::Current().Minimise(window.handle);
+}
+
+void MakeVisible(HWND handle)
+{
+    auto& table = WindowTable::Current();
+    Window* window = table.Find(handle);
+    if (window == nullptr || window->visible)
+        return;
+    Send(handle, WM_SHOWWINDOW, TRUE, 0);
+    window = table.Find(handle);
+    if (window == nullptr || window->visible)
+        return;
+    window->visible = true;
+    InvalidateClient(*window, true);
+    ShowNative(*window);
+}
+
+void MakeHidden(HWND handle)
+{
+    auto& table = WindowTable::Current();
+    Window* window = table.Find(handle);
+    if (window == nullptr || !window->visible)
+        return;
+    Send(handle, WM_SHOWWINDOW, FALSE, 0);
+    window = table.Find(handle);
+    if (window == nullptr || !window->visible)
+        return;
+    window->visible = false;
+    if (window->IsTopLevel())
+        backend::Current().Hide(handle);
+    if (table.active == handle)
+        Activate(nullptr);
+}
+
+void MinimiseWindow(HWND handle)
+{
+    auto& table = WindowTable::Current();
+    Window* window = table.Find(handle);
+    if (window == nullptr || window->minimised || !window->IsTopLevel())
+        return;
+    window->minimised = true;
+    if (window->visible)
+        backend::Current().Minimise(handle);
+    Send(handle, WM_SIZE, SIZE_MINIMIZED, 0);
+    if (table.active == handle)
+        Activate(nullptr);
+}
+
+void RestoreWindow(HWND handle)
+{
+    Window* window = WindowTable::Current().Find(handle);
+    if (window == nullptr || !window->minimised)
+        return;
+    window->minimised = false;
+    InvalidateClient(*window, true);
+    if (window->visible)
+        backend::Current().Raise(handle);
+    LPARAM const size = MAKELPARAM(static_cast<WORD>(window->ClientWidth()), static_cast<WORD>(window->ClientHeight()));
+    Send(handle, WM_SIZE, SIZE_RESTORED, size);
+}
+
+void RequestClose(HWND window)
+{
+    if (WindowTable::Current().Find(window) != nullptr)
+        MessageQueue::ForThisThread().Post(MSG { window, WM_SYSCOMMAND, SC_CLOSE, 0, 0, { 0, 0 } });
+}
+
+namespace {
+
+// Restores, raises and activates a top-level window; false when it is not one.
+bool BringForward(HWND handle)
+{
+    Window const* window = WindowTable::Current().Find(handle);
+    if (window == nullptr || !window->IsTopLevel())
+        return false;
+    RestoreWindow(handle);
+    if (Window const* restored = WindowTable::Current().Find(handle); restored != nullptr && restored->visible)
+        backend::Current().Raise(handle);
+    Activate(handle);
+    return true;
+}
+
+}
+
+}
+
+using namespace plat::user;
+
+BOOL WINAPI ShowWindow(HWND handle, int command)
+{
+    auto& table = WindowTable::Current();
+    Window const* window = table.Find(handle);
+    if (window == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    bool const wasVisible = window->visible;
+    bool const topLevel = window->IsTopLevel();
+    switch (command) {
+    case SW_HIDE:
+        MakeHidden(handle);
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        MakeVisible(handle);
+        MinimiseWindow(handle);
+        break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+        MakeVisible(handle);
+        RestoreWindow(handle);
+        if (topLevel)
+            Activate(handle);
+        break;
+    case SW_SHOW:
+    case SW_SHOWMAXIMIZED:
+        // Maximising keeps the window's size: the layer has no maximised state.
+        MakeVisible(handle);
+        if (topLevel)
+            Activate(handle);
+        break;
+    case SW_SHOWNOACTIVATE:
+        MakeVisible(handle);
+        RestoreWindow(handle);
+        break;
+    case SW_SHOWNA:
+        MakeVisible(handle);
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        break;
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND window)
+{
+    if (window == DesktopWindow()) {
+        Activate(nullptr);
+        return TRUE;
+    }
+    if (!BringForward(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WINAPI SetActiveWindow(HWND window)
+{
+    HWND const previous = WindowTable::Current().active;
+    if (window == nullptr) {
+        Activate(nullptr);
+        return previous;
+    }
+    if (!BringForward(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return previous;
+}
+
+HWND WINAPI GetActiveWindow()
+{
+    return WindowTable::Current().active;
+}
+
+HWND WINAPI GetForegroundWindow()
+{
+    return WindowTable::Current().active;
+}
+
+HWND WINAPI GetFocus()
+{
+    return WindowTable::Current().focus;
+}
+
+HWND WINAPI GetDesktopWindow()
+{
+    return DesktopWindow();
+}
+
+BOOL WINAPI IsWindowVisible(HWND handle)
+{
+    if (handle == DesktopWindow())
+        return TRUE;
+    auto& table = WindowTable::Current();
+    Window const* window = table.Find(handle);
+    for (; window != nullptr; window = table.Find(window->parent)) {
+        if (!window->visible)
+            return FALSE;
+        if (window->parent == nullptr)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL WINAPI IsIconic(HWND handle)
+{
+    Window const* window = WindowTable::Current().Find(handle);
+    return window != nullptr && window->minimised ? TRUE : FALSE;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The keyboard table: for each key the Windows virtual-key code and the DirectInput key
+// number, which is also the scan code of the key messages (bit 7 marks an extended key).
+
+#include <win32/user.h>
+
+#include <optional>
+
+namespace plat::user {
+
+struct KeyCode {
+    UINT virtualKey;
+    UINT scanCode;
+};
+
+// The key of an SDL scancode, or none for a key the table does not know.
+std::optional<KeyCode> KeyForScancode(int scancode);
+// The scan code of the first key with the virtual-key code; 0 when none has it.
+UINT ScanCodeForVirtualKey(UINT virtualKey);
+
+}

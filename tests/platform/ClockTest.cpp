@@ -1,0 +1,107 @@
+#include <plat/clock.h>
+#include <plat/test.h>
+#include <win32/kernel.h>
+#include <win32/mmsystem.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+LONGLONG Counter()
+{
+    LARGE_INTEGER value {};
+    EXPECT_TRUE(QueryPerformanceCounter(&value));
+    return value.QuadPart;
+}
+
+TEST(ClockTest, EveryClockReadsTheVirtualClock)
+{
+    plat::test::Reset("[clock]\nvirtual = true\n");
+    LARGE_INTEGER frequency {};
+    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+    EXPECT_EQ(frequency.QuadPart, 10'000'000);
+    EXPECT_EQ(Counter(), 0);
+    EXPECT_EQ(timeGetTime(), 0u);
+
+    plat::test::AdvanceClock(1500ms);
+    EXPECT_EQ(Counter(), 15'000'000);
+    EXPECT_EQ(timeGetTime(), 1500u);
+    EXPECT_EQ(plat::StdTime(), 1);
+
+    // Sleep costs nothing on the virtual clock and moves it.
+    Sleep(500);
+    EXPECT_EQ(timeGetTime(), 2000u);
+    EXPECT_EQ(plat::StdTime(), 2);
+    plat::test::AdvanceClock(123us);
+    EXPECT_EQ(Counter(), 20'001'230);
+}
+
+TEST(ClockTest, TimeGetTimeStartsAtTheConfiguredOffsetAndWraps)
+{
+    for (char const* offset : { "0xFFFFFFF0", "-16", "4294967280" }) {
+        SCOPED_TRACE(offset);
+        plat::test::Reset(std::string("[clock]\nvirtual = true\ntimegettime-offset = ") + offset + "\n");
+        EXPECT_EQ(timeGetTime(), 0xFFFFFFF0u);
+        plat::test::AdvanceClock(32ms);
+        EXPECT_EQ(timeGetTime(), 0x10u);
+    }
+}
+
+TEST(ClockTest, PerformanceFrequencyCanBeChangedOrRemoved)
+{
+    plat::test::Reset();
+    plat::test::UseVirtualClock();
+    plat::test::SetPerformanceFrequency(3'579'545);
+    plat::test::AdvanceClock(12300us);
+    EXPECT_EQ(Counter(), 44'028);
+
+    plat::test::SetPerformanceFrequency(0);
+    LARGE_INTEGER value { .QuadPart = 5 };
+    EXPECT_FALSE(QueryPerformanceFrequency(&value));
+    EXPECT_EQ(value.QuadPart, 0);
+    EXPECT_FALSE(QueryPerformanceCounter(&value));
+}
+
+TEST(ClockTest, CounterStaysExactOverDaysOfVirtualTime)
+{
+    plat::test::Reset();
+    plat::test::UseVirtualClock();
+    plat::test::AdvanceClock(std::chrono::hours(24 * 400) + 7ns * 100);
+    EXPECT_EQ(Counter(), 400LL * 24 * 3600 * 10'000'000 + 7);
+}
+
+TEST(ClockTest, TimerPeriodRequestsAreCounted)
+{
+    plat::test::Reset();
+    EXPECT_EQ(timeBeginPeriod(1), TIMERR_NOERROR);
+    EXPECT_EQ(timeBeginPeriod(1), TIMERR_NOERROR);
+    EXPECT_EQ(timeBeginPeriod(0), TIMERR_NOCANDO);
+    EXPECT_EQ(plat::test::TimePeriodRequests(), 2);
+    EXPECT_EQ(timeEndPeriod(5), TIMERR_NOCANDO) << "no request with that period";
+    EXPECT_EQ(timeEndPeriod(1), TIMERR_NOERROR);
+    EXPECT_EQ(timeEndPeriod(1), TIMERR_NOERROR);
+    EXPECT_EQ(timeEndPeriod(1), TIMERR_NOCANDO);
+    EXPECT_EQ(plat::test::TimePeriodRequests(), 0);
+    plat::test::FailTimeBeginPeriod(true);
+    EXPECT_EQ(timeBeginPeriod(1), TIMERR_NOCANDO);
+    EXPECT_EQ(plat::test::TimePeriodRequests(), 0);
+}
+
+TEST(ClockTest, RealClockIsMonotonicAndSleepWaits)
+{
+    plat::test::Reset();
+    LONGLONG const before = Counter();
+    DWORD const milliseconds = timeGetTime();
+    Sleep(20);
+    LONGLONG const after = Counter();
+    // At least the 20 ms slept; the upper bound only guards against a wrong unit.
+    EXPECT_GE(after - before, 200'000);
+    EXPECT_LT(after - before, 50'000'000);
+    EXPECT_GE(timeGetTime() - milliseconds, 19u);
+}
+
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A timer system with the Win32 timer engine on the virtual clock, installed as the
+// application's timer system for one test, and a timer that records its ticks.
+
+#include "framework/core/Timer.h"
+#include "framework/core/TimerSystem.h"
+#include "framework/core/Win32TimerEngine.h"
+#include "tests/support/TestServices.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Ravo::Omk {
+
+// A timer that keeps every OnTick count and can run an action inside its next tick.
+class RecordingTimer : public Timer {
+public:
+    std::uint32_t OnTick(std::uint32_t ticks) override;
+    // Shares the other timer's handle through the timer system.
+    bool Share(Timer const& other);
+
+    std::vector<std::uint32_t> ticks;
+    std::function<void()> duringNextTick;
+};
+
+class TimerTest : public ::testing::Test {
+protected:
+    // The settings of the platform layer; the virtual clock unless they say otherwise.
+    explicit TimerTest(std::string const& settings = "[clock]\nvirtual = true\n");
+    ~TimerTest() override;
+
+    // Advances the virtual clock and polls the timer system once.
+    void AdvanceAndPoll(std::chrono::nanoseconds elapsed);
+    void Poll();
+
+    struct Platform {
+        explicit Platform(std::string const& settings);
+    };
+
+    Platform m_platform;
+    TestServices m_services;
+    TimerSystem* m_system = nullptr;
+    Win32TimerEngine* m_engine = nullptr;
+};
+
+}
