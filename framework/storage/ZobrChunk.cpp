@@ -1,5 +1,6 @@
 #include "framework/storage/ZobrChunk.h"
 
+#include "framework/core/Error.h"
 #include "framework/storage/CRC32.h"
 #include "framework/storage/Stream.h"
 #include "framework/storage/ZobrChunkHeader.h"

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "framework/core/Error.h"
-#include "framework/core/ErrorFacilities.h"
-#include "framework/core/String.h"
+#include "framework/storage/StorageEngine.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,10 +10,10 @@
 // What the container's file and chunk sources share.
 namespace Ravo::Omk::ZobrSupport {
 
-// Codes of the storage engine facility that the container reports.
-inline constexpr ErrorId kTransferFailed = MakeErrorId(kStorageEngineFacility, 0x01);
-inline constexpr ErrorId kNotFound = MakeErrorId(kStorageEngineFacility, 0x08);
-inline constexpr ErrorId kNoOwner = MakeErrorId(kStorageEngineFacility, 0x22);
+// The storage engine codes that the container reports: a transfer of the file failed, and
+// (the same number as a file without a directory) there is no file or parent to go to.
+inline constexpr ErrorId kTransferFailed = StorageEngineError::kTransferFailed;
+inline constexpr ErrorId kNoOwner = StorageEngineError::kNoFileDirectory;
 
 inline constexpr std::uint64_t kMaxOffset = std::numeric_limits<std::uint64_t>::max();
 // Moves go in blocks of at most 128 KiB and checksum reads in blocks of at most 1 MiB, so that

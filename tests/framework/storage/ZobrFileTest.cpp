@@ -3,7 +3,7 @@
 
 #include "tests/support/TestServices.h"
 
-#include "framework/core/ErrorFacilities.h"
+#include "framework/storage/StorageEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,9 @@ using ZobrImage::Data;
 
 namespace {
 
-constexpr ErrorId kStorageTransferFailed = MakeErrorId(kStorageEngineFacility, 0x01);
-constexpr ErrorId kStorageNoOwner = MakeErrorId(kStorageEngineFacility, 0x22);
+constexpr ErrorId kStorageTransferFailed = StorageEngineError::kTransferFailed;
+// Number 0x22: there is no file to write to.
+constexpr ErrorId kStorageNoOwner = StorageEngineError::kNoFileDirectory;
 
 std::vector<std::uint8_t> Concat(std::initializer_list<std::vector<std::uint8_t>> parts)
 {
