@@ -73,7 +73,7 @@ bool ZobrFile::Open(String const& name, Directory const* parent, bool create)
     }
     if (!listed) {
         if (!create)
-            return ReportFailure(kNotFound, fileName);
+            return ReportFailure(StorageEngineError::kNoSuchFile, fileName);
         style.m_write = true;
     }
     auto file = std::make_unique<File>();
