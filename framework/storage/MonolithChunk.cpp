@@ -3,12 +3,27 @@
 #include "framework/core/Error.h"
 #include "framework/storage/MonolithDescriptorChunk.h"
 #include "framework/storage/MonolithTreeChunk.h"
+#include "framework/storage/ZobrChunkHeader.h"
 
 #include <string>
 
 namespace Ravo::Omk {
 
 using MonolithChunk = MonolithStorageEngine::MonolithChunk;
+using ZobrChunk = ZobrStorageEngine::ZobrChunk;
+
+namespace {
+
+// Opens the chunk and checks that the file gives it the kind (data or children) that it was
+// made with: checksums are kept by kind, and one of the wrong kind would go stale on the
+// first change.
+bool OpenOfItsKind(ZobrChunk& chunk, bool create, ZobrChunk* after)
+{
+    std::uint32_t const kind = chunk.Flags() & ZobrChunkHeader::kDataFlag;
+    return chunk.Open(create, after, ZobrChunk::kNoOffset) && (chunk.Flags() & ZobrChunkHeader::kDataFlag) == kind;
+}
+
+}
 
 // The data of an empty archive's root chunk, every field big-endian:
 // - the descriptor (1,2), 26 bytes, flags 1, CRC of its six data bytes, version 1, flags 0;
@@ -43,17 +58,18 @@ bool MonolithChunk::Open(bool create, ZobrChunk* after, std::uint64_t from)
 {
     if (!m_descriptor || !m_tree)
         return ReportFailure(MonolithStorageEngineError::kMissingChunkObjects);
-    if (!ZobrChunk::Open(create, after, from))
+    std::uint32_t const kind = Flags() & ZobrChunkHeader::kDataFlag;
+    if (!ZobrChunk::Open(create, after, from) || (Flags() & ZobrChunkHeader::kDataFlag) != kind)
         return ReportFailure(MonolithStorageEngineError::kNoRootChunk);
     // A failure here leaves the root chunk empty, and the descriptor is then not found.
     if (create && Size() == DataOffset())
         Write(nullptr, DataOffset(), kTemplateSize, kNewArchiveTemplate);
-    if (!m_descriptor->Open(false, nullptr, kNoOffset))
+    if (!OpenOfItsKind(*m_descriptor, false, nullptr))
         return ReportFailure(MonolithStorageEngineError::kNoDescriptor);
     if (m_descriptor->Version() != MonolithDescriptorChunk::kVersion)
         return ReportFailure(MonolithStorageEngineError::kBadVersion, String(std::to_string(m_descriptor->Version()).c_str()));
     m_tree->SetLittleEndian((m_descriptor->DescriptorFlags() & MonolithDescriptorChunk::kLittleEndianTree) != 0);
-    if (!m_tree->Open(false, m_descriptor.get(), kNoOffset))
+    if (!OpenOfItsKind(*m_tree, false, m_descriptor.get()))
         return ReportFailure(MonolithStorageEngineError::kNoTree);
     UpdateChecksum();
     return true;

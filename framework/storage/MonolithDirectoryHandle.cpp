@@ -7,6 +7,7 @@
 #include "framework/storage/MonolithTreeDirectory.h"
 #include "framework/storage/MonolithTreeFile.h"
 #include "framework/storage/StorageEngine.h"
+#include "framework/storage/ZobrChunkHeader.h"
 
 namespace Ravo::Omk {
 
@@ -36,16 +37,18 @@ void MonolithDirectoryHandle::Take(std::uint32_t index, MonolithTreeDirectory* e
 
 // The tree's sizes locate every chunk without a scan; they come from the file, so the chunk
 // found there must also begin exactly there and be as long as the entry says, or it belongs
-// to another entry of a damaged archive.
+// to another entry of a damaged archive. Its flags must give it its kind, data or children,
+// or its checksum would go stale on the first change.
 bool MonolithDirectoryHandle::OpenChildChunk(ZobrChunk& chunk, std::uint32_t index, MonolithTreeEntry const& entry)
 {
     std::uint64_t const offset = m_entry ? m_entry->ChildOffset(index) : ZobrChunk::kNoOffset;
     if (!m_chunk || offset == ZobrChunk::kNoOffset || offset > m_chunk->DataSize())
         return false;
+    std::uint32_t const kind = chunk.Flags() & ZobrChunkHeader::kDataFlag;
     if (!chunk.Open(false, nullptr, offset))
         return false;
     bool const inPlace = chunk.Position() == m_chunk->Position() + m_chunk->DataOffset() + offset;
-    return inPlace && chunk.Size() == entry.Size();
+    return inPlace && chunk.Size() == entry.Size() && (chunk.Flags() & ZobrChunkHeader::kDataFlag) == kind;
 }
 
 bool MonolithDirectoryHandle::IsEmpty()

@@ -15,6 +15,7 @@
 #include "framework/storage/MonolithTreeFile.h"
 #include "framework/storage/MonolithVolumeHandle.h"
 #include "framework/storage/StorageSearchCriterion.h"
+#include "framework/storage/ZobrChunkHeader.h"
 #include "framework/storage/ZobrFile.h"
 
 #include <memory>
@@ -164,8 +165,10 @@ ResourceHandle* MonolithStorageEngine::NewRootDirectory(StorageSearchCriterion c
         ? std::static_pointer_cast<MonolithDirectoryChunk>(entry.OpenChunk())
         : std::make_shared<MonolithDirectoryChunk>(*root);
     if (!entry.OpenChunk()) {
-        // The first folder chunk of the root chunk, which must be as long as the tree says.
-        if (!chunk->Open(false, nullptr, ZobrChunk::kNoOffset) || chunk->Size() != entry.Size()) {
+        // The first folder chunk of the root chunk, which must be as long as the tree says
+        // and hold children.
+        if (!chunk->Open(false, nullptr, ZobrChunk::kNoOffset) || chunk->Size() != entry.Size() ||
+            (chunk->Flags() & ZobrChunkHeader::kDataFlag) != 0) {
             ReportFailure(StorageEngineError::kNoSuchDirectory);
             return nullptr;
         }

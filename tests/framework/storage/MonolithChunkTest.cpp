@@ -121,6 +121,14 @@ TEST_F(MonolithChunkTest, RefusesArchivesThatDoNotOpen)
     Chunk treeFirst = MonolithImage::RootChunk(root);
     std::swap(treeFirst.children[0], treeFirst.children[2]);
 
+    // A chunk whose flags give it the other kind: data where children belong, or the reverse.
+    auto withFlags = [&](std::size_t flagsByte, std::uint8_t flags) {
+        std::vector<std::uint8_t> bytes = ZobrImage::Build({MonolithImage::RootChunk(root)});
+        bytes[flagsByte] = flags;
+        return bytes;
+    };
+    std::size_t const rootFlags = 18 + 15, descriptorFlags = 38 + 15, treeFlags = 38 + 26 + 40 + 15;
+
     struct Row {
         char const* name;
         std::vector<std::uint8_t> bytes;
@@ -140,6 +148,9 @@ TEST_F(MonolithChunkTest, RefusesArchivesThatDoNotOpen)
          {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
         {"tree of one byte", withTree({0x00}), {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
         {"child kind 3", withTree(childKind3), {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
+        {"root chunk of data", withFlags(rootFlags, 1), {{MonolithStorageEngineError::kNoRootChunk}}},
+        {"descriptor of children", withFlags(descriptorFlags, 0), {{MonolithStorageEngineError::kNoDescriptor}}},
+        {"tree of children", withFlags(treeFlags, 0), {{MonolithStorageEngineError::kNoTree}}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
