@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# ZobrToolTest.sh <zobrtool> <case>
+# Runs one case of the tool's tests in a fresh temporary folder, with the tool's platform
+# settings (one drive on the host's root folder). The golden containers are annotated hex
+# in golden/*.hex; golden/*.dump hold what dump writes for them.
+set -uo pipefail
+tool=$1
+case=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/zobrtool-test-XXXXXX")
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work"
+
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+# The bytes of an annotated hex file: comments from '#' on and blanks left out.
+unhex() {
+    sed 's/#.*//' "$1" | tr -d ' \t\n' | sed 's/../\\x&/g' | xargs -0 printf '%b'
+}
+
+# run <expected exit code> <command...>: runs the tool; its output is in out and err.
+run() {
+    local expected=$1
+    shift
+    "$tool" "$@" >out 2>err
+    local code=$?
+    if [ "$code" -ne "$expected" ]; then
+        fail "zobrtool $* ended with $code, not $expected"
+        sed 's/^/  out: /' out >&2
+        sed 's/^/  err: /' err >&2
+    fi
+}
+
+# contains <file> <text>: the file holds the text.
+contains() {
+    grep -qF -- "$2" "$1" || { fail "$1 does not hold \"$2\""; sed "s/^/  $1: /" "$1" >&2; }
+}
+
+# Overwrites bytes of a file at an offset with the bytes of a printf format.
+put() {
+    printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
+golden() {
+    for hex in "$here"/golden/*.hex; do
+        local name
+        name=$(basename "$hex" .hex)
+        unhex "$hex" >"$name.zob"
+    done
+}
+
+case_DumpsAndVerifiesGoldenContainers() {
+    golden
+    for hex in "$here"/golden/*.hex; do
+        local name
+        name=$(basename "$hex" .hex)
+        run 0 dump "$name.zob"
+        diff -u "$here/golden/$name.dump" out >&2 || fail "dump of $name.zob differs from golden/$name.dump"
+        run 0 verify "$name.zob"
+        contains out "$name.zob: valid, $(stat -c %s "$name.zob") bytes"
+    done
+    # A new archive is the golden one, byte for byte.
+    mkdir empty
+    run 0 pack empty made.zob
+    cmp made.zob new-archive.zob || fail "a new archive differs from golden/new-archive.hex"
+}
+
+case_NamesTheFaultOfDamagedContainers() {
+    golden
+    # name | golden base | offset | bytes (or "cut N": keep N bytes) | what verify says
+    local rows=(
+        "body byte|new-archive|58|\\x00\\x02|chunk 1.2 at offset 38: the checksum is 0x8CA28813, its data give 0x"
+        "child header|new-archive|66|\\x00\\x04|chunk 1.1 at offset 18: the checksum is 0x6572BDD3, the headers of its children give 0x"
+        "header crc|one-container|17|\\x00|the file header's checksum is 0xAEBDC300, the top-level chunk headers give 0xAEBDC3EB"
+        "size 0|new-archive|49|\\x00|chunk 1.2 at offset 38: its size 0 is below the 20-byte chunk header"
+        "size 19|new-archive|49|\\x13|chunk 1.2 at offset 38: its size 19 is below the 20-byte chunk header"
+        "size past parent|new-archive|49|\\x58|chunk 1.2 at offset 38: its size 88 reaches past the end of chunk 1.1 at offset 18 (86 bytes left)"
+        "size past file|one-container|29|\\x15|chunk 1.1 at offset 18: its size 21 reaches past the end of the file (20 bytes left)"
+        "huge size|data-chunk|22|\\xff|chunk 1.2 at offset 18: its size 18374686479671623706 reaches past the end of the file"
+        "truncated|new-archive|cut 100|the file header gives the length 124, the file has 100 bytes"
+        "short header|empty|cut 17|the file is 17 bytes, too short for the 18-byte file header"
+        "magic case|empty|0|zobr|the file does not begin with the magic \"ZOBR\""
+        "version 2|empty|13|\\x02|the file header gives version 2, not 1"
+        "length one more|empty|11|\\x13|the file header gives the length 19, the file has 18 bytes"
+        "bytes after the header|one-container|cut 30|12 bytes are left at the end of the file, too few for a 20-byte chunk header"
+    )
+    for row in "${rows[@]}"; do
+        IFS='|' read -r name base offset bytes message <<<"$row"
+        local file="damaged.zob"
+        if [[ $offset == cut* ]]; then
+            message=$bytes
+            head -c "${offset#cut }" "$base.zob" >"$file"
+        else
+            cp "$base.zob" "$file"
+            put "$file" "$offset" "$bytes"
+        fi
+        cp "$file" before.zob
+        echo "row: $name" >&2
+        run 1 verify "$file"
+        contains err "zobrtool: verify: $file: $message"
+        run 0 dump "$file"
+        contains out "$message"
+        cmp -s "$file" before.zob || fail "$name: verify or dump changed the file"
+    done
+}
+
+# The files of a folder by path, each with its size and checksum; folders end in '/'.
+manifest() {
+    (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | while read -r path; do
+        if [ -d "$path" ]; then echo "$path/"; else echo "$path $(stat -c %s "$path") $(cksum <"$path" | cut -d' ' -f1)"; fi
+    done)
+}
+
+case_PacksListsAndExtractsAFolderUnchanged() {
+    mkdir -p src/Movies/Deeper src/Nothing
+    printf 'Read me first.\r\n' >src/readme.txt
+    : >src/empty.bin
+    head -c 1572864 /dev/urandom >src/big.bin
+    head -c 5000 /dev/zero | tr '\0' 'm' >src/Movies/intro.mov
+    printf 'a' >"src/Movies/Deeper/with blank.txt"
+    printf 'hidden' >src/.settings
+    cp src/readme.txt src/Movies/readme.txt
+
+    run 0 pack src packed.zob
+    contains out "packed.zob: packed 7 files, 3 folders, 1577903 bytes"
+    run 0 verify packed.zob
+
+    run 0 list packed.zob
+    cat >expected <<'LIST'
+           6  .settings
+     1572864  big.bin
+           0  empty.bin
+           -  Movies/
+           -  Movies/Deeper/
+           1  Movies/Deeper/with blank.txt
+        5000  Movies/intro.mov
+          16  Movies/readme.txt
+           -  Nothing/
+          16  readme.txt
+7 files, 3 folders, 1577903 bytes
+LIST
+    diff -u expected out >&2 || fail "list differs from the packed folder"
+
+    run 0 extract packed.zob back
+    contains out "extracted 7 files, 3 folders, 1577903 bytes into back"
+    diff -u <(manifest src) <(manifest back) >&2 || fail "the extracted folder differs from the packed one"
+
+    # A second extract keeps what is there, says so, and changes nothing.
+    printf 'changed' >back/readme.txt
+    run 1 extract packed.zob back
+    contains err "zobrtool: extract: back/readme.txt: exists already and is left as it is"
+    contains err "zobrtool: extract: back/Movies/Deeper/with blank.txt: exists already and is left as it is"
+    [ "$(cat back/readme.txt)" = changed ] || fail "extract replaced an existing file"
+}
+
+case_RefusesWrongUsageAndUnsafeRequests() {
+    run 2
+    contains err "zobrtool: no command given"
+    contains err "usage: zobrtool <command> <arguments>"
+    run 2 unpack a.zob
+    contains err "zobrtool: unknown command \"unpack\""
+    run 2 pack onlyone
+    contains err "zobrtool: pack takes 2 arguments, 1 given"
+    run 2 verify a.zob b.zob
+    contains err "zobrtool: verify takes 1 argument, 2 given"
+    run 0 help
+    contains out "extract <archive.zob> <folder>"
+
+    golden
+    mkdir -p src/inner
+    printf 'x' >src/inner/x.txt
+    run 1 verify missing.zob
+    contains err "zobrtool: verify: missing.zob: no such file"
+    run 1 dump src
+    contains err "zobrtool: dump: src: is a folder, not a file"
+    run 1 list data-chunk.zob
+    contains err "zobrtool: list: data-chunk.zob: does not open as an archive"
+    run 1 pack src new-archive.zob
+    contains err "zobrtool: pack: new-archive.zob: exists already (pack makes a new archive)"
+    run 1 pack src src/inner/self.zob
+    contains err "zobrtool: pack: src/inner/self.zob: lies inside the folder that it would hold"
+    run 1 pack src archive.zip
+    contains err "zobrtool: pack: archive.zip: the name of an archive ends in \".zob\""
+    run 1 pack nowhere a.zob
+    contains err "zobrtool: pack: nowhere: no such folder"
+    [ ! -e a.zob ] && [ ! -e src/inner/self.zob ] || fail "a refused pack left an archive"
+
+    # A folder that holds itself through a link is not packed.
+    mkdir -p looped/sub
+    ln -s .. looped/sub/up
+    run 1 pack looped looped.zob
+    contains err "zobrtool: pack: looped: holds a link to a folder that holds it (sub/up); nothing packed"
+
+    # A file that cannot be read fails the pack, and the half-made archive goes.
+    local unreadable=/proc/sys/vm/compact_memory
+    if [ -e "$unreadable" ]; then
+        mkdir -p half
+        printf 'first' >half/a.txt
+        ln -s "$unreadable" half/b
+        run 1 pack half half.zob
+        contains err "zobrtool: pack: half.zob: packing failed; the half-made archive is removed"
+        [ ! -e half.zob ] || fail "a failed pack left its archive"
+    fi
+
+    # Nothing is extracted into the archive itself.
+    mkdir marked
+    printf 'a marked file' >marked/file.txt
+    run 0 pack marked good.zob
+    cp good.zob good-before.zob
+    run 1 extract good.zob good/inner
+    contains err "zobrtool: extract: good/inner: lies inside the archive"
+    cmp -s good.zob good-before.zob || fail "extract into the archive changed it"
+
+    # An archive whose file data are damaged opens, but is not extracted.
+    run 0 pack marked broken.zob
+    local at
+    at=$(grep -obaF 'marked' broken.zob | cut -d: -f1)
+    put broken.zob "$at" 'M'
+    run 1 extract broken.zob out-folder
+    contains err "zobrtool: extract: broken.zob: the archive fails its verification (see zobrtool verify); nothing extracted"
+    [ ! -e out-folder ] || fail "extract made the folder of a damaged archive"
+}
+
+"case_$case"
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failures in $case" >&2
+    exit 1
+fi
+echo "$case passed"
