@@ -295,8 +295,9 @@ bool MonolithStorageEngine::DeleteHandle(ResourceHandle* handle, Resource* resou
 
 MonolithStorageEngine* CreateMonolithStorageEngine(MonolithStorageEngine* given)
 {
-    MonolithStorageEngine* engine =
-        given ? given : new MonolithStorageEngine(MonolithStorageEngine::kId, DefaultResourceName("Monolith Storage Engine"));
+    MonolithStorageEngine* engine = given;
+    if (!engine)
+        engine = new MonolithStorageEngine(MonolithStorageEngine::kId, DefaultResourceName("Monolith Storage Engine"));
     if (!CreateZobrStorageEngine(engine)) {
         if (!given)
             delete engine;

@@ -23,7 +23,8 @@ class MonolithStorageEngineTest : public MonolithStorageTest {
 protected:
     MonolithStorageEngineTest()
     {
-        PutArchive("Intro.zob", FolderEntry("", {FolderEntry("sub", {FileEntry("a.txt", "hello")}), FileEntry("top", "T")}));
+        auto const sub = FolderEntry("sub", {FileEntry("a.txt", "hello")});
+        PutArchive("Intro.zob", FolderEntry("", {sub, FileEntry("top", "T")}));
     }
 
     // The volume of the archive named in HD0:/Data.
