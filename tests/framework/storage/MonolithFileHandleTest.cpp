@@ -57,6 +57,21 @@ TEST_F(MonolithFileHandleTest, CreatingAndWritingAFileKeepsChunksAndTreeInStep)
     EXPECT_EQ(ReadAll(*file), "hello");
 }
 
+TEST_F(MonolithFileHandleTest, ALittleEndianTreeStaysLittleEndian)
+{
+    m_data->AddFile("Little.zob", MonolithImage::Archive(FolderEntry("", {FileEntry("a", "xy")}), true));
+    {
+        auto file = OpenFile("HD0:/Data/Little/a", ReadWrite());
+        auto made = OpenFile("HD0:/Data/Little/b", ReadWrite(), true);
+        ASSERT_TRUE(file && made);
+        ASSERT_TRUE(WriteText(*file, 2, "z"));
+        ASSERT_TRUE(WriteText(*made, 0, "new"));
+    }
+    EXPECT_EQ(m_data->Find("Little.zob")->data,
+              MonolithImage::Archive(FolderEntry("", {FileEntry("a", "xyz"), FileEntry("b", "new")}), true));
+    EXPECT_TRUE(m_services.TakeReports({}));
+}
+
 TEST_F(MonolithFileHandleTest, TransfersMoveThePositionAsOnADrive)
 {
     std::string const bytes = Text(200);

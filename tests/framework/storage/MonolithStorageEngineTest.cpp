@@ -236,6 +236,30 @@ TEST_F(MonolithStorageEngineTest, MatchesOnlyWhatItCanOpen)
     EXPECT_TRUE(m_services.TakeReports({}));
 }
 
+TEST_F(MonolithStorageEngineTest, RefusesFoldersAndFilesOfAnotherEngine)
+{
+    Volume drive;
+    String const hd0("HD0"), name("x");
+    ASSERT_TRUE(drive.Open(&hd0, nullptr, false));
+    Directory data;
+    ASSERT_TRUE(data.Open(ParsedPath("HD0:/Data"), false));
+    StorageSearchCriterion root;
+    root.m_kind = StorageSearchCriterion::kDirectory;
+    root.m_sourceVolume = drive.TypedHandle();
+    StorageSearchCriterion directory;
+    directory.m_kind = StorageSearchCriterion::kDirectory;
+    directory.m_name = &name;
+    directory.m_parent = data.TypedHandle();
+    StorageSearchCriterion file = directory;
+    file.m_kind = StorageSearchCriterion::kFile;
+    EXPECT_EQ(m_monolith->NewHandle(root, nullptr), nullptr);
+    EXPECT_EQ(m_monolith->NewHandle(directory, nullptr), nullptr);
+    EXPECT_EQ(m_monolith->NewHandle(file, nullptr), nullptr);
+    EXPECT_TRUE(m_services.TakeReports({{MonolithStorageEngineError::kForeignVolume},
+                                        {MonolithStorageEngineError::kForeignParent, "C:\\Data\\x"},
+                                        {MonolithStorageEngineError::kForeignParent, "C:\\Data\\x"}}));
+}
+
 TEST_F(MonolithStorageEngineTest, DeletesOnlyHandlesThatNothingHolds)
 {
     std::unique_ptr<Volume> volume = OpenArchive("Intro");

@@ -127,9 +127,18 @@ TEST(MonolithTreeDirectoryTest, RefusesTreesNestedTooDeep)
         inner->children.push_back(FolderEntry("d"));
         inner = &inner->children.back();
     }
-    EXPECT_TRUE(ReadTree(MonolithImage::TreeBytes(deep), false));
+    std::unique_ptr<TreeDirectory> root = ReadTree(MonolithImage::TreeBytes(deep), false);
+    ASSERT_TRUE(root);
     inner->children.push_back(FolderEntry("d"));
     EXPECT_FALSE(ReadTree(MonolithImage::TreeBytes(deep), false));
+
+    // Nor can a folder be made deeper than a tree may be read.
+    TreeDirectory* deepest = root.get();
+    while (!deepest->Children().empty())
+        deepest = static_cast<TreeDirectory*>(deepest->Children().front());
+    EXPECT_EQ(deepest->Depth(), TreeDirectory::kMaxDepth);
+    EXPECT_FALSE(deepest->AddDirectory("d"));
+    EXPECT_TRUE(deepest->AddFile("f"));
 }
 
 TEST(MonolithTreeDirectoryTest, AddingAnEntryCorrectsTheSizesAbove)
