@@ -214,12 +214,11 @@ ResourceHandle* MonolithStorageEngine::NewRootDirectory(StorageSearchCriterion c
         return nullptr;
     }
     MonolithTreeDirectory& entry = *root->Tree()->RootDirectory();
-    std::shared_ptr<MonolithDirectoryChunk> chunk = entry.OpenChunk()
-        ? std::static_pointer_cast<MonolithDirectoryChunk>(entry.OpenChunk())
-        : std::make_shared<MonolithDirectoryChunk>(*root);
-    if (!entry.OpenChunk()) {
+    auto chunk = std::static_pointer_cast<MonolithDirectoryChunk>(entry.OpenChunk());
+    if (!chunk) {
         // The first folder chunk of the root chunk, which must be as long as the tree says
         // and hold children.
+        chunk = std::make_shared<MonolithDirectoryChunk>(*root);
         if (!chunk->Open(false, nullptr, ZobrChunk::kNoOffset) || chunk->Size() != entry.Size() ||
             (chunk->Flags() & ZobrChunkHeader::kDataFlag) != 0) {
             ReportFailure(StorageEngineError::kNoSuchDirectory);
