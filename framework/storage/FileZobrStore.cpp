@@ -22,6 +22,20 @@ bool Completed(AccessStatus* status, std::uint64_t count)
     return complete;
 }
 
+// Runs transfer(done, count) over length bytes in pieces that a status can record; false as
+// soon as one fails.
+template <class Transfer>
+bool InPieces(std::uint64_t length, Transfer&& transfer)
+{
+    for (std::uint64_t done = 0; done < length;) {
+        std::uint64_t const count = std::min(length - done, kLongestTransfer);
+        if (!transfer(done, count))
+            return false;
+        done += count;
+    }
+    return true;
+}
+
 }
 
 FileZobrStore::FileZobrStore(std::unique_ptr<File> file) : m_file(std::move(file))
@@ -48,25 +62,17 @@ bool FileZobrStore::Writeable() const
 bool FileZobrStore::Read(std::uint64_t offset, std::uint64_t length, void* buffer)
 {
     auto* bytes = static_cast<unsigned char*>(buffer);
-    for (std::uint64_t done = 0; done < length;) {
-        std::uint64_t const count = std::min(length - done, kLongestTransfer);
-        if (!Completed(m_file->Read(offset + done, count, bytes + done), count))
-            return false;
-        done += count;
-    }
-    return true;
+    return InPieces(length, [&](std::uint64_t done, std::uint64_t count) {
+        return Completed(m_file->Read(offset + done, count, bytes + done), count);
+    });
 }
 
 bool FileZobrStore::Write(std::uint64_t offset, std::uint64_t length, void const* buffer)
 {
     auto const* bytes = static_cast<unsigned char const*>(buffer);
-    for (std::uint64_t done = 0; done < length;) {
-        std::uint64_t const count = std::min(length - done, kLongestTransfer);
-        if (!Completed(m_file->Write(offset + done, count, bytes + done), count))
-            return false;
-        done += count;
-    }
-    return true;
+    return InPieces(length, [&](std::uint64_t done, std::uint64_t count) {
+        return Completed(m_file->Write(offset + done, count, bytes + done), count);
+    });
 }
 
 String FileZobrStore::Name() const

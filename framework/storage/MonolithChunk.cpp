@@ -67,7 +67,8 @@ bool MonolithChunk::Open(bool create, ZobrChunk* after, std::uint64_t from)
     if (!OpenOfItsKind(*m_descriptor, false, nullptr))
         return ReportFailure(MonolithStorageEngineError::kNoDescriptor);
     if (m_descriptor->Version() != MonolithDescriptorChunk::kVersion)
-        return ReportFailure(MonolithStorageEngineError::kBadVersion, String(std::to_string(m_descriptor->Version()).c_str()));
+        return ReportFailure(MonolithStorageEngineError::kBadVersion,
+                             String(std::to_string(m_descriptor->Version()).c_str()));
     m_tree->SetLittleEndian((m_descriptor->DescriptorFlags() & MonolithDescriptorChunk::kLittleEndianTree) != 0);
     if (!OpenOfItsKind(*m_tree, false, m_descriptor.get()))
         return ReportFailure(MonolithStorageEngineError::kNoTree);

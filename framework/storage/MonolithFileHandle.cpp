@@ -40,18 +40,22 @@ void MonolithFileHandle::Take(std::uint32_t index, MonolithTreeFile* entry, std:
     m_hidden = flags.hidden;
 }
 
+bool MonolithFileHandle::IsDone(AccessStatus* status)
+{
+    if (!m_chunk)
+        return !ReportFailure(StorageEngineError::kNoOpenFile);
+    if (status->m_length != 0)
+        return false;
+    status->m_state = AccessStatus::kComplete;
+    m_position = status->m_offset;
+    return true;
+}
+
 AccessStatus* MonolithFileHandle::PerformRead(AccessStatus* status)
 {
-    if (!m_chunk) {
-        ReportFailure(StorageEngineError::kNoOpenFile);
+    if (IsDone(status))
         return status;
-    }
     std::uint32_t const asked = status->m_length;
-    if (asked == 0) {
-        status->m_state = AccessStatus::kComplete;
-        m_position = status->m_offset;
-        return status;
-    }
     std::uint64_t read = 0;
     // An offset beyond the data cannot wrap round into the chunk's header.
     bool const inRange = status->m_offset <= m_chunk->DataSize();
@@ -81,16 +85,9 @@ bool MonolithFileHandle::WriteZeros(std::uint64_t from, std::uint64_t to)
 
 AccessStatus* MonolithFileHandle::PerformWrite(AccessStatus* status)
 {
-    if (!m_chunk) {
-        ReportFailure(StorageEngineError::kNoOpenFile);
+    if (IsDone(status))
         return status;
-    }
     std::uint32_t const length = status->m_length;
-    if (length == 0) {
-        status->m_state = AccessStatus::kComplete;
-        m_position = status->m_offset;
-        return status;
-    }
     // A gap before the offset would otherwise hold the bytes that the growth moved away.
     std::uint64_t const size = m_chunk->DataSize();
     bool const written = (status->m_offset <= size || WriteZeros(size, status->m_offset)) &&

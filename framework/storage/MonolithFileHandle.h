@@ -45,6 +45,9 @@ public:
     std::shared_ptr<MonolithFileChunk> const& Chunk() const { return m_chunk; }
 
 private:
+    // True when the transfer needs nothing of the chunk: without a chunk (reported,
+    // StorageEngine 0x17, the status unchanged), or of length 0 (complete).
+    bool IsDone(AccessStatus* status);
     // Writes zeros over the data from from to to, growing the chunk to reach to.
     bool WriteZeros(std::uint64_t from, std::uint64_t to);
 

@@ -19,6 +19,7 @@
 #include "framework/storage/ZobrFile.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace Ravo::Omk {
 
@@ -51,6 +52,58 @@ std::shared_ptr<Chunk> Shared(Entry& entry, std::shared_ptr<Chunk> chunk)
     return chunk;
 }
 
+
+// The reports by which opening a folder and opening a file differ.
+struct EntryCodes {
+    ErrorId exists;
+    ErrorId missing;
+    ErrorId createFailed;
+    ErrorId notInTree;
+};
+
+constexpr EntryCodes kDirectoryCodes{StorageEngineError::kDirectoryExists, StorageEngineError::kNoSuchDirectory,
+                                     StorageEngineError::kCreateDirectoryFailed,
+                                     MonolithStorageEngineError::kDirectoryNotInTree};
+constexpr EntryCodes kFileCodes{StorageEngineError::kFileExists, StorageEngineError::kNoSuchFile,
+                                StorageEngineError::kCreateFileFailed, MonolithStorageEngineError::kFileNotInTree};
+
+// Finds the entry name of parent, or makes its chunk and entry when it is missing and the
+// criterion allows it, and gives the chunk object that the handles on it share. False after
+// a report with the path as context. A chunk made before a later step fails stays in the
+// archive with its entry.
+template <class Entry, class Chunk>
+bool OpenEntry(MonolithDirectoryHandle& parent, String const& name, String const& path,
+               StorageSearchCriterion const& criterion, EntryCodes const& codes, std::uint32_t& index, Entry*& entry,
+               std::shared_ptr<Chunk>& chunk)
+{
+    constexpr bool kDirectory = std::is_same_v<Entry, MonolithTreeDirectory>;
+    bool const exists = kDirectory ? parent.HasDirectory(name) : parent.HasFile(name);
+    if (exists && !criterion.m_mayOpenExisting)
+        return ReportFailure(codes.exists, path);
+    if (!exists && !criterion.m_mayCreate)
+        return ReportFailure(codes.missing, path);
+    MonolithTreeDirectory* parentEntry = parent.Entry();
+    if (parentEntry)
+        chunk = std::make_shared<Chunk>(parent.Chunk());
+    if (!exists) {
+        bool const tooDeep = kDirectory && parentEntry && parentEntry->Depth() >= MonolithTreeDirectory::kMaxDepth;
+        if (!parentEntry || tooDeep || !chunk->Create())
+            return ReportFailure(codes.createFailed, path);
+        if (kDirectory ? parentEntry->AddDirectory(name) : parentEntry->AddFile(name))
+            parentEntry->WriteTree();
+    }
+    bool found = false;
+    if constexpr (kDirectory)
+        found = parentEntry && parentEntry->FindDirectory(name, index, entry);
+    else
+        found = parentEntry && parentEntry->FindFile(name, index, entry);
+    if (!found)
+        return ReportFailure(codes.notInTree, path);
+    if (!entry->OpenChunk() && !parent.OpenChildChunk(*chunk, index, *entry))
+        return ReportFailure(StorageEngineError::kNoSuchDirectory, path);
+    chunk = Shared(*entry, chunk);
+    return true;
+}
 }
 
 MonolithStorageEngine::MonolithStorageEngine(std::uint32_t id, String const& name) : ZobrStorageEngine(id, name)
@@ -161,12 +214,11 @@ ResourceHandle* MonolithStorageEngine::NewRootDirectory(StorageSearchCriterion c
         return nullptr;
     }
     MonolithTreeDirectory& entry = *root->Tree()->RootDirectory();
-    std::shared_ptr<MonolithDirectoryChunk> chunk = entry.OpenChunk()
-        ? std::static_pointer_cast<MonolithDirectoryChunk>(entry.OpenChunk())
-        : std::make_shared<MonolithDirectoryChunk>(*root);
-    if (!entry.OpenChunk()) {
+    auto chunk = std::static_pointer_cast<MonolithDirectoryChunk>(entry.OpenChunk());
+    if (!chunk) {
         // The first folder chunk of the root chunk, which must be as long as the tree says
         // and hold children.
+        chunk = std::make_shared<MonolithDirectoryChunk>(*root);
         if (!chunk->Open(false, nullptr, ZobrChunk::kNoOffset) || chunk->Size() != entry.Size() ||
             (chunk->Flags() & ZobrChunkHeader::kDataFlag) != 0) {
             ReportFailure(StorageEngineError::kNoSuchDirectory);
@@ -188,39 +240,13 @@ ResourceHandle* MonolithStorageEngine::NewDirectory(StorageSearchCriterion const
         ReportFailure(MonolithStorageEngineError::kForeignParent, path);
         return nullptr;
     }
-    bool const exists = parent->HasDirectory(name);
-    if (exists && !criterion.m_mayOpenExisting) {
-        ReportFailure(StorageEngineError::kDirectoryExists, path);
-        return nullptr;
-    }
-    if (!exists && !criterion.m_mayCreate) {
-        ReportFailure(StorageEngineError::kNoSuchDirectory, path);
-        return nullptr;
-    }
-    MonolithTreeDirectory* parentEntry = parent->Entry();
-    std::shared_ptr<MonolithDirectoryChunk> chunk;
-    if (parentEntry)
-        chunk = std::make_shared<MonolithDirectoryChunk>(parent->Chunk());
-    if (!exists) {
-        if (!parentEntry || parentEntry->Depth() >= MonolithTreeDirectory::kMaxDepth || !chunk->Create()) {
-            ReportFailure(StorageEngineError::kCreateDirectoryFailed, path);
-            return nullptr;
-        }
-        if (parentEntry->AddDirectory(name))
-            parentEntry->WriteTree();
-    }
     std::uint32_t index = 0;
     MonolithTreeDirectory* entry = nullptr;
-    if (!parentEntry || !parentEntry->FindDirectory(name, index, entry)) {
-        ReportFailure(MonolithStorageEngineError::kDirectoryNotInTree, path);
+    std::shared_ptr<MonolithDirectoryChunk> chunk;
+    if (!OpenEntry(*parent, name, path, criterion, kDirectoryCodes, index, entry, chunk))
         return nullptr;
-    }
-    if (!entry->OpenChunk() && !parent->OpenChildChunk(*chunk, index, *entry)) {
-        ReportFailure(StorageEngineError::kNoSuchDirectory, path);
-        return nullptr;
-    }
     auto* handle = new MonolithDirectoryHandle(this, entry->Name());
-    handle->Take(index, entry, Shared(*entry, chunk), parent->Readable(), parent->Writeable());
+    handle->Take(index, entry, chunk, parent->Readable(), parent->Writeable());
     return handle;
 }
 
@@ -245,41 +271,14 @@ ResourceHandle* MonolithStorageEngine::NewFile(StorageSearchCriterion const& cri
         ReportFailure(MonolithStorageEngineError::kForeignParent, context);
         return nullptr;
     }
-    String const path = PathOf(*parent, name);
-    bool const exists = parent->HasFile(name);
-    if (exists && !criterion.m_mayOpenExisting) {
-        ReportFailure(StorageEngineError::kFileExists, path);
-        return nullptr;
-    }
-    if (!exists && !criterion.m_mayCreate) {
-        ReportFailure(StorageEngineError::kNoSuchFile, path);
-        return nullptr;
-    }
-    MonolithTreeDirectory* parentEntry = parent->Entry();
-    std::shared_ptr<MonolithFileChunk> chunk;
-    if (parentEntry)
-        chunk = std::make_shared<MonolithFileChunk>(parent->Chunk());
-    if (!exists) {
-        if (!parentEntry || !chunk->Create()) {
-            ReportFailure(StorageEngineError::kCreateFileFailed, path);
-            return nullptr;
-        }
-        if (parentEntry->AddFile(name))
-            parentEntry->WriteTree();
-    }
     std::uint32_t index = 0;
     MonolithTreeFile* entry = nullptr;
-    if (!parentEntry || !parentEntry->FindFile(name, index, entry)) {
-        ReportFailure(MonolithStorageEngineError::kFileNotInTree, path);
+    std::shared_ptr<MonolithFileChunk> chunk;
+    if (!OpenEntry(*parent, name, PathOf(*parent, name), criterion, kFileCodes, index, entry, chunk))
         return nullptr;
-    }
-    if (!entry->OpenChunk() && !parent->OpenChildChunk(*chunk, index, *entry)) {
-        ReportFailure(StorageEngineError::kNoSuchDirectory, path);
-        return nullptr;
-    }
     AccessStyle const style = criterion.m_accessStyle ? *criterion.m_accessStyle : AccessStyle();
     auto* handle = new MonolithFileHandle(this, entry->Name(), style);
-    handle->Take(index, entry, Shared(*entry, chunk), parent->Readable(), parent->Writeable());
+    handle->Take(index, entry, chunk, parent->Readable(), parent->Writeable());
     return handle;
 }
 
@@ -295,8 +294,9 @@ bool MonolithStorageEngine::DeleteHandle(ResourceHandle* handle, Resource* resou
 
 MonolithStorageEngine* CreateMonolithStorageEngine(MonolithStorageEngine* given)
 {
-    MonolithStorageEngine* engine =
-        given ? given : new MonolithStorageEngine(MonolithStorageEngine::kId, DefaultResourceName("Monolith Storage Engine"));
+    MonolithStorageEngine* engine = given;
+    if (!engine)
+        engine = new MonolithStorageEngine(MonolithStorageEngine::kId, DefaultResourceName("Monolith Storage Engine"));
     if (!CreateZobrStorageEngine(engine)) {
         if (!given)
             delete engine;

@@ -38,9 +38,10 @@ constexpr int kMaxDepth = 40;
     std::abort();
 }
 
-// The drive HD0 in memory with the folder Data, and the Monolith engine after it.
+// The drive HD0 in memory with the folder Data, and the Monolith engine after it: made anew
+// for every input, so that nothing one input leaves open reaches the next.
 struct Storage {
-    Storage()
+    explicit Storage(TestServices& services)
     {
         system = CreateStorageSystem(nullptr);
         auto* memory = new MemoryStorageEngine();
@@ -50,17 +51,15 @@ struct Storage {
         MonolithStorageEngine* monolith = CreateMonolithStorageEngine(nullptr);
         if (!monolith || !system->AddEngine(monolith))
             Fault("the Monolith engine could not be added");
+        services.SetStorageSystem(system);
     }
+    ~Storage() { DestroyResourceSystem(system); }
+    Storage(Storage const&) = delete;
+    Storage& operator=(Storage const&) = delete;
 
     StorageSystem* system = nullptr;
     MemoryNode* folder = nullptr;
 };
-
-Storage& TheStorage()
-{
-    static Storage* storage = new Storage();
-    return *storage;
-}
 
 // Reads the whole file; an archived file that opened reads whole.
 void ReadWhole(File& file)
@@ -137,12 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 {
     if (size > 1u << 20)
         return 0;
-    Storage& storage = TheStorage();
     TestServices services;
-    services.SetStorageSystem(storage.system);
+    Storage storage(services);
     std::vector<unsigned char> const bytes(data, data + size);
-    for (char const* name : {"in.zob", "rw.zob"})
-        storage.folder->Remove(name);
     storage.folder->AddFile("in.zob", bytes).writeable = false;
     storage.folder->AddFile("rw.zob", bytes);
 

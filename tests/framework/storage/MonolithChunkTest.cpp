@@ -17,6 +17,8 @@ using namespace Ravo::Omk;
 using MonolithImage::FileEntry;
 using MonolithImage::FolderEntry;
 using Monolith = MonolithStorageEngine;
+namespace Error = MonolithStorageEngineError;
+namespace Zobr = ZobrStorageEngineError;
 
 namespace {
 
@@ -112,7 +114,8 @@ TEST_F(MonolithChunkTest, RefusesArchivesThatDoNotOpen)
     auto withTree = [&](std::vector<std::uint8_t> tree) {
         return ZobrImage::Build({MonolithImage::RootChunk(root, false, 1, tree)});
     };
-    std::vector<std::uint8_t> childKind3 = MonolithImage::TreeBytes(FolderEntry("", {FolderEntry("d", {FileEntry("f")})}));
+    auto const nested = FolderEntry("", {FolderEntry("d", {FileEntry("f")})});
+    std::vector<std::uint8_t> childKind3 = MonolithImage::TreeBytes(nested);
     childKind3[43] = 3;  // the low byte of the kind of "f", after the root entry (20 bytes) and "d" (22)
     Chunk withoutDescriptor = MonolithImage::RootChunk(root);
     withoutDescriptor.children.erase(withoutDescriptor.children.begin());
@@ -136,21 +139,21 @@ TEST_F(MonolithChunkTest, RefusesArchivesThatDoNotOpen)
     };
     Row const rows[] = {
         {"no root chunk", ZobrImage::Build({ZobrImage::Data(2, 1, "x")}),
-         {{ZobrStorageEngineError::kChunkNotFound, "1.1"}, {MonolithStorageEngineError::kNoRootChunk}}},
+         {{Zobr::kChunkNotFound, "1.1"}, {Error::kNoRootChunk}}},
         {"no descriptor", ZobrImage::Build({withoutDescriptor}),
-         {{ZobrStorageEngineError::kChunkNotFound, "1.2"}, {MonolithStorageEngineError::kNoDescriptor}}},
-        {"version 2", ZobrImage::Build({MonolithImage::RootChunk(root, false, 2)}), {{MonolithStorageEngineError::kBadVersion, "2"}}},
-        {"version 0", ZobrImage::Build({MonolithImage::RootChunk(root, false, 0)}), {{MonolithStorageEngineError::kBadVersion, "0"}}},
-        {"no tree", ZobrImage::Build({withoutTree}), {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
+         {{Zobr::kChunkNotFound, "1.2"}, {Error::kNoDescriptor}}},
+        {"version 2", ZobrImage::Build({MonolithImage::RootChunk(root, false, 2)}), {{Error::kBadVersion, "2"}}},
+        {"version 0", ZobrImage::Build({MonolithImage::RootChunk(root, false, 0)}), {{Error::kBadVersion, "0"}}},
+        {"no tree", ZobrImage::Build({withoutTree}), {{Zobr::kChunkNotFound, "1.5"}, {Error::kNoTree}}},
         {"tree before the descriptor", ZobrImage::Build({treeFirst}),
-         {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
+         {{Zobr::kChunkNotFound, "1.5"}, {Error::kNoTree}}},
         {"root kind 2", withTree(MonolithImage::TreeBytes(FileEntry(""))),
-         {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
-        {"tree of one byte", withTree({0x00}), {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
-        {"child kind 3", withTree(childKind3), {{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}},
-        {"root chunk of data", withFlags(rootFlags, 1), {{MonolithStorageEngineError::kNoRootChunk}}},
-        {"descriptor of children", withFlags(descriptorFlags, 0), {{MonolithStorageEngineError::kNoDescriptor}}},
-        {"tree of children", withFlags(treeFlags, 0), {{MonolithStorageEngineError::kNoTree}}},
+         {{Zobr::kChunkNotFound, "1.5"}, {Error::kNoTree}}},
+        {"tree of one byte", withTree({0x00}), {{Zobr::kChunkNotFound, "1.5"}, {Error::kNoTree}}},
+        {"child kind 3", withTree(childKind3), {{Zobr::kChunkNotFound, "1.5"}, {Error::kNoTree}}},
+        {"root chunk of data", withFlags(rootFlags, 1), {{Error::kNoRootChunk}}},
+        {"descriptor of children", withFlags(descriptorFlags, 0), {{Error::kNoDescriptor}}},
+        {"tree of children", withFlags(treeFlags, 0), {{Error::kNoTree}}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
@@ -199,5 +202,5 @@ TEST_F(MonolithChunkTest, ReadsTruncatedFieldsOfATreeAsZero)
     std::vector<std::uint8_t> const cutKind(full.begin(), full.begin() + 21);
     TestContainer container(ZobrImage::Build({MonolithImage::RootChunk(FolderEntry(""), false, 1, cutKind)}));
     EXPECT_FALSE(OpenRoot(container, false));
-    EXPECT_TRUE(m_services.TakeReports({{ZobrStorageEngineError::kChunkNotFound, "1.5"}, {MonolithStorageEngineError::kNoTree}}));
+    EXPECT_TRUE(m_services.TakeReports({{Zobr::kChunkNotFound, "1.5"}, {Error::kNoTree}}));
 }

@@ -44,7 +44,8 @@ TEST_F(MonolithFileHandleTest, CreatingAndWritingAFileKeepsChunksAndTreeInStep)
         EXPECT_EQ(file.Size(), 0u);
         ASSERT_TRUE(WriteText(file, 0, "hello"));
         // 25 and 45 bytes.
-        EXPECT_EQ(m_data->Find("New.zob")->data, MonolithImage::Archive(FolderEntry("", {FileEntry("a.txt", "hello")})));
+        auto const written = FolderEntry("", {FileEntry("a.txt", "hello")});
+        EXPECT_EQ(m_data->Find("New.zob")->data, MonolithImage::Archive(written));
         EXPECT_EQ(file.Size(), 5u);
         EXPECT_TRUE(volume.Verify());
         EXPECT_TRUE(m_services.TakeReports({}));
@@ -54,6 +55,21 @@ TEST_F(MonolithFileHandleTest, CreatingAndWritingAFileKeepsChunksAndTreeInStep)
     auto file = OpenFile("HD0:/Data/New/a.txt");
     ASSERT_TRUE(file);
     EXPECT_EQ(ReadAll(*file), "hello");
+}
+
+TEST_F(MonolithFileHandleTest, ALittleEndianTreeStaysLittleEndian)
+{
+    m_data->AddFile("Little.zob", MonolithImage::Archive(FolderEntry("", {FileEntry("a", "xy")}), true));
+    {
+        auto file = OpenFile("HD0:/Data/Little/a", ReadWrite());
+        auto made = OpenFile("HD0:/Data/Little/b", ReadWrite(), true);
+        ASSERT_TRUE(file && made);
+        ASSERT_TRUE(WriteText(*file, 2, "z"));
+        ASSERT_TRUE(WriteText(*made, 0, "new"));
+    }
+    EXPECT_EQ(m_data->Find("Little.zob")->data,
+              MonolithImage::Archive(FolderEntry("", {FileEntry("a", "xyz"), FileEntry("b", "new")}), true));
+    EXPECT_TRUE(m_services.TakeReports({}));
 }
 
 TEST_F(MonolithFileHandleTest, TransfersMoveThePositionAsOnADrive)
@@ -97,8 +113,8 @@ TEST_F(MonolithFileHandleTest, TransfersMoveThePositionAsOnADrive)
 
 TEST_F(MonolithFileHandleTest, TwoHandlesOnOneFileSeeEachOthersWrites)
 {
-    PutArchive("Intro.zob", FolderEntry("", {FolderEntry("sub", {FileEntry("shared", "0123456789"), FileEntry("next", "N")}),
-                                             FileEntry("last", "L")}));
+    auto const sub = FolderEntry("sub", {FileEntry("shared", "0123456789"), FileEntry("next", "N")});
+    PutArchive("Intro.zob", FolderEntry("", {sub, FileEntry("last", "L")}));
     auto first = OpenFile("HD0:/Data/Intro/sub/shared", ReadWrite());
     auto second = OpenFile("HD0:/Data/Intro/sub/shared", ReadWrite());
     ASSERT_TRUE(first && second);

@@ -53,7 +53,10 @@ ZobrImage::Chunk EntryChunk(Entry const& entry)
 // Reads tree entries from bytes at offset, big- or little-endian.
 class TreeReader {
 public:
-    TreeReader(std::vector<std::uint8_t> const& bytes, bool littleEndian) : m_bytes(bytes), m_littleEndian(littleEndian) {}
+    TreeReader(std::vector<std::uint8_t> const& bytes, bool littleEndian)
+        : m_bytes(bytes), m_littleEndian(littleEndian)
+    {
+    }
 
     bool Get(int width, std::uint64_t& value)
     {

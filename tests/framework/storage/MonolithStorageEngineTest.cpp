@@ -23,7 +23,8 @@ class MonolithStorageEngineTest : public MonolithStorageTest {
 protected:
     MonolithStorageEngineTest()
     {
-        PutArchive("Intro.zob", FolderEntry("", {FolderEntry("sub", {FileEntry("a.txt", "hello")}), FileEntry("top", "T")}));
+        auto const sub = FolderEntry("sub", {FileEntry("a.txt", "hello")});
+        PutArchive("Intro.zob", FolderEntry("", {sub, FileEntry("top", "T")}));
     }
 
     // The volume of the archive named in HD0:/Data.
@@ -233,6 +234,30 @@ TEST_F(MonolithStorageEngineTest, MatchesOnlyWhatItCanOpen)
     // A criterion with only a source volume is accepted, but makes nothing.
     EXPECT_EQ(m_monolith->NewHandle(sourceOnly, nullptr), nullptr);
     EXPECT_TRUE(m_services.TakeReports({}));
+}
+
+TEST_F(MonolithStorageEngineTest, RefusesFoldersAndFilesOfAnotherEngine)
+{
+    Volume drive;
+    String const hd0("HD0"), name("x");
+    ASSERT_TRUE(drive.Open(&hd0, nullptr, false));
+    Directory data;
+    ASSERT_TRUE(data.Open(ParsedPath("HD0:/Data"), false));
+    StorageSearchCriterion root;
+    root.m_kind = StorageSearchCriterion::kDirectory;
+    root.m_sourceVolume = drive.TypedHandle();
+    StorageSearchCriterion directory;
+    directory.m_kind = StorageSearchCriterion::kDirectory;
+    directory.m_name = &name;
+    directory.m_parent = data.TypedHandle();
+    StorageSearchCriterion file = directory;
+    file.m_kind = StorageSearchCriterion::kFile;
+    EXPECT_EQ(m_monolith->NewHandle(root, nullptr), nullptr);
+    EXPECT_EQ(m_monolith->NewHandle(directory, nullptr), nullptr);
+    EXPECT_EQ(m_monolith->NewHandle(file, nullptr), nullptr);
+    EXPECT_TRUE(m_services.TakeReports({{MonolithStorageEngineError::kForeignVolume},
+                                        {MonolithStorageEngineError::kForeignParent, "C:\\Data\\x"},
+                                        {MonolithStorageEngineError::kForeignParent, "C:\\Data\\x"}}));
 }
 
 TEST_F(MonolithStorageEngineTest, DeletesOnlyHandlesThatNothingHolds)

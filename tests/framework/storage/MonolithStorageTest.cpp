@@ -56,14 +56,4 @@ std::string MonolithStorageTest::ReadAll(File& file)
     return text;
 }
 
-bool MonolithStorageTest::WriteText(File& file, std::uint64_t offset, std::string const& text)
-{
-    AccessStatus* status = file.Write(offset, text.size(), text.data());
-    if (!status)
-        return false;
-    bool const complete = status->IsComplete() && status->m_length == text.size();
-    status->Release();
-    return complete;
-}
-
 }

@@ -7,6 +7,7 @@
 
 #include "framework/storage/AccessStyle.h"
 #include "framework/storage/MonolithStorageEngine.h"
+#include "tests/support/FileText.h"
 #include "tests/support/MemoryStorageTest.h"
 
 #include <memory>
@@ -30,8 +31,6 @@ protected:
                                    bool expected = true);
     // Every byte of the file, or "<failed>".
     static std::string ReadAll(File& file);
-    // Writes the text at offset; false when the write did not complete.
-    static bool WriteText(File& file, std::uint64_t offset, std::string const& text);
 
     static AccessStyle ReadWrite() { return AccessStyle(true, true, true, true); }
 

@@ -127,15 +127,25 @@ TEST(MonolithTreeDirectoryTest, RefusesTreesNestedTooDeep)
         inner->children.push_back(FolderEntry("d"));
         inner = &inner->children.back();
     }
-    EXPECT_TRUE(ReadTree(MonolithImage::TreeBytes(deep), false));
+    std::unique_ptr<TreeDirectory> root = ReadTree(MonolithImage::TreeBytes(deep), false);
+    ASSERT_TRUE(root);
     inner->children.push_back(FolderEntry("d"));
     EXPECT_FALSE(ReadTree(MonolithImage::TreeBytes(deep), false));
+
+    // Nor can a folder be made deeper than a tree may be read.
+    TreeDirectory* deepest = root.get();
+    while (!deepest->Children().empty())
+        deepest = static_cast<TreeDirectory*>(deepest->Children().front());
+    EXPECT_EQ(deepest->Depth(), TreeDirectory::kMaxDepth);
+    EXPECT_FALSE(deepest->AddDirectory("d"));
+    EXPECT_TRUE(deepest->AddFile("f"));
 }
 
 TEST(MonolithTreeDirectoryTest, AddingAnEntryCorrectsTheSizesAbove)
 {
-    std::unique_ptr<TreeDirectory> root = ReadTree(
-        MonolithImage::TreeBytes(FolderEntry("", {FileEntry("a", "12345"), FolderEntry("one", {FolderEntry("two"), FileEntry("b", "x")})})), false);
+    auto const folder = FolderEntry("one", {FolderEntry("two"), FileEntry("b", "x")});
+    auto const tree = FolderEntry("", {FileEntry("a", "12345"), folder});
+    std::unique_ptr<TreeDirectory> root = ReadTree(MonolithImage::TreeBytes(tree), false);
     ASSERT_TRUE(root);
     TreeDirectory* one = SubDirectory(*root, "one");
     TreeDirectory* two = SubDirectory(*one, "two");
@@ -156,18 +166,16 @@ TEST(MonolithTreeDirectoryTest, AddingAnEntryCorrectsTheSizesAbove)
     ASSERT_TRUE(one->AddDirectory("three"));
     EXPECT_EQ(one->Size(), 101u);
     EXPECT_EQ(root->Size(), 146u);
-    EXPECT_EQ(WriteTree(*root, false),
-              MonolithImage::TreeBytes(FolderEntry("", {FileEntry("a", "12345"),
-                                                   FolderEntry("one", {FolderEntry("two", {FileEntry("new")}), FileEntry("b", "x"),
-                                                                  FolderEntry("three")})})));
+    auto const grown =
+        FolderEntry("one", {FolderEntry("two", {FileEntry("new")}), FileEntry("b", "x"), FolderEntry("three")});
+    EXPECT_EQ(WriteTree(*root, false), MonolithImage::TreeBytes(FolderEntry("", {FileEntry("a", "12345"), grown})));
 }
 
 TEST(MonolithTreeDirectoryTest, FindsChildrenByExactNameAndPosition)
 {
-    std::unique_ptr<TreeDirectory> root = ReadTree(
-        MonolithImage::TreeBytes(FolderEntry("", {FileEntry("README.TXT", "abc"), FolderEntry("same"), FileEntry("same", "12"),
-                                             FolderEntry("Sub")})),
-        false);
+    auto const tree = FolderEntry("", {FileEntry("README.TXT", "abc"), FolderEntry("same"), FileEntry("same", "12"),
+                                       FolderEntry("Sub")});
+    std::unique_ptr<TreeDirectory> root = ReadTree(MonolithImage::TreeBytes(tree), false);
     ASSERT_TRUE(root);
     std::uint32_t index = 99;
     TreeFile* file = nullptr;
@@ -191,8 +199,8 @@ TEST(MonolithTreeDirectoryTest, FindsChildrenByExactNameAndPosition)
 
 TEST(MonolithTreeDirectoryTest, DeletesAChildWithEverythingBelowIt)
 {
-    std::unique_ptr<TreeDirectory> root = ReadTree(
-        MonolithImage::TreeBytes(FolderEntry("", {FolderEntry("d", {FileEntry("in", "abc")}), FileEntry("f", "xy")})), false);
+    auto const tree = FolderEntry("", {FolderEntry("d", {FileEntry("in", "abc")}), FileEntry("f", "xy")});
+    std::unique_ptr<TreeDirectory> root = ReadTree(MonolithImage::TreeBytes(tree), false);
     ASSERT_TRUE(root);
     TreeDirectory* d = SubDirectory(*root, "d");
     EXPECT_FALSE(d->DeleteChild(root->Children().back()));
@@ -204,10 +212,9 @@ TEST(MonolithTreeDirectoryTest, DeletesAChildWithEverythingBelowIt)
 
 TEST(MonolithTreeDirectoryTest, EnumeratesMatchingChildrenWithTheirFlags)
 {
-    std::unique_ptr<TreeDirectory> root = ReadTree(
-        MonolithImage::TreeBytes(FolderEntry("", {FileEntry("a.ini", "abc", 0x1F), FolderEntry("b.ini", {FileEntry("x")}, 0x01),
-                                             FileEntry("c.txt", "", 0x07)})),
-        false);
+    auto const tree = FolderEntry("", {FileEntry("a.ini", "abc", 0x1F), FolderEntry("b.ini", {FileEntry("x")}, 0x01),
+                                       FileEntry("c.txt", "", 0x07)});
+    std::unique_ptr<TreeDirectory> root = ReadTree(MonolithImage::TreeBytes(tree), false);
     ASSERT_TRUE(root);
     BasicList<Descriptor*> out;
     out.push_back(nullptr);  // out is not cleared
