@@ -118,6 +118,7 @@ bool CountHostEntries(fs::path const& folder, std::uint64_t& count, std::string&
         why = "the folder cannot be listed on the host (" + error.message() + ")";
     return !error;
 }
+
 }
 
 int PackFolder(CommandContext& context, std::string const& folder, std::string const& archive)
