@@ -116,20 +116,22 @@ manifest() {
 }
 
 case_PacksListsAndExtractsAFolderUnchanged() {
-    mkdir -p src/Movies/Deeper src/Nothing
-    printf 'Read me first.\r\n' >src/readme.txt
-    : >src/empty.bin
-    head -c 1572864 /dev/urandom >src/big.bin
-    head -c 5000 /dev/zero | tr '\0' 'm' >src/Movies/intro.mov
-    printf 'a' >"src/Movies/Deeper/with blank.txt"
-    printf 'hidden' >src/.settings
-    cp src/readme.txt src/Movies/readme.txt
+    # Blanks in the names of the arguments and of the entries.
+    local src="source folder"
+    mkdir -p "$src/Movies/Deeper" "$src/Nothing"
+    printf 'Read me first.\r\n' >"$src/readme.txt"
+    : >"$src/empty.bin"
+    head -c 1572864 /dev/urandom >"$src/big.bin"
+    head -c 5000 /dev/zero | tr '\0' 'm' >"$src/Movies/intro.mov"
+    printf 'a' >"$src/Movies/Deeper/with blank.txt"
+    printf 'hidden' >"$src/.settings"
+    cp "$src/readme.txt" "$src/Movies/readme.txt"
 
-    run 0 pack src packed.zob
-    contains out "packed.zob: packed 7 files, 3 folders, 1577903 bytes"
-    run 0 verify packed.zob
+    run 0 pack "$src" "packed archive.zob"
+    contains out "packed archive.zob: packed 7 files, 3 folders, 1577903 bytes"
+    run 0 verify "packed archive.zob"
 
-    run 0 list packed.zob
+    run 0 list "packed archive.zob"
     cat >expected <<'LIST'
            6  .settings
      1572864  big.bin
@@ -145,16 +147,16 @@ case_PacksListsAndExtractsAFolderUnchanged() {
 LIST
     diff -u expected out >&2 || fail "list differs from the packed folder"
 
-    run 0 extract packed.zob back
-    contains out "extracted 7 files, 3 folders, 1577903 bytes into back"
-    diff -u <(manifest src) <(manifest back) >&2 || fail "the extracted folder differs from the packed one"
+    run 0 extract "packed archive.zob" "back here"
+    contains out "extracted 7 files, 3 folders, 1577903 bytes into back here"
+    diff -u <(manifest "$src") <(manifest "back here") >&2 || fail "the extracted folder differs from the packed one"
 
     # A second extract keeps what is there, says so, and changes nothing.
-    printf 'changed' >back/readme.txt
-    run 1 extract packed.zob back
-    contains err "zobrtool: extract: back/readme.txt: exists already and is left as it is"
-    contains err "zobrtool: extract: back/Movies/Deeper/with blank.txt: exists already and is left as it is"
-    [ "$(cat back/readme.txt)" = changed ] || fail "extract replaced an existing file"
+    printf 'changed' >"back here/readme.txt"
+    run 1 extract "packed archive.zob" "back here"
+    contains err "zobrtool: extract: back here/readme.txt: exists already and is left as it is"
+    contains err "zobrtool: extract: back here/Movies/Deeper/with blank.txt: exists already and is left as it is"
+    [ "$(cat "back here/readme.txt")" = changed ] || fail "extract replaced an existing file"
 }
 
 case_RefusesWrongUsageAndUnsafeRequests() {
