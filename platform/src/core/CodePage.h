@@ -3,6 +3,8 @@
 // default, or 28591 for ISO 8859-1) and its conversions to and from UTF-8, which
 // is what Linux file names and outside libraries use.
 
+#include <plat/codepage.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
