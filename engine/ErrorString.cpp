@@ -1,5 +1,7 @@
 #include "engine/ErrorString.h"
 
+#include "engine/Script.h"
+
 #include "framework/core/Error.h"
 
 using Ravo::Omk::ErrorId;
@@ -13,6 +15,11 @@ ErrorString& ErrorString::Append(String const& item)
     String::Append(item, 0, item.Length());
     String::Append("\"", 1);
     return *this;
+}
+
+ErrorString& ErrorString::AppendScriptPath(Script const& script)
+{
+    return Append(script.GetPath().FullText(true, false));
 }
 
 void ReportError(ErrorId const& code, String const& context)

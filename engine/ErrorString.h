@@ -3,6 +3,8 @@
 #include "framework/core/ErrorId.h"
 #include "framework/core/String.h"
 
+class Script;
+
 // The context text of a script-engine report: items in double quotes, separated
 // by ',' without blanks, the reporting object's name first. Items are not escaped.
 class ErrorString : public Ravo::Omk::String {
@@ -12,6 +14,8 @@ public:
 
     // Appends ',' unless the list is empty, then the item in double quotes.
     ErrorString& Append(Ravo::Omk::String const& item);
+    // Appends the full text of the script file's path, with its directory.
+    ErrorString& AppendScriptPath(Script const& script);
 };
 
 // Reports `code` with `context` through a new Error.

@@ -1,5 +1,6 @@
 #include "engine/Script.h"
 
+#include "engine/ErrorString.h"
 #include "engine/FragmentWriter.h"
 #include "engine/ScriptError.h"
 #include "engine/ScriptKeyFragmentStreamEnumerator.h"
@@ -253,6 +254,19 @@ TEST_F(ScriptTest, AFailedLoadLeavesNoSectionsOrOnlyTheUnnamedOne)
     ASSERT_TRUE(Load(script, "", true));
     ASSERT_TRUE(script.Save(DataPath("out.txt")));
     EXPECT_EQ(Bytes("out.txt"), "\r\n");
+}
+
+}
+
+namespace {
+
+TEST_F(ScriptTest, ErrorContextsNameTheScriptByItsFullPath)
+{
+    Script script;
+    ASSERT_TRUE(Load(script, "[A]\r\nB=1\r\n", false));
+    ErrorString context;
+    context.Append("Button").AppendScriptPath(script);
+    EXPECT_STREQ(context.CStr(), "\"Button\",\"HD0:/Data/script.txt\"");
 }
 
 }

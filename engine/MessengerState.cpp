@@ -1,0 +1,65 @@
+#include "engine/MessengerState.h"
+
+#include "engine/ClassRegistrar.h"
+#include "engine/ErrorString.h"
+#include "engine/MessengerError.h"
+#include "engine/MessengerStateGraph.h"
+#include "framework/core/Error.h"
+
+using Ravo::Omk::ReportFailure;
+using Ravo::Omk::String;
+
+namespace {
+
+String const& StateClassName()
+{
+    static String const name("State");
+    return name;
+}
+
+ClassRegistrar const s_registrar(StateClassName(), &CreateMessengerState);
+
+}
+
+MessengerState::MessengerState(String const& name, MessengerStateGraph* graph, Script* script)
+    : Messenger(name, graph, script)
+    , State(graph ? graph->TakeStateNumber() : 0, graph)
+{
+}
+
+MessengerState::~MessengerState() = default;
+
+String const& MessengerState::GetClassName() const
+{
+    return StateClassName();
+}
+
+bool MessengerState::Init()
+{
+    return Messenger::Init();
+}
+
+bool MessengerState::Initialise()
+{
+    return Init();
+}
+
+Messenger* CreateMessengerState(String const& name, Messenger* parent, Script* script)
+{
+    if (parent == nullptr) {
+        ReportFailure(MessengerError::kStateWithoutParent, ErrorString().Append(name));
+        return nullptr;
+    }
+    auto* const graph = dynamic_cast<MessengerStateGraph*>(parent);
+    if (graph == nullptr) {
+        ReportFailure(MessengerError::kStateParentNotAGraph, ErrorString().Append(name));
+        return nullptr;
+    }
+    auto* const state = new MessengerState(name, graph, script);
+    if (!state->Init()) {
+        delete state;
+        ReportFailure(MessengerError::kCreationFailed, ErrorString().Append(parent->GetName()).Append(name));
+        return nullptr;
+    }
+    return state;
+}

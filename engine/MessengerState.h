@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/Messenger.h"
+#include "framework/core/State.h"
+
+class MessengerStateGraph;
+
+// A state of a script graph: a Messenger child of the graph, made by the factory from the
+// section named like the state, and a State of the graph's StateGraph part, which owns it
+// and deletes it. Its number is taken from the graph's state counter when it is made. The
+// hooks are the base State's; derived states do their work in them.
+class MessengerState : public Messenger, public Ravo::Omk::State {
+public:
+    // The Messenger under the graph (not owned; null for none) and the next state number of
+    // the graph (0 without one). Init links it under the graph.
+    MessengerState(Ravo::Omk::String const& name, MessengerStateGraph* graph, Script* script);
+    ~MessengerState() override;
+
+    // "State".
+    Ravo::Omk::String const& GetClassName() const override;
+    // The Messenger's Init.
+    bool Init() override;
+    // Runs Init on the whole object.
+    bool Initialise() override;
+};
+
+// The creator of the class "State": a MessengerState under the graph after its Init. Null
+// after Messenger 23 without a parent or Messenger 24 when the parent is no state graph
+// (context: the name), or after Messenger 6 when Init refuses it (context: the parent's
+// name, the name). The parent owns the state once it is linked.
+Messenger* CreateMessengerState(Ravo::Omk::String const& name, Messenger* parent, Script* script);
