@@ -11,9 +11,7 @@
 
 namespace plat {
 
-// The UTF-8 form of an ANSI text; every byte converts (the five bytes that
-// Windows-1252 leaves undefined become U+0081, U+008D, U+008F, U+0090, U+009D).
-std::string AnsiToUtf8(std::string_view ansi);
+// AnsiToUtf8 and Utf16ToAnsi are declared in <plat/codepage.h>.
 
 // The ANSI form of a UTF-8 text; nothing when it is not valid UTF-8 or holds a
 // character that the code page lacks.
