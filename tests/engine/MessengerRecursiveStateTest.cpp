@@ -220,20 +220,27 @@ TEST_F(MessengerRecursiveStateTest, AGraphKeyThatNamesAnEnclosingGraphIsReported
     struct Row {
         char const* name;
         std::string text;
+        // The section that the repeated state would make again.
+        char const* section;
     };
     Row const rows[] = {
-        {"the graph itself", "[Main]\r\nClass = StateGraph\r\nStartState = Chapter\r\n"
-                             "[Chapter]\r\nClass = RecursiveState\r\nGraph = Main\r\n"},
-        {"through another sub-graph", "[Main]\r\nClass = StateGraph\r\nStartState = Chapter\r\n"
-                                      "[Chapter]\r\nClass = RecursiveState\r\nGraph = Sub\r\n"
-                                      "[Sub]\r\nClass = StateGraph\r\nStartState = Inner\r\n"
-                                      "[Inner]\r\nClass = RecursiveState\r\nGraph = Main\r\n"},
+        {"the graph itself",
+         "[Main]\r\nClass = StateGraph\r\nStartState = Chapter\r\n"
+         "[Chapter]\r\nClass = RecursiveState\r\nGraph = Main\r\n",
+         "Main"},
+        {"through another sub-graph",
+         "[Main]\r\nClass = StateGraph\r\nStartState = Chapter\r\n"
+         "[Chapter]\r\nClass = RecursiveState\r\nGraph = Sub\r\n"
+         "[Sub]\r\nClass = StateGraph\r\nStartState = Inner\r\n"
+         "[Inner]\r\nClass = RecursiveState\r\nGraph = Main\r\n",
+         "Sub"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Make(row.text), nullptr);
         ASSERT_FALSE(m_services.Reports().empty());
-        EXPECT_EQ(m_services.Reports().front(), RecordedReport(MessengerRecursiveStateError::kEnclosingGraph, kPR + ",\"" + (row.text.find("Sub") != std::string::npos ? "Sub" : "Main") + "\""));
+        EXPECT_EQ(m_services.Reports().front(),
+                  RecordedReport(MessengerRecursiveStateError::kEnclosingGraph, kPR + ",\"" + row.section + "\""));
         m_services.ClearReports();
     }
 
