@@ -195,6 +195,35 @@ TEST(FrameMetricsTest, AdjustWindowRectExAddsTheFixedFrames)
     }
 }
 
+TEST_F(WindowsTest, GeometryQueriesSetTheLastErrorOnEveryFailure)
+{
+    HWND const window = CreateRecorded(WS_OVERLAPPEDWINDOW, 10, 20, 300, 200);
+    ASSERT_NE(window, nullptr);
+    HWND const unknown = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x7FF0));
+    RECT rect {};
+    POINT point {};
+    struct Row {
+        char const* name;
+        HWND window;
+        BOOL (*query)(HWND, RECT*, POINT*);
+        DWORD error;
+    };
+    Row const rows[] = {
+        { "GetWindowRect, no rectangle", window, [](HWND w, RECT*, POINT*) { return GetWindowRect(w, nullptr); }, ERROR_INVALID_PARAMETER },
+        { "GetClientRect, no rectangle", window, [](HWND w, RECT*, POINT*) { return GetClientRect(w, nullptr); }, ERROR_INVALID_PARAMETER },
+        { "ClientToScreen, no point", window, [](HWND w, RECT*, POINT*) { return ClientToScreen(w, nullptr); }, ERROR_INVALID_PARAMETER },
+        { "ScreenToClient, no point", window, [](HWND w, RECT*, POINT*) { return ScreenToClient(w, nullptr); }, ERROR_INVALID_PARAMETER },
+        { "GetWindowRect, unknown window", unknown, [](HWND w, RECT* r, POINT*) { return GetWindowRect(w, r); }, ERROR_INVALID_WINDOW_HANDLE },
+        { "ClientToScreen, unknown window", unknown, [](HWND w, RECT*, POINT* p) { return ClientToScreen(w, p); }, ERROR_INVALID_WINDOW_HANDLE },
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(row.query(row.window, &rect, &point));
+        EXPECT_EQ(GetLastError(), row.error);
+    }
+}
+
 TEST_F(WindowsTest, DesktopComesFromTheSettingsAndKeepsClientAreasOnIt)
 {
     WindowRecorder::Current().Start(0, "[display]\ndesktop = 800x600x16\n");

@@ -106,13 +106,6 @@ DWORD Rename(ResolvedPath const& source, std::string const& target)
     return ERROR_SUCCESS;
 }
 
-// Resolves a path that must name an existing file or folder.
-DWORD ResolveExisting(char const* text, ResolvedPath& resolved)
-{
-    auto const error = ResolvePath(text, resolved);
-    return error == ERROR_SUCCESS && !resolved.exists ? ERROR_FILE_NOT_FOUND : error;
-}
-
 }
 
 }

@@ -123,9 +123,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
 {
     CountCall("GetFileAttributesA");
     ResolvedPath resolved;
-    auto error = ResolvePath(fileName, resolved);
-    if (error == ERROR_SUCCESS && !resolved.exists)
-        error = ERROR_FILE_NOT_FOUND;
+    auto const error = ResolveExisting(fileName, resolved);
     if (error != ERROR_SUCCESS) {
         SetLastError(error);
         return INVALID_FILE_ATTRIBUTES;
@@ -218,9 +216,7 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR pathName)
 {
     CountCall("RemoveDirectoryA");
     ResolvedPath resolved;
-    auto error = ResolvePath(pathName, resolved);
-    if (error == ERROR_SUCCESS && !resolved.exists)
-        error = ERROR_FILE_NOT_FOUND;
+    auto const error = ResolveExisting(pathName, resolved);
     if (error != ERROR_SUCCESS)
         return Fail(error);
     if (!S_ISDIR(resolved.status.st_mode))

@@ -181,6 +181,12 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     return ERROR_SUCCESS;
 }
 
+DWORD ResolveExisting(char const* text, ResolvedPath& resolved)
+{
+    auto const error = ResolvePath(text, resolved);
+    return error == ERROR_SUCCESS && !resolved.exists ? ERROR_FILE_NOT_FOUND : error;
+}
+
 bool StaysInDrive(std::string const& path, Drive const& drive)
 {
     struct stat status {};

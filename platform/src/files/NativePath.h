@@ -42,6 +42,9 @@ struct ResolvedPath {
 // Resolves a Windows path. Every folder on the way must exist; the last name need
 // not. Returns the Win32 error (ERROR_SUCCESS when resolved).
 DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last = LastName::Find);
+// ResolvePath for a path that must name an existing file or folder: ERROR_FILE_NOT_FOUND
+// when the last name does not exist.
+DWORD ResolveExisting(char const* text, ResolvedPath& resolved);
 
 // Whether a Linux path of a drive may be used: it is not a symbolic link, or the link
 // leads to a place inside the drive's folder.

@@ -139,26 +139,29 @@ BOOL WINAPI SetWindowPos(HWND window, HWND, int x, int y, int width, int height,
 
 namespace {
 
-// The window a query names, or null (last error set); the desktop is no table window
-// and gives null without an error.
-Window const* QueriedWindow(HWND window, bool& known)
+// The window a query names and whether the query may answer: false, with the last
+// error set, for an unknown window or a missing answer buffer. The desktop is no table
+// window and gives null.
+Window const* QueriedWindow(HWND window, void const* answer, bool& answerable)
 {
-    known = window == DesktopWindow();
-    if (known)
-        return nullptr;
-    Window const* found = WindowTable::Current().Find(window);
-    known = found != nullptr;
-    if (!known)
+    bool const isDesktop = window == DesktopWindow();
+    Window const* found = isDesktop ? nullptr : WindowTable::Current().Find(window);
+    answerable = false;
+    if (!isDesktop && found == nullptr)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    else if (answer == nullptr)
+        SetLastError(ERROR_INVALID_PARAMETER);
+    else
+        answerable = true;
     return found;
 }
 
 // Moves a point by the client origin, times the direction (1 to the desktop, -1 back).
 BOOL MovePoint(HWND window, LPPOINT point, LONG direction)
 {
-    bool known = false;
-    Window const* found = QueriedWindow(window, known);
-    if (point == nullptr || !known)
+    bool answerable = false;
+    Window const* found = QueriedWindow(window, point, answerable);
+    if (!answerable)
         return FALSE;
     if (found != nullptr) {
         POINT const origin = ClientOrigin(*found);
@@ -172,9 +175,9 @@ BOOL MovePoint(HWND window, LPPOINT point, LONG direction)
 
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect)
 {
-    bool known = false;
-    Window const* found = QueriedWindow(window, known);
-    if (rect == nullptr || !known)
+    bool answerable = false;
+    Window const* found = QueriedWindow(window, rect, answerable);
+    if (!answerable)
         return FALSE;
     if (found == nullptr) {
         *rect = DesktopRect();
@@ -190,9 +193,9 @@ BOOL WINAPI GetWindowRect(HWND window, LPRECT rect)
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect)
 {
-    bool known = false;
-    Window const* found = QueriedWindow(window, known);
-    if (rect == nullptr || !known)
+    bool answerable = false;
+    Window const* found = QueriedWindow(window, rect, answerable);
+    if (!answerable)
         return FALSE;
     *rect = found == nullptr ? DesktopRect() : RECT { 0, 0, found->ClientWidth(), found->ClientHeight() };
     return TRUE;
