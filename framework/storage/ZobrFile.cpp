@@ -1,7 +1,13 @@
 #include "framework/storage/ZobrFile.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/TextHelpers.h"
+#include "framework/storage/AccessStyle.h"
 #include "framework/storage/CRC32.h"
+#include "framework/storage/Descriptor.h"
+#include "framework/storage/Directory.h"
+#include "framework/storage/File.h"
+#include "framework/storage/FileZobrStore.h"
 #include "framework/storage/Stream.h"
 #include "framework/storage/ZobrChunk.h"
 #include "framework/storage/ZobrChunkHeader.h"
@@ -42,6 +48,58 @@ bool ZobrFile::Open(std::unique_ptr<ZobrStore> store, bool create)
         return ReportFailure(kNotAContainer, name);
     }
     return true;
+}
+
+bool ZobrFile::Open(String const& name, Directory const* parent, bool create)
+{
+    if (m_store)
+        return ReportFailure(kAlreadyOpen, m_store->Name());
+    String const fileName =
+        ZobrStorageEngine::HasContainerExtension(name) ? name : name + ZobrStorageEngine::kExtension;
+    if (!parent)
+        return ReportFailure(kFileOpenFailed, fileName);
+    // The folder tells whether the file may be written. Only the entry of the file's own
+    // name counts: a name holding wildcards lists other entries as well.
+    AccessStyle style(true, false, true, false);
+    BasicList<Descriptor*> entries;
+    parent->Enumerate(fileName, entries);
+    bool listed = false;
+    for (Descriptor* entry : entries) {
+        if (!listed && !entry->m_isDirectory && CompareNoCase(entry->m_name.CStr(), fileName.CStr()) == 0) {
+            listed = true;
+            style.m_write = entry->m_writeable;
+        }
+        delete entry;
+    }
+    if (!listed) {
+        if (!create)
+            return ReportFailure(StorageEngineError::kNoSuchFile, fileName);
+        style.m_write = true;
+    }
+    auto file = std::make_unique<File>();
+    if (!file->Open(fileName, *parent, style, create))
+        return ReportFailure(kFileOpenFailed, fileName);
+    return Open(std::make_unique<FileZobrStore>(std::move(file)), create);
+}
+
+bool ZobrFile::Open(File const& source)
+{
+    String const* sourceName = source.FullName(false, false);
+    String const name = sourceName ? *sourceName : String();
+    if (m_store)
+        return ReportFailure(kAlreadyOpen, m_store->Name());
+    if (!ZobrStorageEngine::HasContainerExtension(name))
+        return ReportFailure(kNotAContainer, name);
+    auto file = std::make_unique<File>();
+    if (!file->Open(source, AccessStyle(true, source.Writeable(), true, false)))
+        return ReportFailure(kFileOpenFailed, name);
+    return Open(std::make_unique<FileZobrStore>(std::move(file)), false);
+}
+
+File* ZobrFile::StorageFile() const
+{
+    auto* store = dynamic_cast<FileZobrStore*>(m_store.get());
+    return store ? &store->StorageFile() : nullptr;
 }
 
 bool ZobrFile::ReadHeader()

@@ -9,6 +9,9 @@
 
 namespace Ravo::Omk {
 
+class Directory;
+class File;
+
 // One open ZOBR container: it checks or writes the 18-byte file header, keeps its length and
 // CRC up to date, finds and creates top-level chunks, moves the bytes behind a chunk that
 // changes size, transfers bytes for its chunks and verifies every checksum. Every failure is
@@ -31,6 +34,20 @@ public:
     // still unopened, when a container is open already (kAlreadyOpen) or the bytes hold no
     // container (kNotAContainer with the store's name).
     bool Open(std::unique_ptr<ZobrStore> store, bool create);
+    // Opens the container file name in the folder parent through the storage system, the
+    // extension ".zob" appended unless the name ends in it (in any case). The file is opened
+    // for writing when the folder lists it as writeable, or when create makes it; create
+    // also gives an empty file a new header. False, and still unopened, after a report:
+    // kAlreadyOpen, StorageEngine 8 (no such file, no create), kFileOpenFailed (the name) or
+    // kNotAContainer.
+    bool Open(String const& name, Directory const* parent, bool create);
+    // Opens the container held in source, an open file whose name ends in ".zob" (in any
+    // case), through a file of its own that writes when source may. False after a report:
+    // kAlreadyOpen, kNotAContainer (the name), kFileOpenFailed (the name).
+    bool Open(File const& source);
+    // The storage file of a container opened by name or from a file (owned by the
+    // container), or null.
+    File* StorageFile() const;
     // True while a store is open.
     bool IsOpen() const { return m_store != nullptr; }
     // The open store (owned by the container), or null.

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "framework/core/ErrorFacilities.h"
+#include "framework/core/String.h"
+#include "framework/storage/StorageEngine.h"
+
+#include <cstdint>
 
 namespace Ravo::Omk {
 
@@ -43,12 +47,36 @@ inline constexpr ErrorId kBadLayout = MakeErrorId(kZobrStorageEngineFacility, 19
 inline constexpr ErrorId kChecksumMismatch = MakeErrorId(kZobrStorageEngineFacility, 20);
 }
 
-// The storage engine of ZOBR container files (".zob"), and the container's classes.
-class ZobrStorageEngine {
+// The base of the storage engines over ZOBR container files (".zob"), and the container's
+// classes.
+class ZobrStorageEngine : public StorageEngine {
 public:
     class ZobrChunkIdent;
     class ZobrFile;
     class ZobrChunk;
+
+    static constexpr std::uint32_t kId = 0x30002;
+    // The extension of container files.
+    static constexpr char kExtension[] = ".zob";
+
+    // An engine with the given id and name; the extension is empty until CreateZobrStorageEngine.
+    ZobrStorageEngine(std::uint32_t id, String const& name);
+    ~ZobrStorageEngine() override;
+
+    // The extension of the engine's files.
+    String const& Extension() const { return m_extension; }
+    void SetExtension(String const& extension) { m_extension = extension; }
+
+    // True when the name ends in the extension ".zob", in any mix of case.
+    static bool HasContainerExtension(String const& name);
+
+private:
+    String m_extension;
 };
+
+// Registers the given engine, or a new ZobrStorageEngine (0x30002, "Zobr Storage Engine")
+// when given is null, through CreateStorageEngine, and sets its extension to ".zob". On
+// failure deletes the engine only when it was made here and returns null.
+ZobrStorageEngine* CreateZobrStorageEngine(ZobrStorageEngine* given);
 
 }

@@ -4,8 +4,8 @@
 // through a File against reading it with a plain stream.
 
 #include "bench/support/BenchDrive.h"
+#include "bench/support/BenchServices.h"
 #include "bench/support/Ratio.h"
-#include "framework/core/ApplicationServices.h"
 #include "framework/storage/AccessStatus.h"
 #include "framework/storage/AccessStyle.h"
 #include "framework/storage/Directory.h"
@@ -29,33 +29,6 @@ constexpr int kResolvesPerRound = 200;
 constexpr std::size_t kLargeFileSize = std::size_t(64) << 20;
 constexpr std::size_t kChunk = std::size_t(1) << 20;
 
-// The storage system with the Win32 engine, reached as the application's; no error system,
-// so nothing is reported.
-class BenchServices : public ApplicationServices {
-public:
-    BenchServices()
-    {
-        m_system = CreateStorageSystem(nullptr);
-        Win32StorageEngine* engine = CreateWin32StorageEngine(nullptr);
-        if (m_system && engine)
-            m_system->AddEngine(engine);
-        m_previous = Install(this);
-    }
-    ~BenchServices() override
-    {
-        Install(m_previous);
-        if (m_system)
-            DestroyResourceSystem(m_system);
-    }
-    ErrorSystem* GetErrorSystem() override { return nullptr; }
-    StorageSystem* GetStorageSystem() override { return m_system; }
-    TimerSystem* GetTimerSystem() override { return nullptr; }
-
-private:
-    StorageSystem* m_system = nullptr;
-    ApplicationServices* m_previous = nullptr;
-};
-
 // Parses the path and asks its folder for the pending file: every folder opened, one by one.
 bool Resolve(char const* text)
 {
@@ -66,7 +39,7 @@ bool Resolve(char const* text)
 void ResolveAgainstStat(benchmark::State& state, char const* text)
 {
     BenchDrive drive;
-    BenchServices services;
+    BenchServices services({CreateWin32StorageEngine(nullptr)});
     if (!Resolve(text)) {
         state.SkipWithError("the path does not resolve");
         return;
@@ -118,7 +91,7 @@ void ReadLargeFileAgainstStream(benchmark::State& state)
 {
     char const* const text = "HD0:/Alpha/Bravo/Charlie/Delta/Echo.dat";
     BenchDrive drive(kLargeFileSize);
-    BenchServices services;
+    BenchServices services({CreateWin32StorageEngine(nullptr)});
     std::vector<char> buffer(kChunk);
     if (ReadThroughFile(text, buffer) != kLargeFileSize) {
         state.SkipWithError("the file does not read");

@@ -5,6 +5,7 @@
 #include "framework/storage/Directory.h"
 #include "framework/storage/File.h"
 #include "framework/storage/Path.h"
+#include "tests/support/FileText.h"
 #include "tests/support/Win32StorageTest.h"
 
 #include <plat/test.h>
@@ -40,16 +41,6 @@ protected:
             text += "+";
         status->Release();
         return text;
-    }
-
-    static bool WriteText(File& file, std::uint64_t offset, std::string const& text)
-    {
-        AccessStatus* status = file.Write(offset, text.size(), text.data());
-        if (!status)
-            return false;
-        bool const complete = status->IsComplete() && status->m_length == text.size();
-        status->Release();
-        return complete;
     }
 
     static std::size_t Seeks() { return plat::test::FileCallCount("SetFilePointer"); }

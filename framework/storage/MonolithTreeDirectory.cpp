@@ -1,0 +1,208 @@
+#include "framework/storage/MonolithTreeDirectory.h"
+
+#include "framework/storage/Descriptor.h"
+#include "framework/storage/MonolithTreeFile.h"
+#include "framework/storage/StorageNames.h"
+#include "framework/storage/Stream.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Ravo::Omk {
+
+using MonolithTreeDirectory = MonolithStorageEngine::MonolithTreeDirectory;
+using MonolithTreeEntry = MonolithStorageEngine::MonolithTreeEntry;
+using MonolithTreeFile = MonolithStorageEngine::MonolithTreeFile;
+
+MonolithTreeDirectory::MonolithTreeDirectory(String const& name, std::uint32_t attributes, std::uint64_t size,
+                                             MonolithTreeChunk* treeChunk, MonolithTreeDirectory* parent)
+    : MonolithTreeEntry(name, attributes, size, treeChunk, parent)
+{
+}
+
+MonolithTreeDirectory::~MonolithTreeDirectory()
+{
+    for (MonolithTreeEntry* child : m_children)
+        delete child;
+}
+
+bool MonolithTreeDirectory::Read(Stream& stream)
+{
+    ReadHead(stream);
+    std::uint32_t count = 0;
+    stream.ReadU32(count);
+    bool const mayNest = Depth() < kMaxDepth;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint16_t kind = 0;
+        if (stream.ReadU16(kind) == 0)
+            return false;
+        MonolithTreeEntry* child = nullptr;
+        if (kind == kDirectoryKind && mayNest)
+            child = new MonolithTreeDirectory(String(), 0, 0, TreeChunk(), this);
+        else if (kind == kFileKind)
+            child = new MonolithTreeFile(String(), 0, 0, TreeChunk(), this);
+        else
+            return false;
+        if (!child->Read(stream)) {
+            delete child;
+            return false;
+        }
+        m_children.push_back(child);
+    }
+    return true;
+}
+
+bool MonolithTreeDirectory::Write(Stream& stream)
+{
+    WriteHead(stream, kDirectoryKind);
+    stream.WriteU32(std::uint32_t(m_children.size()));
+    for (MonolithTreeEntry* child : m_children) {
+        if (!child || !child->Write(stream))
+            return false;
+    }
+    return true;
+}
+
+std::uint64_t MonolithTreeDirectory::SerializedSize() const
+{
+    std::uint64_t size = HeadSize() + 4;
+    for (MonolithTreeEntry const* child : m_children)
+        size += child->SerializedSize();
+    return size;
+}
+
+template <class Entry>
+bool MonolithTreeDirectory::Find(String const& name, std::uint32_t& index, Entry*& entry) const
+{
+    std::uint32_t position = 0;
+    for (MonolithTreeEntry* child : m_children) {
+        auto* typed = dynamic_cast<Entry*>(child);
+        if (typed && SameName(child->Name(), name)) {
+            index = position;
+            entry = typed;
+            return true;
+        }
+        ++position;
+    }
+    return false;
+}
+
+bool MonolithTreeDirectory::FindDirectory(String const& name, std::uint32_t& index,
+                                          MonolithTreeDirectory*& entry) const
+{
+    return Find(name, index, entry);
+}
+
+bool MonolithTreeDirectory::FindFile(String const& name, std::uint32_t& index, MonolithTreeFile*& entry) const
+{
+    return Find(name, index, entry);
+}
+
+bool MonolithTreeDirectory::Append(MonolithTreeEntry* child)
+{
+    m_children.push_back(child);
+    return RecomputeSizes(this);
+}
+
+bool MonolithTreeDirectory::AddDirectory(String const& name)
+{
+    if (Depth() >= kMaxDepth)
+        return false;
+    return Append(new MonolithTreeDirectory(name, kNewAttributes, kChunkHeaderSize, TreeChunk(), this));
+}
+
+bool MonolithTreeDirectory::AddFile(String const& name)
+{
+    return Append(new MonolithTreeFile(name, kNewAttributes, kChunkHeaderSize, TreeChunk(), this));
+}
+
+bool MonolithTreeDirectory::DeleteChild(MonolithTreeEntry* child)
+{
+    auto const found = std::find(m_children.begin(), m_children.end(), child);
+    if (found == m_children.end())
+        return false;
+    m_children.erase(found);
+    delete child;
+    return true;
+}
+
+std::uint64_t MonolithTreeDirectory::ChildOffset(std::uint32_t index) const
+{
+    if (index > m_children.size())
+        return std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t offset = 0;
+    auto child = m_children.begin();
+    for (std::uint32_t i = 0; i < index; ++i, ++child)
+        offset += *child ? (*child)->Size() : 0;
+    return offset;
+}
+
+std::uint32_t MonolithTreeDirectory::Enumerate(String const& pattern, BasicList<Descriptor*>& out, bool readable,
+                                               bool writeable) const
+{
+    std::uint32_t count = 0;
+    for (MonolithTreeEntry const* child : m_children) {
+        if (!MatchesPattern(child->Name(), pattern))
+            continue;
+        Flags const flags = child->FlagsWithin(readable, writeable);
+        auto* descriptor = new Descriptor;
+        descriptor->m_name = child->Name();
+        descriptor->m_readable = flags.readable;
+        descriptor->m_writeable = flags.writeable;
+        descriptor->m_deletable = flags.deletable;
+        descriptor->m_archived = flags.archived;
+        descriptor->m_hidden = flags.hidden;
+        if (auto const* file = dynamic_cast<MonolithTreeFile const*>(child)) {
+            descriptor->m_creationTime = file->CreationTime();
+            descriptor->m_lastWriteTime = file->LastWriteTime();
+            descriptor->m_lastAccessTime = file->LastAccessTime();
+            descriptor->m_size = file->DataSize();
+        } else {
+            descriptor->m_isDirectory = true;
+        }
+        out.push_back(descriptor);
+        ++count;
+    }
+    return count;
+}
+
+// The wildcards of a folder search on a drive, over exact characters: a '*' first matches
+// nothing, and on a mismatch the last '*' takes one more character.
+bool MonolithTreeDirectory::MatchesPattern(String const& name, String const& pattern)
+{
+    std::uint32_t p = 0;
+    std::uint32_t n = 0;
+    std::uint32_t star = String::kNotFound;
+    std::uint32_t resume = 0;
+    std::uint32_t const patternLength = pattern.Length();
+    while (n < name.Length()) {
+        if (p < patternLength && pattern.At(p) == '*') {
+            star = p++;
+            resume = n;
+        } else if (p < patternLength && (pattern.At(p) == '?' || pattern.At(p) == name.At(n))) {
+            ++p;
+            ++n;
+        } else if (star != String::kNotFound) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < patternLength && pattern.At(p) == '*')
+        ++p;
+    return p == patternLength;
+}
+
+bool MonolithTreeDirectory::RecomputeSizes(MonolithTreeDirectory* from)
+{
+    for (MonolithTreeDirectory* directory = from; directory; directory = directory->Parent()) {
+        std::uint64_t size = kChunkHeaderSize;
+        for (MonolithTreeEntry const* child : directory->m_children)
+            size += child->Size();
+        directory->SetSize(size);
+    }
+    return true;
+}
+
+}
