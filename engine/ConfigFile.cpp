@@ -34,11 +34,10 @@ bool Completed(AccessStatus* status, std::uint64_t length)
     return complete;
 }
 
-// Writes the whole text at the start of the file and cuts the file behind it.
-bool WriteWhole(File& file, String const& text)
+// Writes all the bytes at the start of the file and cuts the file behind them.
+bool WriteWhole(File& file, char const* bytes, std::uint32_t length)
 {
-    std::uint32_t const length = text.Length();
-    if (length != 0 && !Completed(file.Write(0, length, text.CStr()), length))
+    if (length != 0 && !Completed(file.Write(0, length, bytes), length))
         return false;
     return file.SetSize(length);
 }
@@ -141,12 +140,17 @@ ConfigFile::ReadResult ConfigFile::Read(Path const& path, Contents& contents)
 
 bool ConfigFile::Write(Path const& path, String const& text)
 {
+    return Write(path, text.CStr(), text.Length());
+}
+
+bool ConfigFile::Write(Path const& path, char const* bytes, std::uint32_t length)
+{
     if (path.m_name.IsEmpty())
         return false;
     Replacement replacement(path);
     if (!replacement.Create())
         return false;
-    if (!WriteWhole(replacement.Written(), text))
+    if (!WriteWhole(replacement.Written(), bytes, length))
         return ReportFailure(ConfigError::kWriteFailed, replacement.TemporaryText());
     if (!replacement.Replace())
         return ReportFailure(ConfigError::kReplaceFailed, path.FullText(true, false));

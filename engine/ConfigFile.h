@@ -4,6 +4,8 @@
 #include "framework/core/BasicVector.h"
 #include "framework/core/String.h"
 
+#include <cstdint>
+
 namespace Ravo::Omk {
 class Path;
 }
@@ -32,6 +34,8 @@ public:
     // when anything fails (the old file is then kept), and without a report for a
     // path whose name is empty.
     static bool Write(Ravo::Omk::Path const& path, Ravo::Omk::String const& text);
+    // Writes `length` bytes, which may hold NULs, as Write does.
+    static bool Write(Ravo::Omk::Path const& path, char const* bytes, std::uint32_t length);
     // Writes the text of the sections (ConfigWriter::AppendSections) as Write does.
     template <class Sections>
     static bool WriteSections(Ravo::Omk::Path const& path, Sections const& sections)

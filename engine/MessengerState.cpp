@@ -46,6 +46,11 @@ bool MessengerState::Initialise()
 
 Messenger* CreateMessengerState(String const& name, Messenger* parent, Script* script)
 {
+    return CreateStateOfClass<MessengerState>(name, parent, script);
+}
+
+MessengerStateGraph* StateGraphParent(String const& name, Messenger* parent)
+{
     if (parent == nullptr) {
         ReportFailure(MessengerError::kStateWithoutParent, ErrorString().Append(name));
         return nullptr;
@@ -55,11 +60,16 @@ Messenger* CreateMessengerState(String const& name, Messenger* parent, Script* s
         ReportFailure(MessengerError::kStateParentNotAGraph, ErrorString().Append(name));
         return nullptr;
     }
-    auto* const state = new MessengerState(name, graph, script);
-    if (!state->Init()) {
-        delete state;
-        ReportFailure(MessengerError::kCreationFailed, ErrorString().Append(parent->GetName()).Append(name));
-        return nullptr;
-    }
-    return state;
+    return graph;
+}
+
+Messenger* InitialisedState(MessengerState* state, Messenger const& parent)
+{
+    if (state->Init())
+        return state;
+    ErrorString context;
+    context.Append(parent.GetName()).Append(state->GetName());
+    delete state;
+    ReportFailure(MessengerError::kCreationFailed, context);
+    return nullptr;
 }

@@ -29,3 +29,18 @@ public:
 // (context: the name), or after Messenger 6 when Init refuses it (context: the parent's
 // name, the name). The parent owns the state once it is linked.
 Messenger* CreateMessengerState(Ravo::Omk::String const& name, Messenger* parent, Script* script);
+
+// The steps of the state creators: the parent as a state graph, or null after Messenger 23
+// or 24 (context: the name).
+MessengerStateGraph* StateGraphParent(Ravo::Omk::String const& name, Messenger* parent);
+// The state after its Init, or null after Messenger 6 (context: the parent's name, the
+// state's name) when Init refuses it; the state is then deleted.
+Messenger* InitialisedState(MessengerState* state, Messenger const& parent);
+
+// The creator of a state class built on MessengerState, following those steps.
+template <class StateClass>
+Messenger* CreateStateOfClass(Ravo::Omk::String const& name, Messenger* parent, Script* script)
+{
+    MessengerStateGraph* const graph = StateGraphParent(name, parent);
+    return graph ? InitialisedState(new StateClass(name, graph, script), *parent) : nullptr;
+}

@@ -49,7 +49,9 @@ bool StateGraph::Initialise()
 bool StateGraph::Start()
 {
     if (!m_startState || !m_startState->Enter()) {
+        // A transition that the refused state asked for while entering is not carried out.
         m_currentState = nullptr;
+        m_pendingAction = nullptr;
         return ReportFailure(StateGraphError::kStartFailed);
     }
     m_currentState = m_startState;
@@ -80,6 +82,9 @@ void StateGraph::Update()
         m_currentState = target;
         if (target && !target->Enter()) {
             ReportFailure(StateGraphError::kEnterFailed);
+            // The graph ends in the built-in end state: a transition that the refused state
+            // asked for while entering would take it out again as if the entry had worked.
+            m_pendingAction = nullptr;
             m_currentState = m_builtInEndState;
             if (m_currentState)
                 m_currentState->Enter();

@@ -66,10 +66,12 @@ public:
     // Makes and adds the built-in end state, then runs OnInitialise. False on
     // failure (StateGraph 1 to 3).
     virtual bool Initialise();
-    // Enters the start state, which becomes current. StateGraph 4 and false
-    // without a start state or when it refuses.
+    // Enters the start state, which becomes current. StateGraph 4 and false, with no
+    // transition pending, without a start state or when it refuses.
     virtual bool Start();
-    // Updates the current state, then carries out the pending transitions.
+    // Updates the current state, then carries out the pending transitions. A state that
+    // refuses to be entered leaves the graph in the built-in end state, whatever it
+    // signalled while entering.
     virtual void Update();
     // Leaves the current state and clears the pending transition; true.
     virtual bool Stop();

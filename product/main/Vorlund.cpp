@@ -1,21 +1,11 @@
-// The main program's application object, registered before the entry runs.
+// The main program's application object, registered before the entry runs. Until the
+// multimedia application exists, the title runs without a display: its graph is driven to
+// its end by controls that replay recorded events, and every step is printed.
 
-#include "framework/core/Win32Application.h"
+#include "product/driver/HeadlessApplication.h"
 
 namespace {
 
-// For now the title player runs one frame of the message pump and ends.
-class VorlundApplication : public Ravo::Omk::Win32Application {
-public:
-    VorlundApplication()
-        : Win32Application(Ravo::Omk::String("Vorlund"))
-    {
-    }
-
-protected:
-    void UpdateSystems() override { Quit(); }
-};
-
-VorlundApplication s_application;
+HeadlessApplication s_application(Ravo::Omk::String("Vorlund"));
 
 }

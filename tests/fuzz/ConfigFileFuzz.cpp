@@ -9,21 +9,15 @@
 #include "engine/ConfigReader.h"
 #include "engine/Script.h"
 #include "engine/ScriptError.h"
-#include "framework/storage/Path.h"
-#include "framework/storage/StorageSystem.h"
-#include "tests/support/MemoryStorageEngine.h"
+#include "tests/fuzz/FuzzStorage.h"
 #include "tests/support/TestServices.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
 using Ravo::Omk::BasicVector;
-using Ravo::Omk::MemoryNode;
-using Ravo::Omk::MemoryStorageEngine;
 using Ravo::Omk::Path;
 using Ravo::Omk::String;
 using Ravo::Omk::TestServices;
@@ -32,47 +26,10 @@ namespace {
 
 [[noreturn]] void Fault(char const* what)
 {
-    std::cerr << "ConfigFile fuzz fault: " << what << "\n";
-    std::abort();
+    FuzzFault("ConfigFile", what);
 }
 
-// The storage for every input: the folder HD0:/Data on a drive in memory. Each input
-// gets services of its own, so that its reports go with it.
-struct Storage {
-    Storage()
-    {
-        system = Ravo::Omk::CreateStorageSystem(nullptr);
-        auto* engine = new MemoryStorageEngine();
-        folder = &engine->AddDrive("HD0", "C").AddFolder("Data");
-        if (!system || !Ravo::Omk::CreateStorageEngine(engine) || !system->AddEngine(engine))
-            Fault("the storage system could not be made");
-    }
-
-    Path PathOf(char const* name)
-    {
-        Path path;
-        if (!path.Parse(("HD0:/Data/" + std::string(name)).c_str()))
-            Fault("a path does not parse");
-        return path;
-    }
-
-    std::string Bytes(char const* name) const
-    {
-        MemoryNode const* file = folder->Find(name);
-        if (!file)
-            Fault("a saved file is missing");
-        return { file->data.begin(), file->data.end() };
-    }
-
-    Ravo::Omk::StorageSystem* system = nullptr;
-    MemoryNode* folder = nullptr;
-};
-
-Storage& TheStorage()
-{
-    static Storage* storage = new Storage();
-    return *storage;
-}
+using Storage = FuzzStorage;
 
 // The section names in the order the reader meets them.
 class SectionNames : public ConfigReader::Listener {
@@ -150,12 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 {
     if (size > 1u << 20)
         return 0;
-    Storage& storage = TheStorage();
+    Storage& storage = FuzzStorage::Get("ConfigFile");
     TestServices services;
     services.SetStorageSystem(storage.system);
-    for (char const* name : { "input.ini", "saved.ini", "again.ini" })
-        storage.folder->Remove(name);
-    storage.folder->AddFile("input.ini", std::vector<unsigned char>(data, data + size));
+    storage.PutInput("input.ini", data, size);
 
     CheckConfig(storage, services);
 

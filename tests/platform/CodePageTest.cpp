@@ -1,8 +1,12 @@
 #include "core/CodePage.h"
 
+#include <plat/codepage.h>
 #include <plat/test.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -61,6 +65,33 @@ TEST_F(CodePageTest, RefusesTextsTheCodePageCannotHold)
         SCOPED_TRACE(text);
         EXPECT_FALSE(plat::Utf8ToAnsi(text).has_value());
     }
+}
+
+TEST_F(CodePageTest, NarrowsUtf16WithAReplacementForWhatTheCodePageLacks)
+{
+    struct Row {
+        char const* name;
+        std::u16string utf16;
+        char const* cp1252;
+        char const* latin1;
+    };
+    Row const rows[] = {
+        { "latin", u"Caf\u00E9 \u00FF", "Caf\xE9 \xFF", "Caf\xE9 \xFF" },
+        { "euro and quotes", u"\u20AC\u201Cx\u201D", "\x80\x93x\x94", "??x?" },
+        { "C1 controls", u"\u0080\u0081", "?\x81", "\x80\x81" },
+        { "beyond the code page", u"\u263A\u65E5", "??", "??" },
+        { "a pair is one character", u"a\U0001F600b", "a?b", "a?b" },
+        { "unpaired surrogates", std::u16string(u"\xDC00x\xD800"), "?x?", "?x?" },
+    };
+    for (int codePage : { 1252, 28591 }) {
+        plat::test::Reset("[system]\ncodepage = " + std::to_string(codePage) + "\n");
+        for (auto const& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " in " + std::to_string(codePage));
+            auto const* units = reinterpret_cast<std::uint16_t const*>(row.utf16.data());
+            EXPECT_EQ(plat::Utf16ToAnsi(units, row.utf16.size(), '?'), codePage == 1252 ? row.cp1252 : row.latin1);
+        }
+    }
+    EXPECT_EQ(plat::Utf16ToAnsi(nullptr, 3, '?'), "");
 }
 
 TEST_F(CodePageTest, FoldsLettersOfTheCodePageOnly)

@@ -223,4 +223,37 @@ TEST_F(FilesTest, CallsAreCountedByName)
     EXPECT_EQ(plat::test::FileCallCount("ReadFile"), 0u);
 }
 
+TEST_F(FilesTest, TheStandardOutputIsAWriteOnlyHandle)
+{
+    // Standard output goes to a pipe while the handle is made.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    int const savedOutput = dup(STDOUT_FILENO);
+    ASSERT_EQ(dup2(pipeEnds[1], STDOUT_FILENO), STDOUT_FILENO);
+    close(pipeEnds[1]);
+    plat::test::Reset();
+    HANDLE const output = GetStdHandle(STD_OUTPUT_HANDLE);
+    dup2(savedOutput, STDOUT_FILENO);
+    close(savedOutput);
+
+    ASSERT_NE(output, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetStdHandle(STD_OUTPUT_HANDLE), output);
+    DWORD count = 0;
+    EXPECT_TRUE(WriteFile(output, "screen\n", 7, &count, nullptr));
+    EXPECT_EQ(count, 7u);
+    char buffer[8] = {};
+    EXPECT_FALSE(ReadFile(output, buffer, 1, &count, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(CloseHandle(output));
+    EXPECT_EQ(read(pipeEnds[0], buffer, sizeof buffer), 7);
+    EXPECT_STREQ(buffer, "screen\n");
+    close(pipeEnds[0]);
+
+    HANDLE const again = GetStdHandle(STD_OUTPUT_HANDLE);
+    EXPECT_NE(again, output);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetStdHandle(0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Win32 kernel services for files, folders, drives and removable media, and Sleep.
+// Win32 kernel services for files, folders, drives and removable media, the standard
+// output, and Sleep.
 // Paths are ANSI texts ("C:\Data\config.ini", '\' or '/' between names); every
 // failing call sets the last error (GetLastError) and returns the failure value.
 
@@ -119,6 +120,13 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD numberOfBytesToRead, LPDW
 // Writes at the file pointer; FALSE with ERROR_DISK_FULL when the disk fills.
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD numberOfBytesToWrite, LPDWORD numberOfBytesWritten,
     LPOVERLAPPED overlapped);
+// Devices of GetStdHandle.
+inline constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
+inline constexpr DWORD STD_ERROR_HANDLE = static_cast<DWORD>(-12);
+// The process's standard output or error as a handle that WriteFile writes to; the same
+// handle on every call until it is closed. INVALID_HANDLE_VALUE with ERROR_INVALID_PARAMETER
+// for any other device.
+HANDLE WINAPI GetStdHandle(DWORD standardHandle);
 // Moves the file pointer (the high part, when given, extends the distance to 64 bits and
 // receives the result's high part); returns the new pointer's low part, or
 // INVALID_SET_FILE_POINTER with the last error set (ERROR_SUCCESS when that is the real value).

@@ -146,6 +146,29 @@ std::optional<std::string> Utf8ToAnsi(std::string_view utf8)
     return ansi;
 }
 
+std::string Utf16ToAnsi(std::uint16_t const* units, std::size_t count, char replacement)
+{
+    bool const latin1 = IsLatin1();
+    std::string ansi;
+    if (!units)
+        return ansi;
+    ansi.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        char32_t const unit = units[i];
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            // A pair stands for one character beyond U+FFFF, which no ANSI code page holds.
+            bool const paired = unit <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+            if (paired)
+                ++i;
+            ansi += replacement;
+            continue;
+        }
+        auto const byte = CodeToAnsi(unit, latin1);
+        ansi += byte ? static_cast<char>(*byte) : replacement;
+    }
+    return ansi;
+}
+
 unsigned char FoldAnsi(unsigned char c)
 {
     if (c >= 'a' && c <= 'z')

@@ -3,15 +3,15 @@
 // default, or 28591 for ISO 8859-1) and its conversions to and from UTF-8, which
 // is what Linux file names and outside libraries use.
 
+#include <plat/codepage.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace plat {
 
-// The UTF-8 form of an ANSI text; every byte converts (the five bytes that
-// Windows-1252 leaves undefined become U+0081, U+008D, U+008F, U+0090, U+009D).
-std::string AnsiToUtf8(std::string_view ansi);
+// AnsiToUtf8 and Utf16ToAnsi are declared in <plat/codepage.h>.
 
 // The ANSI form of a UTF-8 text; nothing when it is not valid UTF-8 or holds a
 // character that the code page lacks.

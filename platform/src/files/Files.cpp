@@ -182,6 +182,29 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD numberOfBytesToWrite, L
         [&](int descriptor, DWORD done) { return write(descriptor, bytes + done, numberOfBytesToWrite - done); });
 }
 
+HANDLE WINAPI GetStdHandle(DWORD standardHandle)
+{
+    CountCall("GetStdHandle");
+    int descriptor = -1;
+    if (standardHandle == STD_OUTPUT_HANDLE)
+        descriptor = STDOUT_FILENO;
+    else if (standardHandle == STD_ERROR_HANDLE)
+        descriptor = STDERR_FILENO;
+    else
+        return FailHandle(ERROR_INVALID_PARAMETER);
+    // One handle per device while it stays open; it writes to a copy of the descriptor, so
+    // that closing it leaves the process's own output alone. It takes part in no sharing.
+    static HANDLE handles[2] = {};
+    HANDLE& handle = handles[descriptor - STDOUT_FILENO];
+    if (handle == nullptr || !plat::HandleTable::Current().Find(handle, plat::HandleKind::File)) {
+        int const copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0)
+            return FailHandle(ErrorOf(errno));
+        handle = plat::HandleTable::Current().Add(std::make_shared<OpenFile>(copy, GENERIC_WRITE, 0));
+    }
+    return handle;
+}
+
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh, DWORD moveMethod)
 {
     CountCall("SetFilePointer");

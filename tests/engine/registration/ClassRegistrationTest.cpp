@@ -10,7 +10,8 @@ namespace {
 
 TEST(ClassRegistrationTest, TheEngineClassesAreRegisteredBeforeTheProgramStarts)
 {
-    for (char const* name : {"Messenger", "State", "StateGraph"}) {
+    for (char const* name :
+         {"Messenger", "State", "StateGraph", "NavigationState", "NavigationStateGraph", "RecursiveState"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(MessengerFactory::FindCreator(Ravo::Omk::String(name)), nullptr);
     }

@@ -209,6 +209,14 @@ TEST_F(StateGraphTest, Transitions)
          1,
          true,
          {{StateGraphError::kEnterFailed}}},
+        {"a refused Enter ends in the built-in end state even after signalling",
+         {{257, StateGraph::kStartState}, {.number = 258, .signalOnEnter = 300, .enters = false}, {259}},
+         {{257, 258, 300}, {258, 259, 300}},
+         {{257, 300}},
+         {"Update 257", "Leave 257", "Enter 258"},
+         1,
+         true,
+         {{StateGraphError::kEnterFailed}}},
     };
     for (Scenario const& scenario : scenarios) {
         SCOPED_TRACE(scenario.name);
@@ -265,9 +273,14 @@ TEST_F(StateGraphTest, StartNeedsAStartStateThatEnters)
     EXPECT_FALSE(m_graph->Start());
     EXPECT_EQ(m_graph->CurrentState(), nullptr);
 
-    Build({{.number = 257, .kind = StateGraph::kStartState, .enters = false}}, {});
+    Build({{.number = 257, .kind = StateGraph::kStartState, .signalOnEnter = 300, .enters = false}, {258}},
+          {{257, 258, 300}});
     EXPECT_FALSE(m_graph->Start());
     EXPECT_EQ(m_graph->CurrentState(), nullptr);
+    EXPECT_EQ(m_graph->PendingAction(), nullptr);
+    m_graph->Update();
+    EXPECT_EQ(m_graph->CurrentState(), nullptr);
+    EXPECT_EQ(m_log, (Log{"Enter 257"}));
     EXPECT_TRUE(m_services.TakeReports({{StateGraphError::kStartFailed}, {StateGraphError::kStartFailed}}));
 }
 

@@ -1,0 +1,311 @@
+#include "product/driver/HeadlessApplication.h"
+
+#include "engine/Control.h"
+#include "engine/MessengerError.h"
+#include "engine/MessengerFactory.h"
+#include "engine/MessengerStateGraph.h"
+#include "engine/Script.h"
+#include "engine/ScriptKeyFragmentStreamEnumerator.h"
+#include "engine/TextLocale.h"
+#include "framework/core/Error.h"
+#include "framework/core/ErrorEngine.h"
+#include "framework/core/ErrorSystem.h"
+#include "framework/core/TextHelpers.h"
+#include "framework/core/Win32EngineHook.h"
+#include "framework/storage/Directory.h"
+#include "framework/storage/Path.h"
+#include "framework/storage/StorageSystem.h"
+#include "framework/storage/Win32StorageEngine.h"
+#include "product/driver/ReplayControl.h"
+
+#include <plat/codepage.h>
+#include <win32/kernel.h>
+#include <win32/user.h>
+
+#include <string>
+
+using Ravo::Omk::BasicVector;
+using Ravo::Omk::ErrorId;
+using Ravo::Omk::Path;
+using Ravo::Omk::ReportFailure;
+using Ravo::Omk::StateGraph;
+using Ravo::Omk::String;
+
+namespace {
+
+String TextOf(SubString const& text)
+{
+    String result;
+    text.CopyTo(result);
+    return result;
+}
+
+String Number(std::uint32_t value)
+{
+    char digits[16];
+    Ravo::Omk::FormatText(digits, sizeof digits, "%u", unsigned(value));
+    return String(digits);
+}
+
+// The folders that a file name with that location argument is looked up in.
+BasicVector<String> Roots(String const& location)
+{
+    BasicVector<String> roots;
+    if (location.IsEmpty() || Ravo::Omk::CompareNoCase(location.CStr(), "HD") == 0)
+        roots.push_back("HD0:/");
+    if (location.IsEmpty() || Ravo::Omk::CompareNoCase(location.CStr(), "CD") == 0)
+        roots.push_back("CD0:/");
+    return roots;
+}
+
+}
+
+// Traces every report: its code in hexadecimal and its context.
+class HeadlessApplication::TraceErrorEngine : public Ravo::Omk::ErrorEngine {
+public:
+    explicit TraceErrorEngine(HeadlessApplication& application)
+        : ErrorEngine("Trace Error Engine")
+        , m_application(application)
+    {
+    }
+
+    Ravo::Omk::ErrorHandle* Report(ErrorId code, String const* message) override
+    {
+        char text[32];
+        Ravo::Omk::FormatText(text, sizeof text, "error 0x%016llX", static_cast<unsigned long long>(code));
+        String line(text);
+        if (message != nullptr)
+            line += " " + *message;
+        m_application.Trace(line);
+        return ErrorEngine::Report(code, message);
+    }
+
+private:
+    HeadlessApplication& m_application;
+};
+
+HeadlessApplication::HeadlessApplication(String const& name)
+    : MessengerApplication(name)
+{
+}
+
+HeadlessApplication::~HeadlessApplication()
+{
+    for (auto const& entry : m_locales)
+        delete entry.second;
+}
+
+bool HeadlessApplication::FindFile(Fragment const& name, Path& path)
+{
+    String const file = TextOf(name.Text());
+    String const location = name.Children().empty() ? String() : TextOf(name.Children().front().Text());
+    for (String const& root : Roots(location)) {
+        Path found;
+        if (found.Parse(root + file) && found.m_directory != nullptr && found.m_directory->HasFile(found.m_name)) {
+            path = found;
+            return true;
+        }
+    }
+    return ReportFailure(MessengerError::kGeneralFailure, file);
+}
+
+TextLocale* HeadlessApplication::GetTextLocale(Fragment const& name)
+{
+    String const file = TextOf(name.Text());
+    auto const cached = m_locales.find(file);
+    if (cached != m_locales.end())
+        return cached->second;
+    Path path;
+    if (!FindFile(name, path))
+        return nullptr;
+    auto* const locale = new TextLocale;
+    if (!locale->Load(path)) {
+        delete locale;
+        ReportFailure(MessengerError::kGeneralFailure, file);
+        return nullptr;
+    }
+    m_locales[file] = locale;
+    return locale;
+}
+
+void HeadlessApplication::Print(String const& line)
+{
+    std::string const text = plat::AnsiToUtf8(std::string(line.CStr(), line.Length())) + "\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), DWORD(text.size()), &written, nullptr);
+}
+
+void HeadlessApplication::Trace(String const& line)
+{
+    m_lines.push_back(line);
+}
+
+void HeadlessApplication::Flush(String const& heading)
+{
+    if (m_lines.empty())
+        return;
+    Print(heading);
+    for (String const& line : m_lines)
+        Print("  " + line);
+    m_lines.clear();
+}
+
+bool HeadlessApplication::TakeEvent(ReplayControl const& control, BasicVector<Fragment>& messages)
+{
+    if (m_eventTaken || m_events.empty())
+        return false;
+    BasicVector<Fragment> const& event = m_events.front();
+    if (TextOf(event.front().Text()).IsEmpty()
+        || Ravo::Omk::CompareNoCase(TextOf(event.front().Text()).CStr(), control.GetName().CStr()) != 0)
+        return false;
+    messages.assign(event.begin() + 1, event.end());
+    m_events.pop_front();
+    m_eventTaken = true;
+    return true;
+}
+
+bool HeadlessApplication::CreateChildControls(Script* script, String const& section, String const& key,
+                                              Messenger* parent, BasicVector<Control*>& controls, GraphicalControl*)
+{
+    Trace("screen " + parent->GetName());
+    ScriptKeyFragmentStreamEnumerator values;
+    if (!script->EnumerateKey(section, key, values))
+        return ReportFailure(MessengerError::kGeneralFailure);
+    for (FragmentStream& value : values.Streams()) {
+        String name;
+        value.ReadString(name);
+        Messenger* const object = MessengerFactory::CreateFromScript(name, parent, script);
+        auto* const control = dynamic_cast<Control*>(object);
+        if (control == nullptr) {
+            delete object;
+            return ReportFailure(MessengerError::kGeneralFailure);
+        }
+        controls.push_back(control);
+    }
+    return true;
+}
+
+void HeadlessApplication::RunFrame()
+{
+    MessengerApplication::RunFrame();
+    if (IsQuitRequested())
+        return;
+    Ravo::Omk::State const* const end = MainGraph() ? MainGraph()->CurrentEndState() : nullptr;
+    if (end != nullptr) {
+        if (end->Number() == StateGraph::kBuiltInEndNumber) {
+            ReportFailure(MessengerError::kGeneralFailure);
+            Trace("the graph ends in its built-in end state");
+        } else {
+            auto const* const state = dynamic_cast<Messenger const*>(end);
+            Trace("the graph ends in " + (state ? state->GetName() : Number(end->Number())));
+        }
+        Flush("end");
+        Quit();
+        return;
+    }
+    if (m_updates >= kMaxUpdates) {
+        Trace("no end state after " + Number(m_updates) + " updates");
+        Flush("end");
+        PostQuitMessage(2);
+    }
+}
+
+bool HeadlessApplication::CreateSystems()
+{
+    m_errorSystem = Ravo::Omk::CreateErrorSystem(nullptr);
+    if (m_errorSystem == nullptr)
+        return false;
+    auto* const engine = new TraceErrorEngine(*this);
+    if (Ravo::Omk::CreateErrorEngine(engine) == nullptr) {
+        delete engine;
+        return false;
+    }
+    if (!m_errorSystem->AddEngine(engine)) {
+        Ravo::Omk::DestroyResourceEngine(engine);
+        return false;
+    }
+    m_previousServices = Ravo::Omk::ApplicationServices::Install(this);
+    m_previousControlServices = ControlServices::Install(this);
+    m_servicesInstalled = true;
+    if (!Ravo::Omk::Win32EngineHook::Install(Instance()))
+        return false;
+    m_storageSystem = Ravo::Omk::CreateStorageSystem(nullptr);
+    if (m_storageSystem == nullptr)
+        return false;
+    Ravo::Omk::Win32StorageEngine* const storage = Ravo::Omk::CreateWin32StorageEngine(nullptr);
+    return storage != nullptr && m_storageSystem->AddEngine(storage);
+}
+
+bool HeadlessApplication::DestroySystems()
+{
+    Flush("shut-down");
+    for (auto const& entry : m_locales)
+        delete entry.second;
+    m_locales.clear();
+    bool result = true;
+    if (m_storageSystem != nullptr && !Ravo::Omk::DestroyResourceSystem(m_storageSystem))
+        result = false;
+    m_storageSystem = nullptr;
+    if (Ravo::Omk::Win32EngineHook::Installed() != nullptr)
+        Ravo::Omk::Win32EngineHook::Uninstall();
+    Flush("shut-down");
+    if (m_errorSystem != nullptr && !Ravo::Omk::DestroyResourceSystem(m_errorSystem))
+        result = false;
+    m_errorSystem = nullptr;
+    if (m_servicesInstalled) {
+        ControlServices::Install(m_previousControlServices);
+        Ravo::Omk::ApplicationServices::Install(m_previousServices);
+        m_servicesInstalled = false;
+    }
+    return result;
+}
+
+bool HeadlessApplication::CreateStateGraph()
+{
+    if (TextLocale const* const locale = GetTextLocale(Fragment(String("Vorlund.loc"))))
+        Trace("locale Vorlund.loc: " + Number(std::uint32_t(locale->GetTexts().size())) + " texts");
+    Script* const config = GetScript(Fragment(String("config.ini")), true);
+    if (config == nullptr || !ReadEvents())
+        return false;
+    BasicVector<Fragment>* graphName = nullptr;
+    if (!config->GetFragments("App", "Graph", graphName) || graphName->size() != 1)
+        return ReportFailure(MessengerError::kGeneralFailure, String("config.ini"));
+    String const section = TextOf(graphName->front().Text());
+    Messenger* const object = MessengerFactory::CreateFromScript(section, nullptr, config);
+    auto* const graph = dynamic_cast<MessengerStateGraph*>(object);
+    if (graph == nullptr) {
+        delete object;
+        return ReportFailure(MessengerError::kGeneralFailure, section);
+    }
+    Trace("graph " + section + " (" + graph->GetClassName() + ") with " + Number(graph->StateCounter() - 256)
+          + " states");
+    SetMainGraph(graph);
+    return true;
+}
+
+bool HeadlessApplication::ReadEvents()
+{
+    Script* const replay = GetScript(Fragment(String("replay.ini")), true);
+    if (replay == nullptr)
+        return false;
+    ScriptKeyFragmentStreamEnumerator values;
+    if (!replay->EnumerateKey("Replay", "Event", values))
+        return false;
+    for (FragmentStream& value : values.Streams()) {
+        BasicVector<Fragment> event;
+        value.ReadAll(event);
+        if (!event.empty())
+            m_events.push_back(std::move(event));
+    }
+    Trace(Number(std::uint32_t(m_events.size())) + " events to replay");
+    return true;
+}
+
+void HeadlessApplication::UpdateGraph()
+{
+    Flush("start");
+    ++m_updates;
+    m_eventTaken = false;
+    MessengerApplication::UpdateGraph();
+    Flush("update " + Number(m_updates));
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/ControlServices.h"
+#include "engine/MessengerApplication.h"
+#include "framework/core/ApplicationServices.h"
+#include "framework/core/BasicDeque.h"
+#include "framework/core/BasicMap.h"
+#include "framework/core/BasicVector.h"
+#include "framework/core/NameLess.h"
+
+#include <cstdint>
+
+class ReplayControl;
+class TextLocale;
+
+namespace Ravo::Omk {
+class ErrorSystem;
+class StorageSystem;
+}
+
+// Runs a title's state graph without a display, in place of the multimedia application's
+// start-up: the error and storage systems over the machine's drives, "config.ini" and
+// "Vorlund.loc" from the game folder (HD0:/), the graph that "[App] Graph" names, and the
+// controls of its screens as ReplayControls, which send the events of "replay.ini" to
+// their screens one per graph update. Every step is written as a line of text, grouped by
+// the graph update it happens in, so that a reader can follow the screens. The run ends
+// when the graph stands in an end state, or after kMaxUpdates updates.
+class HeadlessApplication : public MessengerApplication,
+                            public Ravo::Omk::ApplicationServices,
+                            public ControlServices {
+public:
+    // Graph updates after which a run that has not ended is stopped.
+    static constexpr std::uint32_t kMaxUpdates = 200;
+
+    explicit HeadlessApplication(Ravo::Omk::String const& name);
+    // Deletes the locale tables.
+    ~HeadlessApplication() override;
+
+    // Looks the name up in the game folder HD0:/ and then on the disc CD0:/, or only in the
+    // one its location argument names («HD» or «CD»). False after Messenger 25 (context: the
+    // name) when no such file exists.
+    bool FindFile(Fragment const& name, Ravo::Omk::Path& path) override;
+    // The locale table of that file name, loaded on first use and kept; null after
+    // Messenger 25 (context: the name) when it cannot be found or loaded.
+    TextLocale* GetTextLocale(Fragment const& name);
+
+    // Writes the line of the run's trace; the base writes it to the standard output.
+    virtual void Print(Ravo::Omk::String const& line);
+    // Adds a line to the block of the current step, which is printed under its heading.
+    void Trace(Ravo::Omk::String const& line);
+    // The messages of the next replayed event when it belongs to the control and no event
+    // has been taken in this graph update; false otherwise.
+    bool TakeEvent(ReplayControl const& control, Ravo::Omk::BasicVector<Fragment>& messages);
+
+    Ravo::Omk::ErrorSystem* GetErrorSystem() override { return m_errorSystem; }
+    Ravo::Omk::StorageSystem* GetStorageSystem() override { return m_storageSystem; }
+    Ravo::Omk::TimerSystem* GetTimerSystem() override { return nullptr; }
+
+    // The headless run stands in for a viewport without a drawing tree.
+    bool HasViewport() override { return true; }
+    GraphicalControl* GetRootControl() override { return nullptr; }
+    // Makes each control that the key's values name from the script, as the multimedia
+    // application does, without a drawing tree. False after Messenger 25 when a value
+    // cannot be read or names no control.
+    bool CreateChildControls(Script* script, Ravo::Omk::String const& section, Ravo::Omk::String const& key,
+                             Messenger* parent, Ravo::Omk::BasicVector<Control*>& controls,
+                             GraphicalControl* drawingParent) override;
+
+    // The application's frame step, then the end of the run when the graph stands in an end
+    // state (after Messenger 25 for the built-in one) or the updates are used up.
+    void RunFrame() override;
+
+protected:
+    // The error system with an engine that traces every report, the storage system with the
+    // Win32 storage engine, the Win32 engine hook; installs the services.
+    bool CreateSystems() override;
+    // Prints what is left of the trace, then takes everything down again.
+    bool DestroySystems() override;
+    // Loads the locale, the replayed events and the graph that config.ini names.
+    bool CreateStateGraph() override;
+    // One graph update, printed as a block of its own.
+    void UpdateGraph() override;
+
+private:
+    class TraceErrorEngine;
+    using Locales = Ravo::Omk::BasicMap<Ravo::Omk::String, TextLocale*, Ravo::Omk::NameLess>;
+
+    bool ReadEvents();
+    // Prints the heading and the lines of the step when there are any.
+    void Flush(Ravo::Omk::String const& heading);
+
+    Ravo::Omk::ErrorSystem* m_errorSystem = nullptr;
+    Ravo::Omk::StorageSystem* m_storageSystem = nullptr;
+    Ravo::Omk::ApplicationServices* m_previousServices = nullptr;
+    ControlServices* m_previousControlServices = nullptr;
+    bool m_servicesInstalled = false;
+    Locales m_locales;
+    Ravo::Omk::BasicDeque<Ravo::Omk::BasicVector<Fragment>> m_events;
+    bool m_eventTaken = false;
+    std::uint32_t m_updates = 0;
+    Ravo::Omk::BasicVector<Ravo::Omk::String> m_lines;
+};

@@ -1,0 +1,116 @@
+#include "product/driver/ReplayControl.h"
+
+#include "engine/ClassRegistrar.h"
+#include "engine/FragmentWriter.h"
+#include "engine/MessengerError.h"
+#include "engine/Script.h"
+#include "engine/TextLocale.h"
+#include "framework/core/Error.h"
+#include "product/driver/HeadlessApplication.h"
+
+using Ravo::Omk::BasicVector;
+using Ravo::Omk::String;
+
+namespace {
+
+HeadlessApplication* Headless()
+{
+    return dynamic_cast<HeadlessApplication*>(MessengerApplication::GetApplication());
+}
+
+void Trace(String const& line)
+{
+    if (HeadlessApplication* const application = Headless())
+        application->Trace(line);
+}
+
+String Written(BasicVector<Fragment> const& fragments)
+{
+    String text;
+    QuoteFragmentText(fragments, text);
+    return text;
+}
+
+String TextOf(Fragment const& fragment)
+{
+    String text;
+    fragment.Text().CopyTo(text);
+    return text;
+}
+
+template <char const* kClassName>
+Messenger* CreateReplayControl(String const& name, Messenger* parent, Script* script)
+{
+    auto* const control = new ReplayControl(name, parent, script, String(kClassName));
+    if (!control->Init()) {
+        delete control;
+        return nullptr;
+    }
+    return control;
+}
+
+constexpr char kControl[] = "Control";
+constexpr char kButtonControl[] = "ButtonControl";
+constexpr char kSoundControl[] = "SoundControl";
+
+ClassRegistrar const s_control(String(kControl), &CreateReplayControl<kControl>);
+ClassRegistrar const s_buttonControl(String(kButtonControl), &CreateReplayControl<kButtonControl>);
+ClassRegistrar const s_soundControl(String(kSoundControl), &CreateReplayControl<kSoundControl>);
+
+}
+
+ReplayControl::ReplayControl(String const& name, Messenger* parent, Script* script, String const& className)
+    : Control(name, parent, script)
+    , m_className(className)
+{
+}
+
+ReplayControl::~ReplayControl()
+{
+    Trace("delete " + GetName());
+}
+
+bool ReplayControl::Init()
+{
+    if (!Control::Init())
+        return false;
+    String line = "make " + GetName() + " (" + m_className + ")";
+    if (m_className == kButtonControl)
+        line += " \"" + Caption() + "\"";
+    Trace(line);
+    return true;
+}
+
+String ReplayControl::Caption()
+{
+    Script* const script = GetDefiningScript();
+    BasicVector<Fragment>* text = nullptr;
+    if (script == nullptr || !script->GetFragments(GetName(), String("Text"), text) || text->empty())
+        return String();
+    if (text->size() == 1)
+        return TextOf(text->front());
+    HeadlessApplication* const application = Headless();
+    TextLocale* const locale = application ? application->GetTextLocale(text->front()) : nullptr;
+    String caption;
+    if (locale != nullptr && !locale->GetText(TextOf((*text)[1]), caption))
+        Ravo::Omk::ReportFailure(MessengerError::kGeneralFailure, TextOf((*text)[1]));
+    return caption;
+}
+
+bool ReplayControl::HandleMessage(Fragment const& message, Messenger* sender)
+{
+    BasicVector<Fragment> one;
+    one.push_back(message);
+    Trace(GetName() + " <- " + Written(one) + " from " + (sender ? sender->GetName() : String("-")));
+    return Control::HandleMessage(message, sender);
+}
+
+void ReplayControl::Tick()
+{
+    HeadlessApplication* const application = Headless();
+    BasicVector<Fragment> messages;
+    if (application == nullptr || !application->TakeEvent(*this, messages))
+        return;
+    Trace(GetName() + " sends " + Written(messages));
+    SendMessages(messages, String());
+}
