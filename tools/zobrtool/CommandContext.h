@@ -41,6 +41,7 @@ public:
     // The command's name, for the messages.
     void SetCommand(std::string const& command) { m_command = command; }
 
+    // The framework's services, and the stream of the command's output.
     ToolServices& Services() { return m_services; }
     std::ostream& Out() { return m_out; }
 
