@@ -39,6 +39,15 @@ T* OpenForCopy(StorageSystem* system, StorageSearchCriterion const& criterion)
     return typed;
 }
 
+// The symbolic full name of the entry name of directory.
+String EntryText(DirectoryHandle& directory, String const& name)
+{
+    String text = directory.FullName(true, false);
+    text += directory.Separator(false);
+    text += name;
+    return text;
+}
+
 }
 
 DirectoryHandle::DirectoryHandle(ResourceEngine* engine, String const& name, String const& nativeName,
@@ -110,6 +119,10 @@ bool DirectoryHandle::Copy(String const& name, DirectoryHandle* source, bool mer
         return ReportFailure(ResourceSystemError::kNoSystem);
     if (!source)
         return ReportFailure(ResourceSystemError::kNoHandle);
+    // An entry copied onto itself, or a folder into its own subtree, would be emptied or never
+    // end, and a move would then delete it.
+    if (IsWithinFolder(EntryText(*this, name), EntryText(*source, name)))
+        return ReportFailure(StorageEngineError::kTransferFailed, name);
     if (source->HasDirectory(name))
         return CopyDirectory(name, source, mergeDirectories, overwrite);
     if (!source->HasFile(name))
@@ -123,14 +136,6 @@ bool DirectoryHandle::CopyDirectory(String const& name, DirectoryHandle* source,
                                     bool overwrite)
 {
     StorageSystem* system = StorageSystemOf(this);
-
-    // A directory copied into its own subtree would find each new level in the next
-    // enumeration and never end.
-    String folder = source->FullName(true, false);
-    folder += source->Separator(false);
-    folder += name;
-    if (IsWithinFolder(FullName(true, false), folder))
-        return ReportFailure(StorageEngineError::kTransferFailed, name);
 
     StorageSearchCriterion wanted;
     wanted.m_kind = StorageSearchCriterion::kDirectory;

@@ -128,12 +128,18 @@ bool MonolithTreeDirectory::DeleteChild(MonolithTreeEntry* child)
 
 std::uint64_t MonolithTreeDirectory::ChildOffset(std::uint32_t index) const
 {
+    std::uint64_t constexpr kNone = std::numeric_limits<std::uint64_t>::max();
     if (index > m_children.size())
-        return std::numeric_limits<std::uint64_t>::max();
+        return kNone;
     std::uint64_t offset = 0;
     auto child = m_children.begin();
-    for (std::uint32_t i = 0; i < index; ++i, ++child)
-        offset += *child ? (*child)->Size() : 0;
+    for (std::uint32_t i = 0; i < index; ++i, ++child) {
+        std::uint64_t const size = *child ? (*child)->Size() : 0;
+        // Sizes come from the file: a sum that wraps round would land on another child.
+        if (size >= kNone - offset)
+            return kNone;
+        offset += size;
+    }
     return offset;
 }
 

@@ -47,7 +47,7 @@ public:
     // when it is not a child. The sizes are not corrected.
     bool DeleteChild(MonolithTreeEntry* child);
     // The offset of child index within the directory chunk's data; all ones when there are
-    // fewer children than index.
+    // fewer children than index or the sizes before it add up to more than 64 bits hold.
     std::uint64_t ChildOffset(std::uint32_t index) const;
     // Appends a new Descriptor (owned by the caller) for each child whose name matches the
     // pattern, its flags limited by readable and writeable; returns how many.

@@ -138,5 +138,26 @@ TEST_F(MonolithDirectoryHandleTest, DeletesEntriesAndKeepsTheRestInPlace)
                                                       FileEntry("kept", "K", 0x03), FileEntry("last", "L")})));
 }
 
+TEST_F(MonolithDirectoryHandleTest, AnEntryMovedOrCopiedOntoItselfStays)
+{
+    auto root = OpenDirectory("HD0:/Data/Intro");
+    std::vector<unsigned char> const before = m_data->Find("Intro.zob")->data;
+    struct Row {
+        char const* entry;
+        bool move;
+    };
+    Row const rows[] = {{"first", true}, {"sub", true}, {"first", false}, {"sub", false}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(std::string(row.entry) + (row.move ? " moved" : " copied"));
+        bool const done = row.move ? root->Move(row.entry, *root, true, true) : root->Copy(row.entry, *root, true, true);
+        EXPECT_FALSE(done);
+        std::vector<RecordedReport> expected = {{StorageEngineError::kTransferFailed, row.entry}};
+        if (row.move)
+            expected.push_back({StorageEngineError::kTransferFailed});
+        EXPECT_TRUE(m_services.TakeReports(expected));
+        EXPECT_EQ(m_data->Find("Intro.zob")->data, before);
+    }
+}
+
 }
 }

@@ -197,6 +197,27 @@ TEST(MonolithTreeDirectoryTest, FindsChildrenByExactNameAndPosition)
     EXPECT_EQ(root->ChildOffset(5), std::numeric_limits<std::uint64_t>::max());
 }
 
+TEST(MonolithTreeDirectoryTest, SizesThatWrapRoundLocateNoChild)
+{
+    // Three files of 25, 20 and 25 bytes; the middle one's size is then damaged so that the
+    // sum of the first two wraps round to 0, the offset of the first file's chunk.
+    auto const tree = FolderEntry("", {FileEntry("a", "12345"), FileEntry("b"), FileEntry("c", "12345")});
+    std::vector<std::uint8_t> bytes = MonolithImage::TreeBytes(tree);
+    // The root's head and count (20 bytes), the entry "a" (42), then "b": kind, attributes and
+    // two name units before its size.
+    std::size_t const sizeOfB = 20 + 42 + 2 + 4 + 4;
+    std::uint64_t const damaged = 0 - std::uint64_t(25);
+    for (int i = 0; i < 8; ++i)
+        bytes[sizeOfB + i] = std::uint8_t(damaged >> (8 * (7 - i)));
+    std::unique_ptr<TreeDirectory> root = ReadTree(bytes, false);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->Children().size(), 3u);
+    EXPECT_EQ(root->Children().back()->Size(), 25u);
+    EXPECT_EQ(root->ChildOffset(1), 25u);
+    EXPECT_EQ(root->ChildOffset(2), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(root->ChildOffset(3), std::numeric_limits<std::uint64_t>::max());
+}
+
 TEST(MonolithTreeDirectoryTest, DeletesAChildWithEverythingBelowIt)
 {
     auto const tree = FolderEntry("", {FolderEntry("d", {FileEntry("in", "abc")}), FileEntry("f", "xy")});

@@ -477,5 +477,32 @@ TEST_F(Win32DirectoryHandleTest, AMoveOverwritesNoFileThatItCannotReplace)
     EXPECT_EQ(ReadTestFile(m_c / "Src" / "a.txt"), "source");
 }
 
+TEST_F(Win32DirectoryHandleTest, AFolderMovedOrCopiedOntoItselfStays)
+{
+    fs::create_directories(m_c / "Src" / "Tree" / "Empty");
+    auto const source = Folder("HD0:/Src");
+    auto const sameFolder = Folder("HD0:/SRC");
+    struct Row {
+        char const* name;
+        Directory* into;
+        char const* entry;
+        bool move;
+    };
+    Row const rows[] = {
+        {"moved onto itself", source.get(), "Tree", true},
+        {"moved onto itself by a name in another case", source.get(), "TREE", true},
+        {"moved onto itself through another handle on the folder", sameFolder.get(), "Tree", true},
+        {"copied onto itself", source.get(), "Tree", false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        bool const done = row.move ? row.into->Move(row.entry, *source, true, true)
+                                   : row.into->Copy(row.entry, *source, true, true);
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(TakeCause({StorageEngineError::kTransferFailed, row.entry}));
+        EXPECT_TRUE(fs::is_directory(m_c / "Src" / "Tree" / "Empty"));
+    }
+}
+
 }
 }
