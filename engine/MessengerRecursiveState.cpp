@@ -83,6 +83,9 @@ bool MessengerRecursiveState::ReadScript()
         return Fail(MessengerRecursiveStateError::kNoGraphSection, *this);
     if (IsInsideItself())
         return Fail(MessengerRecursiveStateError::kEnclosingGraph, *this, &section);
+    // Distinct sections can still chain sub-graphs as deep as the script is long.
+    if (EnclosingDepth() >= kMaxSubGraphDepth)
+        return Fail(MessengerRecursiveStateError::kSubGraphTooDeep, *this, &section);
 
     Messenger* const object = MessengerFactory::CreateFromScript(section, this, script);
     if (object == nullptr)
@@ -127,6 +130,16 @@ bool MessengerRecursiveState::IsInsideItself() const
             return true;
     }
     return false;
+}
+
+unsigned MessengerRecursiveState::EnclosingDepth() const
+{
+    unsigned depth = 0;
+    for (Messenger const* enclosing = GetParent(); enclosing != nullptr; enclosing = enclosing->GetParent()) {
+        if (dynamic_cast<MessengerRecursiveState const*>(enclosing) != nullptr)
+            ++depth;
+    }
+    return depth;
 }
 
 void MessengerRecursiveState::OnSubGraphState(std::uint32_t number)
