@@ -32,8 +32,13 @@ ClassRegistrar const s_registrar(RecursiveStateClassName(), &CreateMessengerRecu
 // (the script's full path, the state's name), then the item when there is one.
 ErrorString StateContext(Messenger const& state, String const* item = nullptr)
 {
+    // A state made without a script has no path: its item is empty.
     ErrorString context;
-    context.AppendScriptPath(*state.GetDefiningScript()).Append(state.GetName());
+    if (Script const* const script = state.GetDefiningScript())
+        context.AppendScriptPath(*script);
+    else
+        context.Append(String());
+    context.Append(state.GetName());
     if (item != nullptr)
         context.Append(*item);
     return context;

@@ -232,6 +232,16 @@ std::string NestedChain(unsigned states)
     return text;
 }
 
+TEST_F(MessengerRecursiveStateTest, AnUnmappedEndStateOfAStateWithoutScriptIsReportedWithAnEmptyPath)
+{
+    std::unique_ptr<Messenger> graph(CreateMessengerStateGraph(String("Outer"), nullptr, nullptr));
+    ASSERT_NE(graph, nullptr);
+    auto* const state = dynamic_cast<MessengerRecursiveState*>(CreateMessengerRecursiveState(String("Bare"), graph.get(), nullptr));
+    ASSERT_NE(state, nullptr);
+    state->OnSubGraphState(300);
+    EXPECT_TRUE(m_services.TakeReports({{MessengerRecursiveStateError::kUnmappedEndState, "\"\",\"Bare\",300"}}));
+}
+
 TEST_F(MessengerRecursiveStateTest, SubGraphsOfDistinctSectionsNestOnlyToTheBound)
 {
     unsigned const bound = MessengerRecursiveState::kMaxSubGraphDepth;
