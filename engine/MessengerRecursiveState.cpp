@@ -32,8 +32,13 @@ ClassRegistrar const s_registrar(RecursiveStateClassName(), &CreateMessengerRecu
 // (the script's full path, the state's name), then the item when there is one.
 ErrorString StateContext(Messenger const& state, String const* item = nullptr)
 {
+    // A state made without a script has no path: its item is empty.
     ErrorString context;
-    context.AppendScriptPath(*state.GetDefiningScript()).Append(state.GetName());
+    if (Script const* const script = state.GetDefiningScript())
+        context.AppendScriptPath(*script);
+    else
+        context.Append(String());
+    context.Append(state.GetName());
     if (item != nullptr)
         context.Append(*item);
     return context;
@@ -83,6 +88,9 @@ bool MessengerRecursiveState::ReadScript()
         return Fail(MessengerRecursiveStateError::kNoGraphSection, *this);
     if (IsInsideItself())
         return Fail(MessengerRecursiveStateError::kEnclosingGraph, *this, &section);
+    // Distinct sections can still chain sub-graphs as deep as the script is long.
+    if (EnclosingDepth() >= kMaxSubGraphDepth)
+        return Fail(MessengerRecursiveStateError::kSubGraphTooDeep, *this, &section);
 
     Messenger* const object = MessengerFactory::CreateFromScript(section, this, script);
     if (object == nullptr)
@@ -127,6 +135,16 @@ bool MessengerRecursiveState::IsInsideItself() const
             return true;
     }
     return false;
+}
+
+unsigned MessengerRecursiveState::EnclosingDepth() const
+{
+    unsigned depth = 0;
+    for (Messenger const* enclosing = GetParent(); enclosing != nullptr; enclosing = enclosing->GetParent()) {
+        if (dynamic_cast<MessengerRecursiveState const*>(enclosing) != nullptr)
+            ++depth;
+    }
+    return depth;
 }
 
 void MessengerRecursiveState::OnSubGraphState(std::uint32_t number)

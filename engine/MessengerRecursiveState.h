@@ -31,6 +31,10 @@ public:
     };
     using Records = Ravo::Omk::BasicSet<AutoProgressRecord, AutoProgressRecordLess>;
 
+    // Sub-graphs nest at most this deep; a state with this many recursive states around
+    // it makes no sub-graph and is refused (MessengerRecursiveState 14).
+    static constexpr unsigned kMaxSubGraphDepth = 32;
+
     // A state of the graph (not owned) from its defining script (not owned; may be null),
     // without a sub-graph until Init.
     MessengerRecursiveState(Ravo::Omk::String const& name, MessengerStateGraph* graph, Script* script);
@@ -42,7 +46,7 @@ public:
     // ReadScript fails.
     bool Init() override;
     // Makes the sub-graph and reads the "AutoProgress" keys; true without a script. False
-    // after a report (Messenger 21, MessengerStateGraph 1, MessengerRecursiveState 4 to 13);
+    // after a report (Messenger 21, MessengerStateGraph 1, MessengerRecursiveState 4 to 14);
     // a sub-graph made stays a child of the state.
     virtual bool ReadScript();
     // Signals the outer graph the event of the sub-graph's end state of that number: key 1
@@ -66,6 +70,8 @@ private:
     // True when an enclosing recursive state has this state's name and script, so that
     // making the sub-graph would nest the same graphs for ever.
     bool IsInsideItself() const;
+    // The number of recursive states that enclose this one.
+    unsigned EnclosingDepth() const;
 
     MessengerStateGraph* m_subGraph = nullptr;
     Records m_records;

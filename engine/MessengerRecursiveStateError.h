@@ -31,5 +31,8 @@ inline constexpr Ravo::Omk::ErrorId kUnmappedEndState = Ravo::Omk::MakeErrorId(R
 // The state lies inside a sub-graph that it would make again: an enclosing recursive state
 // of the same name and script, so its "Graph" names an enclosing graph. P,R,section.
 inline constexpr Ravo::Omk::ErrorId kEnclosingGraph = Ravo::Omk::MakeErrorId(Ravo::Omk::kMessengerRecursiveStateFacility, 13);
+// The sub-graph would nest deeper than MessengerRecursiveState::kMaxSubGraphDepth.
+// P,R,section.
+inline constexpr Ravo::Omk::ErrorId kSubGraphTooDeep = Ravo::Omk::MakeErrorId(Ravo::Omk::kMessengerRecursiveStateFacility, 14);
 
 }

@@ -215,6 +215,53 @@ TEST_F(MessengerRecursiveStateTest, KeysThatNameNoUsableGraphOrEndStateRefuseThe
                                         {MessengerError::kStateParentNotAGraph, "\"Chapter\""}}));
 }
 
+// Graphs nested through `states` distinct recursive states: Main holds R0, whose sub-graph
+// G1 holds R1, and so on; the last graph holds a plain state.
+std::string NestedChain(unsigned states)
+{
+    std::string text;
+    for (unsigned i = 0; i <= states; ++i) {
+        std::string const graph = i == 0 ? "Main" : "G" + std::to_string(i);
+        std::string const state = "R" + std::to_string(i);
+        text += "[" + graph + "]\r\nClass = StateGraph\r\nStartState = " + state + "\r\n";
+        if (i < states)
+            text += "[" + state + "]\r\nClass = RecursiveState\r\nGraph = G" + std::to_string(i + 1) + "\r\n";
+        else
+            text += "[" + state + "]\r\nClass = State\r\n";
+    }
+    return text;
+}
+
+TEST_F(MessengerRecursiveStateTest, AnUnmappedEndStateOfAStateWithoutScriptIsReportedWithAnEmptyPath)
+{
+    std::unique_ptr<Messenger> graph(CreateMessengerStateGraph(String("Outer"), nullptr, nullptr));
+    ASSERT_NE(graph, nullptr);
+    auto* const state = dynamic_cast<MessengerRecursiveState*>(CreateMessengerRecursiveState(String("Bare"), graph.get(), nullptr));
+    ASSERT_NE(state, nullptr);
+    state->OnSubGraphState(300);
+    EXPECT_TRUE(m_services.TakeReports({{MessengerRecursiveStateError::kUnmappedEndState, "\"\",\"Bare\",300"}}));
+}
+
+TEST_F(MessengerRecursiveStateTest, SubGraphsOfDistinctSectionsNestOnlyToTheBound)
+{
+    unsigned const bound = MessengerRecursiveState::kMaxSubGraphDepth;
+    EXPECT_NE(Make(NestedChain(bound)), nullptr);
+    EXPECT_TRUE(m_services.Reports().empty());
+
+    // One level more, and a chain as deep as the stack would not hold, are refused at the
+    // state that would make the graph below the bound.
+    for (unsigned const states : {bound + 1, 5000u}) {
+        SCOPED_TRACE(states);
+        m_services.ClearReports();
+        EXPECT_EQ(Make(NestedChain(states)), nullptr);
+        ASSERT_FALSE(m_services.Reports().empty());
+        std::string const refused = std::to_string(bound);
+        EXPECT_EQ(m_services.Reports().front(),
+                  RecordedReport(MessengerRecursiveStateError::kSubGraphTooDeep,
+                                 kP + ",\"R" + refused + "\",\"G" + std::to_string(bound + 1) + "\""));
+    }
+}
+
 TEST_F(MessengerRecursiveStateTest, AGraphKeyThatNamesAnEnclosingGraphIsReportedInsteadOfNestingForEver)
 {
     struct Row {
