@@ -200,13 +200,13 @@ bool DirectoryHandle::CopyFile(String const& name, DirectoryHandle* source, bool
         return false;
     }
 
+    // A destination that cannot take the source's size would keep old bytes at its end.
     std::uint64_t const size = from->Size();
-    destination->SetSize(size);
+    bool failed = !destination->SetSize(size);
 
     std::uint64_t written = 0;
-    bool failed = false;
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCopyChunk]);
-    if (!buffer) {
+    if (!failed && !buffer) {
         failed = true;
         ReportFailure(StorageEngineError::kNoReadBuffer);
     }
