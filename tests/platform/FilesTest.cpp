@@ -148,6 +148,13 @@ TEST_F(FilesTest, SizesAndPointersBeyondFourGibibytes)
     high = -1;
     EXPECT_EQ(SetFilePointer(file, -15, &high, FILE_END), 1u);
     EXPECT_EQ(high, 1);
+    // A distance that takes the pointer past the largest offset leaves it where it was.
+    high = 0x7FFFFFFF;
+    EXPECT_EQ(SetFilePointer(file, -1, &high, FILE_END), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    high = 0;
+    EXPECT_EQ(SetFilePointer(file, 0, &high, FILE_CURRENT), 1u);
+    EXPECT_EQ(high, 1);
     CloseHandle(file);
     EXPECT_EQ(fs::file_size(m_c / "big.bin"), 0x100000010u);
 }

@@ -231,7 +231,11 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMo
         SetLastError(ErrorOf(errno));
         return INVALID_SET_FILE_POINTER;
     }
-    std::int64_t const target = base + distance;
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(base, distance, &target)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
     if (target < 0) {
         SetLastError(ERROR_NEGATIVE_SEEK);
         return INVALID_SET_FILE_POINTER;
