@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,6 +165,34 @@ TEST_F(FileNamesTest, CopyKeepsModeAndTimeAndHonoursFailIfExists)
     EXPECT_TRUE(CopyFileA("C:\\data\\b.txt", "E:\\COPY.TXT", FALSE));
     EXPECT_EQ(ReadTestFile(m_e / "Copy.txt"), "b");
     EXPECT_FALSE(fs::exists(m_e / "COPY.TXT"));
+}
+
+TEST_F(FileNamesTest, FailedCopyKeepsTheFileItWouldReplace)
+{
+    WriteTestFile(m_c / "data" / "big.bin", std::string(200000, 'x'));
+    // Writes beyond this size fail as on a full disk.
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto const savedSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    BOOL const copied = CopyFileA("C:\\data\\big.bin", "C:\\data\\a.txt", FALSE);
+    DWORD const error = GetLastError();
+    BOOL const created = CopyFileA("C:\\data\\big.bin", "C:\\data\\new.bin", FALSE);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
+
+    EXPECT_FALSE(copied);
+    EXPECT_NE(error, ERROR_SUCCESS);
+    EXPECT_EQ(ReadTestFile(m_c / "data" / "a.txt"), "a");
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(fs::exists(m_c / "data" / "new.bin"));
+    // Nothing of the failed copies is left in the folder.
+    std::size_t names = 0;
+    for ([[maybe_unused]] auto const& entry : fs::directory_iterator(m_c / "data"))
+        ++names;
+    EXPECT_EQ(names, 3u);
 }
 
 TEST_F(FileNamesTest, CopyRefusesToReplaceWhatItCannot)

@@ -9,7 +9,9 @@
 #include "files/ShareTable.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,14 +30,26 @@ bool SameFile(struct stat const& a, struct stat const& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Copies a file's bytes, mode bits and times to a new or emptied file; on failure
-// the target is removed.
+// Copies a file's bytes, mode bits and times to a new file, or over an existing one
+// through a new file in its folder that replaces it once complete, so that a failed
+// copy leaves the existing file as it was. On failure the new file is removed.
 DWORD CopyContents(std::string const& source, std::string const& target, bool exclusive)
 {
+    std::string replaced;
+    std::string written = target;
+    if (!exclusive) {
+        // The file a symbolic link leads to is replaced, not the link.
+        char real[PATH_MAX];
+        if (realpath(target.c_str(), real) == nullptr)
+            return ErrorOf(errno);
+        replaced = real;
+        written = replaced.substr(0, replaced.rfind('/') + 1) + ".copy-XXXXXX";
+    }
     int const in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return ErrorOf(errno);
-    int const out = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC), 0600);
+    int const out = exclusive ? open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+                              : mkostemp(written.data(), O_CLOEXEC);
     if (out < 0) {
         auto const error = errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOf(errno);
         close(in);
@@ -73,8 +87,10 @@ DWORD CopyContents(std::string const& source, std::string const& target, bool ex
     if (close(out) != 0 && error == ERROR_SUCCESS)
         error = ErrorOf(errno);
     close(in);
+    if (error == ERROR_SUCCESS && !exclusive && rename(written.c_str(), replaced.c_str()) != 0)
+        error = ErrorOf(errno);
     if (error != ERROR_SUCCESS)
-        unlink(target.c_str());
+        unlink(written.c_str());
     return error;
 }
 
