@@ -101,6 +101,8 @@ TEST_F(NativePathTest, NamesAreAnsiTextsStoredAsUtf8)
 
     WriteTestFile(m_c / "\xE2\x82\xAC" "uro", "euro");
     WriteTestFile(m_c / "\xE6\x97\xA5.txt", "not in the code page");
+    // A Windows caller would read this name as the file config.ini in the folder data.
+    WriteTestFile(m_c / "data\\config.ini", "a backslash in a name");
     EXPECT_EQ(ReadThrough("C:\\\x80uro"), "euro");
     WIN32_FIND_DATAA data {};
     HANDLE const search = FindFirstFileA("C:\\*", &data);

@@ -98,7 +98,8 @@ std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& fol
         if (name == "." || name == "..")
             continue;
         auto ansi = Utf8ToAnsi(name);
-        if (!ansi)
+        // A name with a backslash would read as a path of two names.
+        if (!ansi || ansi->find('\\') != std::string::npos)
             continue;
         auto folded = FoldName(*ansi);
         entries->push_back({ std::string(name), std::move(*ansi), std::move(folded), entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN });

@@ -27,8 +27,8 @@ class FolderCache {
 public:
     static FolderCache& Current();
 
-    // The entries of a folder without "." and ".."; names that have no ANSI form are
-    // left out. Null (errno set) when the folder cannot be read.
+    // The entries of a folder without "." and ".."; names that have no ANSI form or hold a
+    // backslash are left out. Null (errno set) when the folder cannot be read.
     std::shared_ptr<FolderListing const> Entries(std::string const& folder);
     // The first entry whose name equals the ANSI name without regard to case, or null.
     static FolderEntry const* FindNoCase(FolderListing const& entries, std::string_view ansi);
