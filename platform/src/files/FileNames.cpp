@@ -20,11 +20,6 @@ namespace plat::files {
 
 namespace {
 
-bool IsReadOnly(ResolvedPath const& resolved)
-{
-    return resolved.drive->IsReadOnly() || (resolved.status.st_mode & S_IWUSR) == 0;
-}
-
 bool SameFile(struct stat const& a, struct stat const& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

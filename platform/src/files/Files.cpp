@@ -47,12 +47,6 @@ std::shared_ptr<OpenFile> FindFile(HANDLE handle)
     return file;
 }
 
-HANDLE FailHandle(DWORD error)
-{
-    SetLastError(error);
-    return INVALID_HANDLE_VALUE;
-}
-
 // Reads or writes until the count is done: a read ends early at the end of the file,
 // a write that moves nothing has filled the disk.
 template<typename Step>
@@ -132,7 +126,7 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
         if (creationDisposition == CREATE_NEW)
             return FailHandle(ERROR_FILE_EXISTS);
         bool const changes = writes || truncates;
-        if (changes && (drive.IsReadOnly() || (resolved.status.st_mode & S_IWUSR) == 0))
+        if (changes && IsReadOnly(resolved))
             return FailHandle(ERROR_ACCESS_DENIED);
         if (!ShareTable::Current().Admits(resolved.status.st_dev, resolved.status.st_ino,
                 access | (truncates ? GENERIC_WRITE : 0), shareMode))

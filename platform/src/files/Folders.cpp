@@ -97,12 +97,6 @@ bool Describe(std::string const& path, std::string const& ansiName, Drive const&
     return true;
 }
 
-HANDLE FailHandle(DWORD error)
-{
-    SetLastError(error);
-    return INVALID_HANDLE_VALUE;
-}
-
 // Copies a text and its NUL into a caller's buffer: the length without the NUL,
 // or the size needed with it when the buffer is too small.
 DWORD GiveText(std::string const& text, DWORD bufferLength, LPSTR buffer)
@@ -221,7 +215,7 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR pathName)
         return Fail(error);
     if (!S_ISDIR(resolved.status.st_mode))
         return Fail(ERROR_DIRECTORY);
-    if (resolved.isRoot || resolved.drive->IsReadOnly() || (resolved.status.st_mode & S_IWUSR) == 0)
+    if (resolved.isRoot || IsReadOnly(resolved))
         return Fail(ERROR_ACCESS_DENIED);
     if (rmdir(resolved.path.c_str()) != 0)
         return Fail(errno == EEXIST || errno == ENOTEMPTY ? ERROR_DIR_NOT_EMPTY : ErrorOf(errno));

@@ -60,5 +60,11 @@ DWORD ErrorOf(int errnoValue);
 
 // Sets the last error; returns FALSE, for "return Fail(ERROR_...)".
 BOOL Fail(DWORD error);
+// Sets the last error; returns INVALID_HANDLE_VALUE.
+HANDLE FailHandle(DWORD error);
+// True for both path separators, '\\' and '/'.
+bool IsSeparator(char c);
+// True when the drive or the file's owner write bit forbids changes.
+bool IsReadOnly(ResolvedPath const& resolved);
 
 }

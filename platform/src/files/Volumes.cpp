@@ -20,11 +20,6 @@ constexpr DWORD kCasePreservedNames = 0x00000002;
 constexpr DWORD kReadOnlyVolume = 0x00080000;
 constexpr std::size_t kLongestLabel = 32;
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
 // The drive of a root text ("C:\", "C:/" or "C:"; null for the current folder's drive).
 Drive* DriveOfRoot(char const* root, DWORD& error)
 {
@@ -81,8 +76,7 @@ HANDLE OpenDevice(char const* path)
         SetLastError(ERROR_SUCCESS);
         return HandleTable::Current().Add(std::make_shared<DriveDevice>(drive->letter));
     }
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
+    return FailHandle(ERROR_FILE_NOT_FOUND);
 }
 
 }
