@@ -22,6 +22,11 @@ ErrorString& ErrorString::AppendScriptPath(Script const& script)
     return Append(script.GetPath().FullText(true, false));
 }
 
+ErrorString& ErrorString::AppendScriptPath(Script const* script)
+{
+    return script ? AppendScriptPath(*script) : Append(String());
+}
+
 void ReportError(ErrorId const& code, String const& context)
 {
     Ravo::Omk::ReportFailure(code, context);

@@ -16,6 +16,8 @@ public:
     ErrorString& Append(Ravo::Omk::String const& item);
     // Appends the full text of the script file's path, with its directory.
     ErrorString& AppendScriptPath(Script const& script);
+    // The same for a script that may be missing: an empty item without one.
+    ErrorString& AppendScriptPath(Script const* script);
 };
 
 // Reports `code` with `context` through a new Error.

@@ -128,19 +128,12 @@ KeywordIds<Command> const& Commands()
     return table;
 }
 
-String TextOf(Fragment const& fragment)
-{
-    String text;
-    fragment.Text().CopyTo(text);
-    return text;
-}
-
 // A setting reference Key(Section): the argument's text is the key, the text of its
 // first argument the section ("" without one).
 struct SettingReference {
     explicit SettingReference(Fragment const& argument)
-        : key(TextOf(argument))
-        , section(argument.Children().empty() ? String() : TextOf(argument.Children().front()))
+        : key(argument.Text().ToString())
+        , section(argument.Children().empty() ? String() : argument.Children().front().Text().ToString())
     {
     }
 
@@ -151,7 +144,7 @@ struct SettingReference {
 // The value argument at index: its text, children ignored; empty when it is missing.
 String ValueArgument(BasicVector<Fragment> const& arguments, std::size_t index)
 {
-    return index < arguments.size() ? TextOf(arguments[index]) : String();
+    return index < arguments.size() ? arguments[index].Text().ToString() : String();
 }
 
 // A value that a settings file keeps in double quotes (it begins or ends with a blank)
@@ -213,7 +206,7 @@ bool RunMessage(Messenger& self, BasicVector<Fragment> const& arguments)
 {
     bool sent = true;
     for (Fragment const& argument : arguments) {
-        if (!self.SendMessages(argument.Children(), TextOf(argument)))
+        if (!self.SendMessages(argument.Children(), argument.Text().ToString()))
             sent = false;
     }
     if (!sent)

@@ -41,16 +41,11 @@ Messenger* Fail(ErrorId code, String const& context)
     return nullptr;
 }
 
-String PathText(Script const* script)
-{
-    return script ? script->GetPath().FullText(true, false) : String();
-}
-
 // (the script's full path, the section).
 ErrorString SectionContext(Script const* script, String const& section)
 {
     ErrorString context;
-    context.Append(PathText(script));
+    context.AppendScriptPath(script);
     return context.Append(section);
 }
 
@@ -58,13 +53,6 @@ bool HasKey(Script const* script, String const& section, String const& key)
 {
     String value;
     return script && script->GetValue(section, key, value);
-}
-
-String TextOf(Fragment const& fragment)
-{
-    String text;
-    fragment.Text().CopyTo(text);
-    return text;
 }
 
 }
@@ -166,13 +154,13 @@ Messenger* MessengerFactory::CreateFromScript(String const& section, Messenger* 
         Script* const next = application ? application->GetScript(name, false) : nullptr;
         if (next == nullptr) {
             ErrorString context;
-            context.Append(PathText(current)).Append(TextOf(name)).Append(section);
+            context.AppendScriptPath(current).Append(name.Text().ToString()).Append(section);
             return Fail(MessengerFactoryError::kDefinedScriptUnavailable, context);
         }
         if (std::find(visited.begin(), visited.end(), next) != visited.end()) {
             ErrorString context;
             for (Script const* visitedScript : visited)
-                context.Append(PathText(visitedScript));
+                context.AppendScriptPath(visitedScript);
             return Fail(MessengerFactoryError::kDefinedCycle, context);
         }
         current = next;
@@ -184,7 +172,7 @@ Messenger* MessengerFactory::CreateFromScript(String const& section, Messenger* 
     String className;
     BasicVector<Fragment>* fragments = nullptr;
     if (current->GetFragments(section, ClassKey(), fragments) && !fragments->empty())
-        className = TextOf(fragments->front());
+        className = fragments->front().Text().ToString();
     if (className.IsEmpty())
         return Fail(MessengerFactoryError::kEmptyClassName, SectionContext(current, section));
     MessengerCreator const creator = FindCreator(className);

@@ -34,10 +34,7 @@ ErrorString StateContext(Messenger const& state, String const* item = nullptr)
 {
     // A state made without a script has no path: its item is empty.
     ErrorString context;
-    if (Script const* const script = state.GetDefiningScript())
-        context.AppendScriptPath(*script);
-    else
-        context.Append(String());
+    context.AppendScriptPath(state.GetDefiningScript());
     context.Append(state.GetName());
     if (item != nullptr)
         context.Append(*item);

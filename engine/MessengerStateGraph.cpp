@@ -64,9 +64,8 @@ private:
 // (the script's full path, the graph's name).
 ErrorString GraphContext(Messenger const& graph)
 {
-    Script const* const script = graph.GetDefiningScript();
     ErrorString context;
-    context.Append(script ? script->GetPath().FullText(true, false) : String());
+    context.AppendScriptPath(graph.GetDefiningScript());
     return context.Append(graph.GetName());
 }
 

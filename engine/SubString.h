@@ -45,6 +45,13 @@ public:
     // Sets `out` to the window's characters, sharing the buffer when the window
     // covers the whole of a shareable text.
     void CopyTo(Ravo::Omk::String& out) const;
+    // The window's characters as a String of their own.
+    Ravo::Omk::String ToString() const
+    {
+        Ravo::Omk::String text;
+        CopyTo(text);
+        return text;
+    }
     // The window's first character; an empty text when the window is empty. The
     // characters are not terminated at the window's end.
     char const* Data() const;

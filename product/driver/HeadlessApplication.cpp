@@ -33,13 +33,6 @@ using Ravo::Omk::String;
 
 namespace {
 
-String TextOf(SubString const& text)
-{
-    String result;
-    text.CopyTo(result);
-    return result;
-}
-
 String Number(std::uint32_t value)
 {
     char digits[16];
@@ -97,8 +90,8 @@ HeadlessApplication::~HeadlessApplication()
 
 bool HeadlessApplication::FindFile(Fragment const& name, Path& path)
 {
-    String const file = TextOf(name.Text());
-    String const location = name.Children().empty() ? String() : TextOf(name.Children().front().Text());
+    String const file = name.Text().ToString();
+    String const location = name.Children().empty() ? String() : name.Children().front().Text().ToString();
     for (String const& root : Roots(location)) {
         Path found;
         if (found.Parse(root + file) && found.m_directory != nullptr && found.m_directory->HasFile(found.m_name)) {
@@ -111,7 +104,7 @@ bool HeadlessApplication::FindFile(Fragment const& name, Path& path)
 
 TextLocale* HeadlessApplication::GetTextLocale(Fragment const& name)
 {
-    String const file = TextOf(name.Text());
+    String const file = name.Text().ToString();
     auto const cached = m_locales.find(file);
     if (cached != m_locales.end())
         return cached->second;
@@ -155,8 +148,8 @@ bool HeadlessApplication::TakeEvent(ReplayControl const& control, BasicVector<Fr
     if (m_eventTaken || m_events.empty())
         return false;
     BasicVector<Fragment> const& event = m_events.front();
-    if (TextOf(event.front().Text()).IsEmpty()
-        || Ravo::Omk::CompareNoCase(TextOf(event.front().Text()).CStr(), control.GetName().CStr()) != 0)
+    SubString const& sender = event.front().Text();
+    if (sender.IsEmpty() || !sender.EqualsNoCase(SubString(control.GetName())))
         return false;
     messages.assign(event.begin() + 1, event.end());
     m_events.pop_front();
@@ -270,7 +263,7 @@ bool HeadlessApplication::CreateStateGraph()
     BasicVector<Fragment>* graphName = nullptr;
     if (!config->GetFragments("App", "Graph", graphName) || graphName->size() != 1)
         return ReportFailure(MessengerError::kGeneralFailure, String("config.ini"));
-    String const section = TextOf(graphName->front().Text());
+    String const section = graphName->front().Text().ToString();
     Messenger* const object = MessengerFactory::CreateFromScript(section, nullptr, config);
     auto* const graph = dynamic_cast<MessengerStateGraph*>(object);
     if (graph == nullptr) {

@@ -31,13 +31,6 @@ String Written(BasicVector<Fragment> const& fragments)
     return text;
 }
 
-String TextOf(Fragment const& fragment)
-{
-    String text;
-    fragment.Text().CopyTo(text);
-    return text;
-}
-
 template <char const* kClassName>
 Messenger* CreateReplayControl(String const& name, Messenger* parent, Script* script)
 {
@@ -88,12 +81,12 @@ String ReplayControl::Caption()
     if (script == nullptr || !script->GetFragments(GetName(), String("Text"), text) || text->empty())
         return String();
     if (text->size() == 1)
-        return TextOf(text->front());
+        return text->front().Text().ToString();
     HeadlessApplication* const application = Headless();
     TextLocale* const locale = application ? application->GetTextLocale(text->front()) : nullptr;
     String caption;
-    if (locale != nullptr && !locale->GetText(TextOf((*text)[1]), caption))
-        Ravo::Omk::ReportFailure(MessengerError::kGeneralFailure, TextOf((*text)[1]));
+    if (locale != nullptr && !locale->GetText((*text)[1].Text().ToString(), caption))
+        Ravo::Omk::ReportFailure(MessengerError::kGeneralFailure, (*text)[1].Text().ToString());
     return caption;
 }
 
