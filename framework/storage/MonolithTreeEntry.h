@@ -2,6 +2,7 @@
 
 #include "framework/core/String.h"
 #include "framework/storage/MonolithStorageEngine.h"
+#include "framework/storage/ZobrChunkHeader.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,7 @@ public:
     // What every entry that the engine makes gets: readable, writeable, deletable.
     static constexpr std::uint32_t kNewAttributes = kReadable | kWriteable | kDeletable;
     // The chunk header that every entry's size includes.
-    static constexpr std::uint64_t kChunkHeaderSize = 20;
+    static constexpr std::uint64_t kChunkHeaderSize = ZobrChunkHeader::kSize;
 
     // The five flags of a handle or a Descriptor on an entry.
     struct Flags {

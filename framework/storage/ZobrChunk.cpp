@@ -372,9 +372,9 @@ bool ZobrChunk::UpdateChecksum()
             return ReportFailure(kNoOwner, m_ident.Text());
         std::uint8_t field[8];
         Stream(static_cast<void*>(field), 8, true).WriteU64(m_size);
-        written = WriteThrough(4, 8, field);
+        written = WriteThrough(ZobrChunkHeader::kSizeOffset, 8, field);
         Stream(static_cast<void*>(field), 4, true).WriteU32(m_crc);
-        written = written && WriteThrough(16, 4, field);
+        written = written && WriteThrough(ZobrChunkHeader::kCrcOffset, 4, field);
     }
     if (m_parent)
         m_parent->UpdateChecksum();

@@ -8,6 +8,9 @@ namespace Ravo::Omk {
 // u16 type, u16 id, u64 size (the whole chunk, header included), u32 flags, u32 CRC.
 struct ZobrChunkHeader {
     static constexpr std::uint32_t kSize = 20;
+    // Where the size and the CRC stand in the header.
+    static constexpr std::uint64_t kSizeOffset = 4;
+    static constexpr std::uint64_t kCrcOffset = 16;
     // Flags bit 0: the body is opaque data (CRC of the body); clear: child chunks (CRC of their headers).
     static constexpr std::uint32_t kDataFlag = 1;
 

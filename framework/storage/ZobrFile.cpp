@@ -336,29 +336,12 @@ bool ZobrFile::Verify()
 {
     if (!m_store)
         return ReportFailure(kNotOpen);
+    // The top level is walked as the children of a container whose checksum is the
+    // file header's; a last chunk may end exactly at the end of the file.
     std::uint64_t const size = m_store->Size();
-    CRC32 crc;
-    std::uint64_t offset = ZobrFileHeader::kSize;
-    // A last chunk may end exactly at the end of the file.
-    while (offset <= size && size - offset >= ZobrChunkHeader::kSize) {
-        std::uint8_t bytes[ZobrChunkHeader::kSize];
-        if (!m_store->Read(offset, sizeof bytes, bytes))
-            return ReportFailure(kTransferFailed);
-        crc.Update(bytes, sizeof bytes);
-        ZobrChunkHeader const header = ZobrChunkHeader::Parse(bytes);
-        if (!header.FitsIn(size - offset))
-            return ReportFailure(kBadLayout);
-        std::uint64_t const body = offset + ZobrChunkHeader::kSize;
-        std::uint64_t const bodySize = header.size - ZobrChunkHeader::kSize;
-        if (!(header.IsData() ? VerifyData(body, bodySize, header.crc) : VerifyChildren(body, bodySize, header.crc)))
-            return false;
-        offset += header.size;
-    }
-    if (offset != size)
+    if (size < ZobrFileHeader::kSize)
         return ReportFailure(kBadLayout);
-    if (crc.Value() != m_headerCrc)
-        return ReportFailure(kChecksumMismatch);
-    return true;
+    return VerifyChildren(ZobrFileHeader::kSize, size - ZobrFileHeader::kSize, m_headerCrc);
 }
 
 bool ZobrFile::VerifyData(std::uint64_t start, std::uint64_t length, std::uint32_t crc)
