@@ -106,8 +106,8 @@ bool MessengerRecursiveState::ReadScript()
         String name;
         unsigned event = 0;
         value.ReadString(name).ReadUnsigned(event);
-        auto const* const state = dynamic_cast<MessengerState const*>(m_subGraph->FindMessenger(name));
-        if (state == nullptr || state->Graph() != static_cast<StateGraph*>(m_subGraph)) {
+        Ravo::Omk::State const* const state = m_subGraph->FindScriptState(name);
+        if (state == nullptr) {
             ReportFailure(MessengerStateGraphError::kNoSuchSubGraphState, ErrorString().Append(name));
             return Fail(MessengerRecursiveStateError::kNoSuchState, *this, &name);
         }

@@ -50,11 +50,11 @@ public:
     // The number of the last state made, 256 before the first.
     std::uint32_t StateCounter() const { return m_stateCounter; }
 
-private:
     // The graph's own state of that name, or null when the child of that name is no state of
     // this graph.
     Ravo::Omk::State* FindScriptState(Ravo::Omk::String const& name);
 
+private:
     std::uint32_t m_stateCounter = kFirstStateCounter;
 };
 
