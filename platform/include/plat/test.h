@@ -75,4 +75,10 @@ std::string BackendName();
 // The native window of a visible top-level window (an X11 window id), or 0.
 std::uint64_t NativeWindowId(HWND window);
 
+// Movie services: makes a routine of <quicktime/qt.h>, by its name ("NewMovieTrack",
+// "AddMovieResource", ...), fail with an error on its next count calls.
+void FailMovieRoutine(const std::string& routine, int error, int count = 1);
+// The version that Gestalt('qtim') answers from now on.
+void SetMovieServicesVersion(long version);
+
 }
