@@ -140,6 +140,30 @@ void UpdateNaturalBox(QT::MovieRecord& movie)
         movie.box = natural;
 }
 
+bool MediaTimeAt(QT::TrackRecord const& track, std::int64_t time, std::int64_t& mediaTime)
+{
+    std::int64_t editStart = 0;
+    for (std::size_t i = 0; i < track.edits.size(); ++i) {
+        auto const& edit = track.edits[i];
+        auto const editEnd = editStart + edit.movieDuration;
+        bool const last = i + 1 == track.edits.size();
+        if (time < editEnd || (last && time == editEnd)) {
+            if (edit.IsEmpty() || time < editStart)
+                return false;
+            if (time == editEnd) {
+                mediaTime = edit.mediaStart + std::max<std::int64_t>(edit.mediaDuration - 1, 0);
+                return true;
+            }
+            mediaTime = edit.mediaStart
+                + static_cast<std::int64_t>(static_cast<Int128>(time - editStart) * edit.mediaDuration
+                    / std::max<std::int64_t>(edit.movieDuration, 1));
+            return true;
+        }
+        editStart = editEnd;
+    }
+    return false;
+}
+
 std::int64_t NextStep(QT::Track track, std::int64_t time, bool forward)
 {
     if (!track->IsVisual())

@@ -155,6 +155,9 @@ bool IsTrack(QT::Track track);
 // Step times of the visual tracks (rate > 0: the next after time; < 0: the previous
 // before it); -1 when there is none.
 std::int64_t NextStep(QT::Track track, std::int64_t time, bool forward);
+// The media time that a track shows at a movie time; false in an empty edit or past
+// the track's end (its end itself shows the last media time).
+bool MediaTimeAt(QT::TrackRecord const& track, std::int64_t time, std::int64_t& mediaTime);
 
 // The union of the visual tracks' sizes; a box that was the natural one follows it.
 void UpdateNaturalBox(QT::MovieRecord& movie);

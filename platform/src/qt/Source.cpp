@@ -2,7 +2,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/opt.h>
+#include <libavutil/log.h>
 }
 
 #include <algorithm>
@@ -156,6 +156,9 @@ std::int64_t Demuxer::Seek(void* opaque, std::int64_t offset, int whence)
 
 std::unique_ptr<Demuxer> Demuxer::Open(std::shared_ptr<FileSource> source, QT::OSErr& error)
 {
+    // Faults of a file are answered as errors; the libraries keep quiet about them.
+    static bool const s_quiet = (av_log_set_level(AV_LOG_QUIET), true);
+    (void)s_quiet;
     std::unique_ptr<Demuxer> demuxer(new Demuxer);
     demuxer->m_reader.source = std::move(source);
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
