@@ -81,9 +81,23 @@ std::unique_ptr<QT::TrackRecord> TrackOfStream(QT::Movie movie, AVFormatContext*
         return nullptr;
     if (stream->time_base.num <= 0 || stream->time_base.den <= 0)
         return nullptr;
-    if (video
-        && (parameters->width <= 0 || parameters->height <= 0 || parameters->width > kMaxDimension
-            || parameters->height > kMaxDimension))
+    TrackHeader const* header = nullptr;
+    for (auto const& each : atoms.tracks) {
+        if (each.trackId == static_cast<std::uint32_t>(stream->id))
+            header = &each;
+    }
+    // The display size: the track header's, else the coded size with its pixel aspect.
+    int width = header ? header->width : 0;
+    int height = header ? header->height : 0;
+    if (video && (width <= 0 || height <= 0)) {
+        AVRational const aspect = av_guess_sample_aspect_ratio(context, stream, nullptr);
+        width = parameters->width;
+        if (aspect.num > 0 && aspect.den > 0)
+            width = static_cast<int>(av_rescale(parameters->width, aspect.num, aspect.den));
+        height = parameters->height;
+    }
+    if (video && (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension
+                     || parameters->width > kMaxDimension || parameters->height > kMaxDimension))
         return nullptr;
 
     auto media = std::make_shared<QT::MediaRecord>();
@@ -111,22 +125,12 @@ std::unique_ptr<QT::TrackRecord> TrackOfStream(QT::Movie movie, AVFormatContext*
     track->movie = movie;
     track->media = media;
     if (video) {
-        AVRational const aspect = av_guess_sample_aspect_ratio(context, stream, nullptr);
-        track->width = parameters->width;
-        if (aspect.num > 0 && aspect.den > 0)
-            track->width = static_cast<int>(av_rescale(parameters->width, aspect.num, aspect.den));
-        track->height = parameters->height;
+        track->width = width;
+        track->height = height;
     }
-    for (auto const& header : atoms.tracks) {
-        if (header.trackId != static_cast<std::uint32_t>(stream->id))
-            continue;
-        track->enabled = header.enabled;
-        track->volume = header.volume;
-        if (video && header.width > 0 && header.height > 0 && header.width <= kMaxDimension
-            && header.height <= kMaxDimension) {
-            track->width = header.width;
-            track->height = header.height;
-        }
+    if (header) {
+        track->enabled = header->enabled;
+        track->volume = header->volume;
     }
     if (start > 0)
         track->edits.push_back({ Rescale(start, movie->scale, media->scale), -1, 0 });
@@ -229,10 +233,11 @@ OSErr NewMovieFromFile(Movie* movie, short fileRef, short*, StringPtr, short fla
     if (!demuxer)
         return SetError(error);
     auto* context = demuxer->Context();
-    if (avformat_find_stream_info(context, nullptr) < 0)
+    // QuickTime files describe their streams fully; other containers are probed.
+    bool const quickTime = demuxer->FormatName().rfind("mov", 0) == 0;
+    if (!quickTime && avformat_find_stream_info(context, nullptr) < 0)
         return SetError(invalidMovie);
-    auto const atoms = demuxer->FormatName().rfind("mov", 0) == 0 ? plat::qt::ReadMovieAtoms(*file)
-                                                                   : plat::qt::MovieAtoms {};
+    auto const atoms = quickTime ? plat::qt::ReadMovieAtoms(*file) : plat::qt::MovieAtoms {};
     auto created = std::make_unique<MovieRecord>();
     created->scale = plat::qt::ScaleOf(context, atoms);
     created->file = file;

@@ -8,12 +8,42 @@ namespace {
 
 // The 'BGRA' and 'RGBA' worlds have no alpha: their fourth byte stays 0. The 'ABGR'
 // and ARGB worlds are opaque.
+// Rows are converted in chunks through a local buffer, which the compiler turns into
+// vector code; the destination needs no alignment.
+constexpr int kChunk = 256;
+
+template <typename Pixel, Pixel (*Convert)(std::uint32_t)>
+void ConvertRow(std::uint32_t const* source, std::uint8_t* destination, int count)
+{
+    Pixel chunk[kChunk];
+    for (int done = 0; done < count; done += kChunk) {
+        int const n = count - done < kChunk ? count - done : kChunk;
+        for (int i = 0; i < n; ++i)
+            chunk[i] = Convert(source[done + i]);
+        std::memcpy(destination + std::size_t(done) * sizeof(Pixel), chunk, std::size_t(n) * sizeof(Pixel));
+    }
+}
+
+std::uint32_t AsBGRA(std::uint32_t p)
+{
+    return p & 0x00FFFFFFu;
+}
+
+std::uint16_t As555(std::uint32_t p)
+{
+    return static_cast<std::uint16_t>(((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F));
+}
+
+std::uint16_t As565(std::uint32_t p)
+{
+    return static_cast<std::uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+}
+
+// The 'BGRA' and 'RGBA' worlds have no alpha: their fourth byte stays 0. The 'ABGR'
+// and ARGB worlds are opaque.
 void ToBGRA(std::uint32_t const* source, std::uint8_t* destination, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        std::uint32_t const pixel = source[i] & 0x00FFFFFFu;
-        std::memcpy(destination + 4 * i, &pixel, 4);
-    }
+    ConvertRow<std::uint32_t, AsBGRA>(source, destination, count);
 }
 
 void ToRGBA(std::uint32_t const* source, std::uint8_t* destination, int count)
@@ -76,20 +106,12 @@ void ToBGR(std::uint32_t const* source, std::uint8_t* destination, int count)
 
 void To555(std::uint32_t const* source, std::uint8_t* destination, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        std::uint32_t const p = source[i];
-        auto const pixel = static_cast<std::uint16_t>(((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F));
-        std::memcpy(destination + 2 * i, &pixel, 2);
-    }
+    ConvertRow<std::uint16_t, As555>(source, destination, count);
 }
 
 void To565(std::uint32_t const* source, std::uint8_t* destination, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        std::uint32_t const p = source[i];
-        auto const pixel = static_cast<std::uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
-        std::memcpy(destination + 2 * i, &pixel, 2);
-    }
+    ConvertRow<std::uint16_t, As565>(source, destination, count);
 }
 
 // Indexed worlds use a fixed palette of a 6x6x6 colour cube: index 36 r + 6 g + b.

@@ -49,6 +49,7 @@ public:
         for (auto& cached : m_cache)
             av_frame_free(&cached.frame);
         av_frame_free(&m_decoded);
+        av_frame_free(&m_current);
         av_packet_free(&m_packet);
         avcodec_free_context(&m_decoder);
         sws_freeContext(m_scaler);
@@ -57,18 +58,21 @@ public:
     // The decoded frame of the sample that starts at a media time, or null.
     AVFrame const* FrameAt(std::int64_t time)
     {
+        if (time == m_currentTime)
+            return m_current;
         if (auto* cached = Cached(time))
             return cached;
+        // Forward within the group of pictures: decoded in passing, nothing kept.
         bool const ahead = m_position != kNone && time > m_position && !KeyFrameBetween(m_position, time);
         if (ahead) {
-            if (auto* frame = DecodeUntil(time))
+            if (auto* frame = DecodeUntil(time, false))
                 return frame;
         }
         // From the key frame before the sample; when the decoder begins later, from the one before that.
         auto key = KeyFrameAtOrBefore(time);
         for (int attempt = 0; attempt < kMaxSeeks && key >= 0; ++attempt) {
             Seek(m_media->frameTimes[static_cast<std::size_t>(key)]);
-            if (auto* frame = DecodeUntil(time))
+            if (auto* frame = DecodeUntil(time, true))
                 return frame;
             key = KeyFrameAtOrBefore(m_media->frameTimes[static_cast<std::size_t>(key)] - 1);
         }
@@ -96,8 +100,7 @@ public:
             return;
         bool const scaled = boxWidth != frame->width || boxHeight != frame->height;
         m_scaler = sws_getCachedContext(m_scaler, frame->width, frame->height, AVPixelFormat(frame->format), boxWidth,
-            boxHeight, AV_PIX_FMT_BGR0, (scaled ? SWS_BILINEAR : SWS_POINT) | SWS_BITEXACT | SWS_ACCURATE_RND, nullptr,
-            nullptr, nullptr);
+            boxHeight, AV_PIX_FMT_BGRA, scaled ? SWS_BILINEAR : SWS_POINT, nullptr, nullptr, nullptr);
         if (!m_scaler)
             return;
         m_scratch.resize(static_cast<std::size_t>(boxWidth) * static_cast<std::size_t>(boxHeight));
@@ -149,7 +152,8 @@ private:
         m_decoder->pkt_timebase = stream->time_base;
         m_packet = av_packet_alloc();
         m_decoded = av_frame_alloc();
-        return avcodec_open2(m_decoder, codec, nullptr) >= 0 && m_packet && m_decoded;
+        m_current = av_frame_alloc();
+        return avcodec_open2(m_decoder, codec, nullptr) >= 0 && m_packet && m_decoded && m_current;
     }
 
     AVFrame* Cached(std::int64_t time)
@@ -209,39 +213,45 @@ private:
     }
 
     // Decodes until the frame of a media time; the frame, or null when the stream ends
-    // or starts later.
-    AVFrame* DecodeUntil(std::int64_t time)
+    // or starts later. With keepAll every frame on the way goes into the cache.
+    AVFrame* DecodeUntil(std::int64_t time, bool keepAll)
     {
-        AVFrame* before = nullptr;
+        bool haveBefore = false;
         for (;;) {
             int const received = avcodec_receive_frame(m_decoder, m_decoded);
             if (received == 0) {
-                std::int64_t const frameTime = (m_decoded->best_effort_timestamp == AV_NOPTS_VALUE
-                        ? (m_decoded->pts == AV_NOPTS_VALUE ? 0 : m_decoded->pts)
-                        : m_decoded->best_effort_timestamp)
-                    * m_ticks;
+                auto const stamp = m_decoded->best_effort_timestamp != AV_NOPTS_VALUE ? m_decoded->best_effort_timestamp
+                    : m_decoded->pts != AV_NOPTS_VALUE                                 ? m_decoded->pts
+                                                                                       : 0;
+                std::int64_t const frameTime = stamp * m_ticks;
                 bool const first = m_position == kNone;
                 m_position = frameTime;
-                Keep(frameTime, m_decoded);
-                av_frame_unref(m_decoded);
+                if (frameTime > time) {
+                    // The sample has no frame of its own: the one before stands for it.
+                    Keep(frameTime, m_decoded);
+                    av_frame_unref(m_decoded);
+                    if (haveBefore)
+                        return m_current;
+                    return first ? nullptr : Cached(frameTime);
+                }
+                if (keepAll)
+                    Keep(frameTime, m_decoded);
+                av_frame_unref(m_current);
+                av_frame_move_ref(m_current, m_decoded);
+                m_currentTime = frameTime;
                 if (frameTime == time)
-                    return Cached(time);
-                if (frameTime > time)
-                    return before ? before : (first ? nullptr : Cached(frameTime));
-                before = Cached(frameTime);
+                    return m_current;
+                haveBefore = true;
                 continue;
             }
-            if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && m_drained))
-                return before;
-            if (received != AVERROR(EAGAIN))
-                return before;
+            if (received != AVERROR(EAGAIN) || m_drained)
+                return haveBefore ? m_current : nullptr;
             if (m_ended) {
                 avcodec_send_packet(m_decoder, nullptr);
                 m_drained = true;
                 continue;
             }
-            int const read = av_read_frame(m_demuxer->Context(), m_packet);
-            if (read < 0) {
+            if (av_read_frame(m_demuxer->Context(), m_packet) < 0) {
                 m_ended = true;
                 continue;
             }
@@ -256,6 +266,9 @@ private:
     AVCodecContext* m_decoder = nullptr;
     AVPacket* m_packet = nullptr;
     AVFrame* m_decoded = nullptr;
+    // The frame decoded last, and its time.
+    AVFrame* m_current = nullptr;
+    std::int64_t m_currentTime = kNone;
     SwsContext* m_scaler = nullptr;
     std::int64_t m_ticks = 1;
     // The time of the frame the decoder gave last.
