@@ -4,7 +4,7 @@
 #include "backend/sdl/SdlBackend.h"
 
 #include "core/CodePage.h"
-#include "user/KeyTable.h"
+#include "backend/sdl/SdlKeys.h"
 #include "user/WindowTable.h"
 
 #include <SDL.h>
@@ -209,7 +209,7 @@ private:
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            auto const key = user::KeyForScancode(event.key.keysym.scancode);
+            auto const key = KeyForSdlScancode(event.key.keysym.scancode);
             if (!key)
                 return;
             input.kind = InputEvent::Kind::Key;
