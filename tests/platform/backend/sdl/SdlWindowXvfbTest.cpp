@@ -1,18 +1,24 @@
 // Runs under Xvfb: a real native window opens, the window system's close request
-// reaches the window procedure as it would on Windows, and the window goes.
+// reaches the window procedure as it would on Windows, and the window goes; a presented
+// image reaches the native window; the audio sink pulls sound from its device.
+
+#include "backend/Backend.h"
 
 #include <plat/test.h>
 #include <win32/user.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <thread>
 #include <vector>
 
 // Last: its macros (None, Bool, Status) clash with names in the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -90,6 +96,77 @@ TEST(SdlWindowXvfbTest, RealWindowOpensReceivesACloseRequestAndIsDestroyed)
     XWindowAttributes attributes {};
     EXPECT_EQ(XGetWindowAttributes(display, native, &attributes), 0) << "the native window is still there";
     XCloseDisplay(display);
+    plat::test::Reset();
+}
+
+TEST(SdlWindowXvfbTest, APresentedImageReachesTheNativeWindow)
+{
+    plat::test::Reset("[display]\nbackend = sdl\n");
+    ASSERT_EQ(plat::test::BackendName(), "sdl");
+    WNDCLASSEXA description {};
+    description.cbSize = sizeof description;
+    description.lpfnWndProc = DefWindowProcA;
+    description.lpszClassName = "Xvfb Present";
+    ASSERT_NE(RegisterClassExA(&description), 0);
+    int const width = 64;
+    int const height = 48;
+    HWND const window = CreateWindowExA(0, "Xvfb Present", "Present", WS_POPUP | WS_VISIBLE, 30, 30, width, height, nullptr,
+        nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+
+    // The left half red, the right half blue.
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y * width + x)] = x < width / 2 ? 0xFFFF0000u : 0xFF0000FFu;
+    }
+    plat::backend::ClientImage const image { plat::backend::PixelLayout::Argb8888, width, height,
+        static_cast<std::size_t>(width) * 4, pixels.data() };
+    // The first present makes the window's renderer, which may give it a new native window.
+    plat::backend::Current().Present(window, image, {});
+    auto const native = static_cast<::Window>(plat::test::NativeWindowId(window));
+    ASSERT_NE(native, 0u);
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XSetErrorHandler(IgnoreErrors);
+    // The pixel of the native window as 0xRRGGBB, or none while it cannot be read.
+    auto const pixelAt = [&](int x, int y) -> long {
+        XImage* read = XGetImage(display, native, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (read == nullptr)
+            return -1;
+        long const value = static_cast<long>(XGetPixel(read, 0, 0) & 0xFFFFFF);
+        XDestroyImage(read);
+        return value;
+    };
+    bool const shown = PumpUntil([&] {
+        plat::backend::Current().Present(window, image, {});
+        XSync(display, False);
+        return pixelAt(5, 5) == 0xFF0000 && pixelAt(width - 5, height - 5) == 0x0000FF;
+    });
+    EXPECT_TRUE(shown) << "read back " << std::hex << pixelAt(5, 5) << " and " << pixelAt(width - 5, height - 5);
+    XCloseDisplay(display);
+    DestroyWindow(window);
+    plat::test::Reset();
+}
+
+TEST(SdlWindowXvfbTest, TheAudioSinkPullsFromItsDevice)
+{
+    plat::test::Reset("[display]\nbackend = sdl\n");
+    ASSERT_EQ(plat::test::BackendName(), "sdl");
+    auto& backend = plat::backend::Current();
+    std::atomic<std::size_t> pulled { 0 };
+    ASSERT_TRUE(backend.OpenAudio({ 22050, plat::backend::SampleFormat::S16, 2 },
+        [&pulled](std::uint8_t*, std::size_t bytes) { pulled += bytes; }));
+    EXPECT_FALSE(backend.OpenAudio({ 22050, plat::backend::SampleFormat::S16, 2 }, [](std::uint8_t*, std::size_t) { }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pulled.load(), 0u) << "pulled while paused";
+    backend.PauseAudio(false);
+    EXPECT_TRUE(PumpUntil([&] { return pulled.load() > 0; })) << "no pull from the device";
+    backend.CloseAudio();
+    std::size_t const afterClose = pulled.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pulled.load(), afterClose) << "pulled after close";
     plat::test::Reset();
 }
 
