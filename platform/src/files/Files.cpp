@@ -219,30 +219,19 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMo
         struct stat status {};
         base = fstat(descriptor, &status) == 0 ? status.st_size : -1;
     } else if (moveMethod != FILE_BEGIN) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
+        return Fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
     }
-    if (base < 0) {
-        SetLastError(ErrorOf(errno));
-        return INVALID_SET_FILE_POINTER;
-    }
+    if (base < 0)
+        return Fail(ErrorOf(errno), INVALID_SET_FILE_POINTER);
     std::int64_t target = 0;
-    if (__builtin_add_overflow(base, distance, &target)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (target < 0) {
-        SetLastError(ERROR_NEGATIVE_SEEK);
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (distanceToMoveHigh == nullptr && target > 0xFFFFFFFFLL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (lseek(descriptor, target, SEEK_SET) < 0) {
-        SetLastError(ErrorOf(errno));
-        return INVALID_SET_FILE_POINTER;
-    }
+    if (__builtin_add_overflow(base, distance, &target))
+        return Fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
+    if (target < 0)
+        return Fail(ERROR_NEGATIVE_SEEK, INVALID_SET_FILE_POINTER);
+    if (distanceToMoveHigh == nullptr && target > 0xFFFFFFFFLL)
+        return Fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
+    if (lseek(descriptor, target, SEEK_SET) < 0)
+        return Fail(ErrorOf(errno), INVALID_SET_FILE_POINTER);
     if (distanceToMoveHigh != nullptr)
         *distanceToMoveHigh = static_cast<LONG>(target >> 32);
     auto const low = static_cast<DWORD>(target);

@@ -119,10 +119,8 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
     CountCall("GetFileAttributesA");
     ResolvedPath resolved;
     auto const error = ResolveExisting(fileName, resolved);
-    if (error != ERROR_SUCCESS) {
-        SetLastError(error);
-        return INVALID_FILE_ATTRIBUTES;
-    }
+    if (error != ERROR_SUCCESS)
+        return Fail(error, INVALID_FILE_ATTRIBUTES);
     return AttributesOf(resolved.status.st_mode, resolved.name, *resolved.drive);
 }
 

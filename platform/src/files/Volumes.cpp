@@ -39,10 +39,8 @@ Drive* DriveWithMedia(char const* root)
     auto* const drive = DriveOfRoot(root, error);
     if (drive != nullptr && !drive->HasMedia())
         error = ERROR_NOT_READY;
-    if (error != ERROR_SUCCESS) {
-        SetLastError(error);
-        return nullptr;
-    }
+    if (error != ERROR_SUCCESS)
+        return Fail(error, nullptr);
     return drive;
 }
 
@@ -72,10 +70,8 @@ HANDLE OpenDevice(char const* path)
 {
     std::string_view const name = path + 4;
     auto const* const drive = name.size() == 2 && name[1] == ':' ? DriveTable::Current().Find(name[0]) : nullptr;
-    if (drive != nullptr) {
-        SetLastError(ERROR_SUCCESS);
-        return HandleTable::Current().Add(std::make_shared<DriveDevice>(drive->letter));
-    }
+    if (drive != nullptr)
+        return Fail(ERROR_SUCCESS, HandleTable::Current().Add(std::make_shared<DriveDevice>(drive->letter)));
     return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
 }
 
