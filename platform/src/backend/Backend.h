@@ -2,6 +2,8 @@
 // The window system behind the window table. The headless backend keeps windows as
 // layer state only and delivers the events that tests inject; the SDL backend gives
 // each visible top-level window a real window and turns its events into messages.
+// Each backend also shows client images and plays sound: the headless one into memory
+// that tests read, the SDL one on the display and the sound device.
 
 #include "user/Input.h"
 
