@@ -4,6 +4,7 @@
 #include "framework/core/ErrorHandle.h"
 #include "framework/core/ErrorSearchCriterion.h"
 #include "framework/core/ErrorSystem.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceSystem.h"
 #include "framework/core/TextHelpers.h"
 
@@ -71,13 +72,7 @@ ErrorHandle* ErrorEngine::Report(ErrorId code, String const* message)
 
 ErrorEngine* CreateErrorEngine(ErrorEngine* given)
 {
-    ErrorEngine* engine = given ? given : new ErrorEngine(DefaultResourceName("Error Engine"));
-    if (!CreateResourceEngine(engine)) {
-        if (!given)
-            delete engine;
-        return nullptr;
-    }
-    return engine;
+    return CreateOnBase(given, CreateResourceEngine, DefaultResourceName("Error Engine"));
 }
 
 }

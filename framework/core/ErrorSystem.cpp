@@ -4,6 +4,7 @@
 #include "framework/core/ErrorEngine.h"
 #include "framework/core/ErrorHandle.h"
 #include "framework/core/ErrorSearchCriterion.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/TextHelpers.h"
 
 namespace Ravo::Omk {
@@ -130,13 +131,7 @@ void ErrorSystem::DropOldest()
 
 ErrorSystem* CreateErrorSystem(ErrorSystem* given)
 {
-    ErrorSystem* system = given ? given : new ErrorSystem(DefaultResourceName("Error System"));
-    if (!CreateResourceSystem(system)) {
-        if (!given)
-            delete system;
-        return nullptr;
-    }
-    return system;
+    return CreateOnBase(given, CreateResourceSystem, DefaultResourceName("Error System"));
 }
 
 }

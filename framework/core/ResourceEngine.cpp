@@ -3,6 +3,7 @@
 #include "framework/core/Error.h"
 #include "framework/core/LinkedChain.h"
 #include "framework/core/Resource.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceHandle.h"
 #include "framework/core/ResourceSearchCriterion.h"
 #include "framework/core/ResourceSystem.h"
@@ -256,14 +257,10 @@ bool ResourceEngine::ReleaseForShutdown(ResourceHandle* handle)
 
 ResourceEngine* CreateResourceEngine(ResourceEngine* given)
 {
-    ResourceEngine* engine = given ? given : new ResourceEngine(0, DefaultResourceName("Resource Engine"));
-    if (!engine->Initialise()) {
-        ReportFailure(ResourceEngineError::kInitialiseFailed, engine->Name());
-        if (!given)
-            delete engine;
-        return nullptr;
-    }
-    return engine;
+    auto const initialise = [](ResourceEngine* engine) {
+        return engine->Initialise() || ReportFailure(ResourceEngineError::kInitialiseFailed, engine->Name());
+    };
+    return CreateOnBase(given, initialise, 0, DefaultResourceName("Resource Engine"));
 }
 
 bool DestroyResourceEngine(ResourceEngine* engine)

@@ -3,6 +3,7 @@
 #include "framework/core/Error.h"
 #include "framework/core/LinkedChain.h"
 #include "framework/core/Resource.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceEngine.h"
 #include "framework/core/ResourceHandle.h"
 #include "framework/core/ResourceSearchCriterion.h"
@@ -348,14 +349,10 @@ void ResourceSystem::ForceOut(ResourceHandle* handle)
 
 ResourceSystem* CreateResourceSystem(ResourceSystem* given)
 {
-    ResourceSystem* system = given ? given : new ResourceSystem(0, DefaultResourceName("Resource System"));
-    if (!system->Initialise()) {
-        ReportFailure(ResourceSystemError::kInitialiseFailed, system->Name());
-        if (!given)
-            delete system;
-        return nullptr;
-    }
-    return system;
+    auto const initialise = [](ResourceSystem* system) {
+        return system->Initialise() || ReportFailure(ResourceSystemError::kInitialiseFailed, system->Name());
+    };
+    return CreateOnBase(given, initialise, 0, DefaultResourceName("Resource System"));
 }
 
 bool DestroyResourceSystem(ResourceSystem* system)

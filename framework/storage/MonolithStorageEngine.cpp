@@ -1,6 +1,7 @@
 #include "framework/storage/MonolithStorageEngine.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceSystem.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/storage/Directory.h"
@@ -294,15 +295,8 @@ bool MonolithStorageEngine::DeleteHandle(ResourceHandle* handle, Resource* resou
 
 MonolithStorageEngine* CreateMonolithStorageEngine(MonolithStorageEngine* given)
 {
-    MonolithStorageEngine* engine = given;
-    if (!engine)
-        engine = new MonolithStorageEngine(MonolithStorageEngine::kId, DefaultResourceName("Monolith Storage Engine"));
-    if (!CreateZobrStorageEngine(engine)) {
-        if (!given)
-            delete engine;
-        return nullptr;
-    }
-    return engine;
+    return CreateOnBase(given, CreateZobrStorageEngine, MonolithStorageEngine::kId,
+                        DefaultResourceName("Monolith Storage Engine"));
 }
 
 }

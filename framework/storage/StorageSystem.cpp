@@ -1,6 +1,7 @@
 #include "framework/storage/StorageSystem.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceEngine.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/storage/Directory.h"
@@ -248,13 +249,7 @@ bool StorageSystem::PreClose(ResourceHandle* handle, ResourceEngine* engine, Res
 
 StorageSystem* CreateStorageSystem(StorageSystem* given)
 {
-    StorageSystem* system = given ? given : new StorageSystem(kStorageSystemId, DefaultResourceName("Storage System"));
-    if (!CreateResourceSystem(system)) {
-        if (!given)
-            delete system;
-        return nullptr;
-    }
-    return system;
+    return CreateOnBase(given, CreateResourceSystem, kStorageSystemId, DefaultResourceName("Storage System"));
 }
 
 StorageSystem* StorageSystemOf(ResourceHandle const* handle)

@@ -1,6 +1,7 @@
 #include "framework/storage/Win32StorageEngine.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceSystem.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/core/Win32Calls.h"
@@ -290,14 +291,7 @@ String Win32StorageEngine::ResolveVolumeName(String const& name)
 
 Win32StorageEngine* CreateWin32StorageEngine(Win32StorageEngine* given)
 {
-    Win32StorageEngine* engine =
-        given ? given : new Win32StorageEngine(kWin32StorageEngineId, DefaultResourceName("Win32 Storage Engine"));
-    if (!CreateStorageEngine(engine)) {
-        if (!given)
-            delete engine;
-        return nullptr;
-    }
-    return engine;
+    return CreateOnBase(given, CreateStorageEngine, kWin32StorageEngineId, DefaultResourceName("Win32 Storage Engine"));
 }
 
 String NativeEntryPath(DirectoryHandle& directory, String const& name)

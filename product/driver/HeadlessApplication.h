@@ -54,7 +54,6 @@ public:
 
     Ravo::Omk::ErrorSystem* GetErrorSystem() override { return m_errorSystem; }
     Ravo::Omk::StorageSystem* GetStorageSystem() override { return m_storageSystem; }
-    Ravo::Omk::TimerSystem* GetTimerSystem() override { return nullptr; }
 
     // The headless run stands in for a viewport without a drawing tree.
     bool HasViewport() override { return true; }
