@@ -20,10 +20,8 @@ ErrorEngine::~ErrorEngine() = default;
 ResourceHandle* ErrorEngine::NewHandle(ResourceSearchCriterion const& criterion, Resource*)
 {
     auto const* errorCriterion = dynamic_cast<ErrorSearchCriterion const*>(&criterion);
-    if (!errorCriterion || !errorCriterion->m_code) {
-        ReportFailure(ErrorEngineError::kNoCode);
-        return nullptr;
-    }
+    if (!errorCriterion || !errorCriterion->m_code)
+        return ReportFailureNull(ErrorEngineError::kNoCode);
     ErrorHandle* report = Report(*errorCriterion->m_code, errorCriterion->m_context);
     if (!report)
         ReportFailure(ErrorEngineError::kReportFailed);
@@ -59,8 +57,7 @@ ErrorHandle* ErrorEngine::Report(ErrorId code, String const* message)
     ResourceSystem* system = System();
     if (!system) {
         delete report;
-        ReportFailure(ResourceSystemError::kNoSystem);
-        return nullptr;
+        return ReportFailureNull(ResourceSystemError::kNoSystem);
     }
     // One reference that no Error holds keeps the report after its reporter is gone.
     if (!system->Reopen(report, nullptr)) {

@@ -36,19 +36,13 @@ ResourceHandle* ResourceEngine::NewHandle(ResourceSearchCriterion const&, Resour
 ResourceHandle* ResourceEngine::Open(ResourceSearchCriterion const& criterion, ResourceSystem* system,
                                      Resource* resource)
 {
-    if (!system || !m_system || system->Id() != m_system->Id()) {
-        ReportFailure(ResourceEngineError::kWrongSystem, m_name);
-        return nullptr;
-    }
-    if (!PreOpen(criterion, resource)) {
-        ReportFailure(ResourceEngineError::kPreOpenRefused, m_name);
-        return nullptr;
-    }
+    if (!system || !m_system || system->Id() != m_system->Id())
+        return ReportFailureNull(ResourceEngineError::kWrongSystem, m_name);
+    if (!PreOpen(criterion, resource))
+        return ReportFailureNull(ResourceEngineError::kPreOpenRefused, m_name);
     ResourceHandle* handle = NewHandle(criterion, resource);
-    if (!handle) {
-        ReportFailure(ResourceEngineError::kNewHandleFailed, m_name);
-        return nullptr;
-    }
+    if (!handle)
+        return ReportFailureNull(ResourceEngineError::kNewHandleFailed, m_name);
     if (!PostOpen(criterion, resource, handle)) {
         ReportFailure(ResourceEngineError::kPostOpenRefused, m_name);
         system->Close(handle, resource);
@@ -64,19 +58,13 @@ ResourceHandle* ResourceEngine::NewReopenHandle(ResourceHandle* handle, Resource
 
 ResourceHandle* ResourceEngine::Reopen(ResourceHandle* handle, ResourceSystem* system, Resource* resource)
 {
-    if (!system || !m_system || system->Id() != m_system->Id()) {
-        ReportFailure(ResourceEngineError::kWrongSystem, m_name);
-        return nullptr;
-    }
-    if (!PreReopen(handle, resource)) {
-        ReportFailure(ResourceEngineError::kPreReopenRefused, m_name);
-        return nullptr;
-    }
+    if (!system || !m_system || system->Id() != m_system->Id())
+        return ReportFailureNull(ResourceEngineError::kWrongSystem, m_name);
+    if (!PreReopen(handle, resource))
+        return ReportFailureNull(ResourceEngineError::kPreReopenRefused, m_name);
     ResourceHandle* result = NewReopenHandle(handle, resource);
-    if (!result) {
-        ReportFailure(ResourceEngineError::kNewReopenHandleFailed, m_name);
-        return nullptr;
-    }
+    if (!result)
+        return ReportFailureNull(ResourceEngineError::kNewReopenHandleFailed, m_name);
     if (!PostReopen(handle, resource, result)) {
         ReportFailure(ResourceEngineError::kPostReopenRefused, m_name);
         // The system takes the new reference only after this step, so closing the

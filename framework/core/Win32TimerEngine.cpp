@@ -58,8 +58,7 @@ ResourceHandle* Win32TimerEngine::NewHandle(ResourceSearchCriterion const& crite
         handle = new Win32LowTimerHandle(this);
         break;
     default:
-        ReportFailure(TimerSystemError::kUnknownPrecision, Name());
-        return nullptr;
+        return ReportFailureNull(TimerSystemError::kUnknownPrecision, Name());
     }
     // The scale first, so that the period is read in it.
     if (timerCriterion->TimeScale() != nullptr)

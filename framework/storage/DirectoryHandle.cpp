@@ -27,10 +27,8 @@ template <class T>
 T* OpenForCopy(StorageSystem* system, StorageSearchCriterion const& criterion)
 {
     ResourceHandle* handle = system->Open(criterion, nullptr);
-    if (!handle) {
-        ReportFailure(ResourceSystemError::kOpenFailed);
-        return nullptr;
-    }
+    if (!handle)
+        return ReportFailureNull(ResourceSystemError::kOpenFailed);
     T* typed = dynamic_cast<T*>(handle);
     if (!typed) {
         ReportFailure(ResourceSystemError::kNoHandle, "Destination");

@@ -53,10 +53,8 @@ Result Forward(Handle* handle, Result (Handle::*op)(Parameters...), Result none,
 template <class Handle, class... Parameters, class... Arguments>
 String const* ForwardText(Handle* handle, String const& (Handle::*op)(Parameters...), Arguments&&... arguments)
 {
-    if (!handle) {
-        ReportFailure(ResourceSystemError::kNoHandle);
-        return nullptr;
-    }
+    if (!handle)
+        return ReportFailureNull(ResourceSystemError::kNoHandle);
     return &(handle->*op)(std::forward<Arguments>(arguments)...);
 }
 

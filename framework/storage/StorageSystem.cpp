@@ -40,16 +40,13 @@ ResourceHandle* StorageSystem::Open(ResourceSearchCriterion const& criterion, Re
             break;
         }
     }
-    ReportFailure(StorageSystemError::kBadKind);
-    return nullptr;
+    return ReportFailureNull(StorageSystemError::kBadKind);
 }
 
 ResourceHandle* StorageSystem::OpenVolume(StorageSearchCriterion const& criterion, Resource* resource)
 {
-    if (!criterion.m_name && !criterion.m_archiveFile && !criterion.m_sourceVolume) {
-        ReportFailure(StorageSystemError::kNoName);
-        return nullptr;
-    }
+    if (!criterion.m_name && !criterion.m_archiveFile && !criterion.m_sourceVolume)
+        return ReportFailureNull(StorageSystemError::kNoName);
     if (criterion.m_sourceVolume)
         return Reopen(criterion.m_sourceVolume, resource);
     if (VolumeHandle* open = FindOpenVolume(criterion))
@@ -90,10 +87,8 @@ ResourceHandle* StorageSystem::OpenDirectory(StorageSearchCriterion const& crite
     if (criterion.m_sourceDirectory) {
         existing = criterion.m_sourceDirectory;
     } else if (criterion.m_parent) {
-        if (!criterion.m_name) {
-            ReportFailure(StorageSystemError::kNoName);
-            return nullptr;
-        }
+        if (!criterion.m_name)
+            return ReportFailureNull(StorageSystemError::kNoName);
         for (DirectoryHandle* child : criterion.m_parent->ChildDirectories()) {
             if (SameName(child->FullName(false, false), *criterion.m_name)) {
                 existing = child;
@@ -107,13 +102,10 @@ ResourceHandle* StorageSystem::OpenDirectory(StorageSearchCriterion const& crite
         if (!existing)
             return ResourceSystem::Open(criterion, resource);
     } else {
-        ReportFailure(StorageSystemError::kNoParent);
-        return nullptr;
+        return ReportFailureNull(StorageSystemError::kNoParent);
     }
-    if (criterion.m_mayCreate && !criterion.m_mayOpenExisting) {
-        ReportFailure(StorageSystemError::kAlreadyOpen);
-        return nullptr;
-    }
+    if (criterion.m_mayCreate && !criterion.m_mayOpenExisting)
+        return ReportFailureNull(StorageSystemError::kAlreadyOpen);
     return Reopen(existing, resource);
 }
 
@@ -121,14 +113,10 @@ ResourceHandle* StorageSystem::OpenFile(StorageSearchCriterion const& criterion,
 {
     // A file handle is never shared here; the engines apply the share rule.
     if (!criterion.m_sourceFile) {
-        if (!criterion.m_parent) {
-            ReportFailure(StorageSystemError::kNoParent);
-            return nullptr;
-        }
-        if (!criterion.m_name) {
-            ReportFailure(StorageSystemError::kNoName);
-            return nullptr;
-        }
+        if (!criterion.m_parent)
+            return ReportFailureNull(StorageSystemError::kNoParent);
+        if (!criterion.m_name)
+            return ReportFailureNull(StorageSystemError::kNoName);
     }
     return ResourceSystem::Open(criterion, resource);
 }

@@ -28,6 +28,7 @@ using Ravo::Omk::BasicVector;
 using Ravo::Omk::ErrorId;
 using Ravo::Omk::Path;
 using Ravo::Omk::ReportFailure;
+using Ravo::Omk::ReportFailureNull;
 using Ravo::Omk::StateGraph;
 using Ravo::Omk::String;
 
@@ -114,8 +115,7 @@ TextLocale* HeadlessApplication::GetTextLocale(Fragment const& name)
     auto* const locale = new TextLocale;
     if (!locale->Load(path)) {
         delete locale;
-        ReportFailure(MessengerError::kGeneralFailure, file);
-        return nullptr;
+        return ReportFailureNull(MessengerError::kGeneralFailure, file);
     }
     m_locales[file] = locale;
     return locale;
