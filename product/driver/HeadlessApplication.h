@@ -37,11 +37,12 @@ public:
     ~HeadlessApplication() override;
 
     // Looks the name up in the game folder HD0:/ and then on the disc CD0:/, or only in the
-    // one its location argument names («HD» or «CD»). False after Messenger 25 (context: the
-    // name) when no such file exists.
+    // one its location argument names («HD» or «CD»). False after
+    // MessengerError::kGeneralFailure (context: the name) when no such file exists.
     bool FindFile(Fragment const& name, Ravo::Omk::Path& path) override;
     // The locale table of that file name, loaded on first use and kept; null after
-    // Messenger 25 (context: the name) when it cannot be found or loaded.
+    // MessengerError::kGeneralFailure (context: the name) when it cannot be found or
+    // loaded.
     TextLocale* GetTextLocale(Fragment const& name);
 
     // Writes the line of the run's trace; the base writes it to the standard output.
@@ -59,14 +60,15 @@ public:
     bool HasViewport() override { return true; }
     GraphicalControl* GetRootControl() override { return nullptr; }
     // Makes each control that the key's values name from the script, as the multimedia
-    // application does, without a drawing tree. False after Messenger 25 when a value
-    // cannot be read or names no control.
+    // application does, without a drawing tree. False after MessengerError::kGeneralFailure
+    // when a value cannot be read or names no control.
     bool CreateChildControls(Script* script, Ravo::Omk::String const& section, Ravo::Omk::String const& key,
                              Messenger* parent, Ravo::Omk::BasicVector<Control*>& controls,
                              GraphicalControl* drawingParent) override;
 
     // The application's frame step, then the end of the run when the graph stands in an end
-    // state (after Messenger 25 for the built-in one) or the updates are used up.
+    // state (after MessengerError::kGeneralFailure for the built-in one) or the updates are
+    // used up.
     void RunFrame() override;
 
 protected:
