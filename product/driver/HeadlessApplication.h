@@ -9,6 +9,7 @@
 #include "framework/core/NameLess.h"
 
 #include <cstdint>
+#include <memory>
 
 class ReplayControl;
 class TextLocale;
@@ -84,7 +85,7 @@ protected:
 
 private:
     class TraceErrorEngine;
-    using Locales = Ravo::Omk::BasicMap<Ravo::Omk::String, TextLocale*, Ravo::Omk::NameLess>;
+    using Locales = Ravo::Omk::BasicMap<Ravo::Omk::String, std::unique_ptr<TextLocale>, Ravo::Omk::NameLess>;
 
     bool ReadEvents();
     // Prints the heading and the lines of the step when there are any.
