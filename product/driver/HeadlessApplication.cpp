@@ -16,6 +16,7 @@
 #include "framework/storage/Path.h"
 #include "framework/storage/StorageSystem.h"
 #include "framework/storage/Win32StorageEngine.h"
+#include "product/driver/ErrorNames.h"
 #include "product/driver/ReplayControl.h"
 
 #include <plat/codepage.h>
@@ -55,7 +56,7 @@ BasicVector<String> Roots(String const& location)
 
 }
 
-// Traces every report: its code in hexadecimal and its context.
+// Traces every report: its code by name (in hexadecimal when it has none) and its context.
 class HeadlessApplication::TraceErrorEngine : public Ravo::Omk::ErrorEngine {
 public:
     explicit TraceErrorEngine(HeadlessApplication& application)
@@ -66,9 +67,14 @@ public:
 
     Ravo::Omk::ErrorHandle* Report(ErrorId code, String const* message) override
     {
-        char text[32];
-        Ravo::Omk::FormatText(text, sizeof text, "error 0x%016llX", static_cast<unsigned long long>(code));
-        String line(text);
+        String line("error ");
+        if (char const* const name = ErrorCodeName(code)) {
+            line += name;
+        } else {
+            char text[24];
+            Ravo::Omk::FormatText(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(code));
+            line += text;
+        }
         if (message != nullptr)
             line += " " + *message;
         m_application.Trace(line);
