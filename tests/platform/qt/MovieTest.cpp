@@ -1,4 +1,4 @@
-#include "tests/platform/movies/MovieTest.h"
+#include "tests/platform/qt/MovieTest.h"
 
 #include <plat/test.h>
 

@@ -1,7 +1,7 @@
 // Movie files: specifications, opening, what a file's movie holds, broken files,
 // writing the in-memory sound movie and reading it back.
 
-#include "tests/platform/movies/MovieTest.h"
+#include "tests/platform/qt/MovieTest.h"
 
 #include "qt/Model.h"
 

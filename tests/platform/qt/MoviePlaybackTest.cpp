@@ -1,7 +1,7 @@
 // Playing movies into off-screen worlds: every frame exact in each world format,
 // steps and seeks both ways, boxes that scale and clip, and what is left alone.
 
-#include "tests/platform/movies/MovieTest.h"
+#include "tests/platform/qt/MovieTest.h"
 
 #include <plat/test.h>
 

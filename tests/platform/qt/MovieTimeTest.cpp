@@ -1,7 +1,7 @@
 // Movie time on the layer's clock: rates, the end, loops, controllers, step times,
 // and the edits that join, insert and stretch tracks.
 
-#include "tests/platform/movies/MovieTest.h"
+#include "tests/platform/qt/MovieTest.h"
 
 #include "qt/Model.h"
 
