@@ -15,6 +15,8 @@
 namespace plat::qt {
 
 class VideoPlayer;
+class SoundPlayer;
+struct DecodedSound;
 
 __extension__ typedef __int128 Int128;
 
@@ -61,6 +63,8 @@ struct QT::MediaRecord {
     TimeValue durationPerSample = 0;
     std::vector<std::uint8_t> description;
     bool editing = false;
+    // The samples decoded for the mixer, once a track plays them.
+    std::shared_ptr<plat::qt::DecodedSound> decoded;
 
     bool IsVisual() const { return type == VideoMediaType; }
     bool IsAudible() const { return type == SoundMediaType; }
@@ -76,6 +80,7 @@ struct QT::TrackRecord {
     int width = 0;
     int height = 0;
     std::unique_ptr<plat::qt::VideoPlayer> player;
+    std::unique_ptr<plat::qt::SoundPlayer> sound;
 
     TrackRecord();
     ~TrackRecord();
@@ -107,6 +112,8 @@ struct QT::MovieRecord {
     GDHandle device = nullptr;
     bool looping = false;
     bool redraw = true;
+    // Changes at every jump of the time base: the sound queued ahead is then stale.
+    std::uint64_t generation = 0;
     MovieController controller = nullptr;
     TimeBaseRecord timeBase;
     // The file the movie was read from (kept open by its media).

@@ -202,6 +202,7 @@ void QT::MovieRecord::Anchor(std::int64_t time, Fixed newRate)
     anchorClock = plat::qt::ClockNow();
     rate = newRate;
     redraw = true;
+    ++generation;
 }
 
 std::int64_t QT::TrackRecord::Duration() const

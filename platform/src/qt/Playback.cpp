@@ -6,6 +6,7 @@
 
 #include "qt/Model.h"
 #include "qt/PixelRows.h"
+#include "qt/Sound.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -313,6 +314,7 @@ void DrawTrack(QT::Movie movie, QT::TrackRecord& track, std::int64_t time)
 
 void ServiceMovie(QT::Movie movie)
 {
+    ServiceSound(movie);
     if (!movie->active)
         return;
     if (movie->world && movie->world->pixels) {
@@ -328,6 +330,7 @@ void ServiceMovie(QT::Movie movie)
 void ReleasePlayer(QT::Track track)
 {
     track->player.reset();
+    track->sound.reset();
 }
 
 }
