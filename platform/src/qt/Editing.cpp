@@ -53,6 +53,17 @@ std::int64_t MovieTimeIn(Edit const& edit, std::int64_t editStart, std::int64_t 
     return editStart + static_cast<std::int64_t>((product + edit.mediaDuration - 1) / edit.mediaDuration);
 }
 
+// The media time that a time into a non-empty edit maps to, rounded down: the inverse
+// of MovieTimeIn, so that the movie time of a sample s is after the time exactly when
+// s is after this.
+std::int64_t MediaFloor(Edit const& edit, std::int64_t intoEdit)
+{
+    if (edit.movieDuration <= 0)
+        return edit.mediaStart;
+    return edit.mediaStart
+        + static_cast<std::int64_t>(static_cast<Int128>(intoEdit) * edit.mediaDuration / edit.movieDuration);
+}
+
 // Splits the edit list so that an edit begins at a time (inside the track); returns
 // the index of that edit (the list's size when the time is the end).
 std::size_t SplitAt(std::vector<Edit>& edits, std::int64_t time)
@@ -179,23 +190,23 @@ std::int64_t NextStep(QT::Track track, std::int64_t time, bool forward)
                 if (editStart > time) {
                     candidate = editStart;
                 } else {
-                    // The first frame inside the edit whose movie time is after the time.
+                    // The first frame inside the edit whose movie time is after the time: the
+                    // movie time of s is after it exactly when s is after this media time.
                     auto first = std::upper_bound(times.begin(), times.end(), edit.mediaStart);
                     auto last = std::lower_bound(first, times.end(), edit.mediaStart + edit.mediaDuration);
-                    auto found = std::partition_point(
-                        first, last, [&](std::int64_t s) { return MovieTimeIn(edit, editStart, s) <= time; });
-                    if (found != last)
+                    auto found = std::upper_bound(first, last, MediaFloor(edit, time - editStart));
+                    if (found != last && edit.mediaDuration > 0)
                         candidate = MovieTimeIn(edit, editStart, *found);
                 }
                 if (candidate > time && candidate < editEnd && (best < 0 || candidate < best))
                     best = candidate;
             } else if (!forward && editStart < time) {
                 std::int64_t candidate = editStart;
+                // The last frame whose movie time is before the time.
                 auto first = std::upper_bound(times.begin(), times.end(), edit.mediaStart);
                 auto last = std::lower_bound(first, times.end(), edit.mediaStart + edit.mediaDuration);
-                auto found = std::partition_point(
-                    first, last, [&](std::int64_t s) { return MovieTimeIn(edit, editStart, s) < time; });
-                if (found != first)
+                auto found = std::upper_bound(first, last, MediaFloor(edit, time - editStart - 1));
+                if (found != first && edit.mediaDuration > 0)
                     candidate = std::max(candidate, MovieTimeIn(edit, editStart, *(found - 1)));
                 best = std::max(best, candidate);
             }

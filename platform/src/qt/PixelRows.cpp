@@ -127,6 +127,19 @@ void ToIndexed(std::uint32_t const* source, std::uint8_t* destination, int count
 
 }
 
+void ClearFourthBytes(std::uint8_t* pixels, int count)
+{
+    std::uint32_t chunk[kChunk];
+    for (int done = 0; done < count; done += kChunk) {
+        int const n = count - done < kChunk ? count - done : kChunk;
+        auto* at = pixels + std::size_t(done) * 4;
+        std::memcpy(chunk, at, std::size_t(n) * 4);
+        for (int i = 0; i < n; ++i)
+            chunk[i] &= 0x00FFFFFFu;
+        std::memcpy(at, chunk, std::size_t(n) * 4);
+    }
+}
+
 RowWriter RowWriterFor(QT::OSType format)
 {
     switch (format) {

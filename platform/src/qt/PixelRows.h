@@ -13,4 +13,7 @@ namespace plat::qt {
 using RowWriter = void (*)(std::uint32_t const* source, std::uint8_t* destination, int count);
 RowWriter RowWriterFor(QT::OSType format);
 
+// Sets the fourth byte of each of count 32-bit pixels to 0, in place.
+void ClearFourthBytes(std::uint8_t* pixels, int count);
+
 }

@@ -11,6 +11,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -27,6 +28,40 @@ constexpr std::size_t kMaxCachedFrames = 64;
 constexpr std::size_t kCacheBytes = std::size_t(32) << 20;
 // Seeks tried before a frame is given up.
 constexpr int kMaxSeeks = 3;
+
+// The FFmpeg format of a world format that the scaler writes itself.
+AVPixelFormat DirectFormat(QT::OSType format)
+{
+    switch (format) {
+    case QT::k32BGRAPixelFormat: return AV_PIX_FMT_BGRA;
+    case QT::k32RGBAPixelFormat: return AV_PIX_FMT_RGBA;
+    case QT::k32ABGRPixelFormat: return AV_PIX_FMT_ABGR;
+    case QT::k32ARGBPixelFormat: return AV_PIX_FMT_ARGB;
+    case QT::k24RGBPixelFormat: return AV_PIX_FMT_RGB24;
+    case QT::k24BGRPixelFormat: return AV_PIX_FMT_BGR24;
+    case QT::k16LE565PixelFormat: return AV_PIX_FMT_RGB565LE;
+    case QT::k16LE555PixelFormat: return AV_PIX_FMT_RGB555LE;
+    default: return AV_PIX_FMT_NONE;
+    }
+}
+
+// The same layout with a plane of alpha, for the planar formats that have one.
+AVPixelFormat WithAlphaPlane(AVPixelFormat format)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUV420P: return AV_PIX_FMT_YUVA420P;
+    case AV_PIX_FMT_YUV422P: return AV_PIX_FMT_YUVA422P;
+    case AV_PIX_FMT_YUV444P: return AV_PIX_FMT_YUVA444P;
+    default: return AV_PIX_FMT_NONE;
+    }
+}
+
+bool IsPlanarYuv(AVPixelFormat format)
+{
+    auto const* descriptor = av_pix_fmt_desc_get(format);
+    return descriptor && !(descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL))
+        && (descriptor->flags & AV_PIX_FMT_FLAG_PLANAR) && descriptor->nb_components >= 3;
+}
 
 struct CachedFrame {
     std::int64_t time = 0;
@@ -54,6 +89,7 @@ public:
         av_packet_free(&m_packet);
         avcodec_free_context(&m_decoder);
         sws_freeContext(m_scaler);
+        sws_freeContext(m_direct);
     }
 
     // The decoded frame of the sample that starts at a media time, or null.
@@ -100,20 +136,54 @@ public:
         if (firstColumn >= lastColumn || firstRow >= lastRow)
             return;
         bool const scaled = boxWidth != frame->width || boxHeight != frame->height;
+        int const flags = scaled ? SWS_BILINEAR : SWS_POINT;
+        int const bytes = PixelBytes(world.format);
+        auto* const corner = world.pixels + static_cast<std::ptrdiff_t>(top) * world.rowBytes
+            + static_cast<std::ptrdiff_t>(left) * bytes;
+        // Pictures of lossy codecs (planar YUV) go straight into a world that holds the
+        // whole box; colours there are never exact, so rounding in place of truncation
+        // changes nothing that a colour key could rely on.
+        auto const direct = DirectFormat(world.format);
+        bool const inside = firstColumn == 0 && firstRow == 0 && lastColumn == boxWidth && lastRow == boxHeight;
+        auto const source = AVPixelFormat(frame->format);
+        if (direct != AV_PIX_FMT_NONE && inside && IsPlanarYuv(source)) {
+            // Worlds whose fourth byte is not alpha get it from a plane of zeros, which
+            // costs the scaler nothing; a pass over the pixels afterwards would.
+            bool const noAlpha = direct == AV_PIX_FMT_BGRA || direct == AV_PIX_FMT_RGBA;
+            auto const withAlpha = noAlpha ? WithAlphaPlane(source) : AV_PIX_FMT_NONE;
+            std::uint8_t const* planes[4] = { frame->data[0], frame->data[1], frame->data[2], nullptr };
+            int strides[4] = { frame->linesize[0], frame->linesize[1], frame->linesize[2], 0 };
+            if (withAlpha != AV_PIX_FMT_NONE) {
+                m_zeros.resize(static_cast<std::size_t>(frame->width) * static_cast<std::size_t>(frame->height));
+                planes[3] = m_zeros.data();
+                strides[3] = frame->width;
+            }
+            m_direct = sws_getCachedContext(m_direct, frame->width, frame->height,
+                withAlpha != AV_PIX_FMT_NONE ? withAlpha : source, boxWidth, boxHeight, direct, flags, nullptr, nullptr,
+                nullptr);
+            if (!m_direct)
+                return;
+            std::uint8_t* target[4] = { corner, nullptr, nullptr, nullptr };
+            int targetStrides[4] = { static_cast<int>(world.rowBytes), 0, 0, 0 };
+            sws_scale(m_direct, planes, strides, 0, frame->height, target, targetStrides);
+            if (noAlpha && withAlpha == AV_PIX_FMT_NONE) {
+                for (int row = 0; row < boxHeight; ++row)
+                    ClearFourthBytes(corner + static_cast<std::ptrdiff_t>(row) * world.rowBytes, boxWidth);
+            }
+            return;
+        }
         m_scaler = sws_getCachedContext(m_scaler, frame->width, frame->height, AVPixelFormat(frame->format), boxWidth,
-            boxHeight, AV_PIX_FMT_BGRA, scaled ? SWS_BILINEAR : SWS_POINT, nullptr, nullptr, nullptr);
+            boxHeight, AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr);
         if (!m_scaler)
             return;
         m_scratch.resize(static_cast<std::size_t>(boxWidth) * static_cast<std::size_t>(boxHeight));
         std::uint8_t* planes[4] = { reinterpret_cast<std::uint8_t*>(m_scratch.data()), nullptr, nullptr, nullptr };
         int strides[4] = { boxWidth * 4, 0, 0, 0 };
         sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
-        int const bytes = PixelBytes(world.format);
         for (int row = firstRow; row < lastRow; ++row) {
             auto const* source = m_scratch.data() + static_cast<std::size_t>(row) * boxWidth + firstColumn;
-            auto* destination = world.pixels + static_cast<std::ptrdiff_t>(top + row) * world.rowBytes
-                + static_cast<std::ptrdiff_t>(left + firstColumn) * bytes;
-            writer(source, destination, lastColumn - firstColumn);
+            writer(source, corner + static_cast<std::ptrdiff_t>(row) * world.rowBytes + firstColumn * bytes,
+                lastColumn - firstColumn);
         }
     }
 
@@ -270,7 +340,9 @@ private:
     // The frame decoded last, and its time.
     AVFrame* m_current = nullptr;
     std::int64_t m_currentTime = kNone;
+    // Into the BGRA scratch, and straight into a world.
     SwsContext* m_scaler = nullptr;
+    SwsContext* m_direct = nullptr;
     std::int64_t m_ticks = 1;
     // The time of the frame the decoder gave last.
     std::int64_t m_position = kNone;
@@ -279,6 +351,7 @@ private:
     // Most recently used first.
     std::list<CachedFrame> m_cache;
     std::vector<std::uint32_t> m_scratch;
+    std::vector<std::uint8_t> m_zeros;
 };
 
 namespace {

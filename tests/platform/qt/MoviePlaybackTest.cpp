@@ -187,6 +187,8 @@ TEST_F(MoviePlaybackTest, StepsAndSeeksShowTheirFrameBothWays)
         GoToEndOfMovie(movie);
         MoviesTask(nullptr, 0);
         EXPECT_EQ(ShownFrame(world, 32, 24, tolerance), 29);
+        // Decoded pictures of every codec leave the fourth byte of a 'BGRA' world 0.
+        EXPECT_EQ(world.At(63, 47)[3], 0);
     }
 }
 

@@ -268,3 +268,42 @@ TEST_F(MovieEditingTest, TracksAreFoundByKindAndByBeingEnabled)
 }
 
 }
+
+namespace {
+
+using namespace QT;
+
+// An hour of 15 frames a second, as the building-instruction player counts it on its
+// button states: the count must come quickly.
+TEST_F(MovieEditingTest, AnHourOfFramesIsCountedQuickly)
+{
+    Movie source = Open("frames15.mov");
+    ASSERT_NE(source, nullptr);
+    auto& media = *GetMovieIndTrack(source, 1)->media;
+    constexpr std::int64_t kFrames = 15 * 3600;
+    media.frameTimes.resize(kFrames);
+    media.keyFrames.assign(kFrames, true);
+    for (std::int64_t i = 0; i < kFrames; ++i)
+        media.frameTimes[std::size_t(i)] = i;
+    media.duration = kFrames;
+    GetMovieIndTrack(source, 1)->edits = { { kFrames, 0, kFrames } };
+    auto const start = std::chrono::steady_clock::now();
+    std::size_t count = 1;
+    OSType const eyes = VisualMediaCharacteristic;
+    TimeValue time = 0;
+    for (;;) {
+        TimeValue next = 0;
+        GetMovieNextInterestingTime(source, nextTimeStep, 0, &eyes, time, fixed1, &next, nullptr);
+        if (next <= time)
+            break;
+        ++count;
+        time = next;
+    }
+    auto const took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(count, std::size_t(kFrames));
+    // A count that searched from the start for every step would take minutes; this bound
+    // leaves room for a sanitized build on a busy machine.
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+}
+
+}
