@@ -164,29 +164,50 @@ TEST_F(MoviePlaybackTest, EveryFrameIsExactInEveryWorldFormat)
 
 TEST_F(MoviePlaybackTest, StepsAndSeeksShowTheirFrameBothWays)
 {
-    for (auto const* name : { "frames600.mov", "gop-mpeg4.mov", "gop-h264.mov", "cinepak.mov" }) {
+    struct Row {
+        char const* name;
+        int tolerance;
+        // The codec keeps five bits a channel: the frame number is the top five of red.
+        bool fiveBits;
+    };
+    Row const rows[] = {
+        { "frames600.mov", 0, false },
+        { "gop-mpeg4.mov", 4, false },
+        { "gop-h264.mov", 4, false },
+        { "cinepak.mov", 24, false },
+        { "rpza.mov", 0, true },
+        { "svq1.mov", 16, false },
+        { "mjpeg.mov", 8, false },
+        { "h263.mov", 16, false },
+    };
+    for (auto const& [name, tolerance, fiveBits] : rows) {
         SCOPED_TRACE(name);
         Movie movie = Open(name);
         ASSERT_NE(movie, nullptr);
         SetMovieActive(movie, true);
         World world(k32BGRAPixelFormat, 4, 64, 48);
         SetMovieGWorld(movie, world.Get(), nullptr);
-        int const tolerance = std::string(name) == "cinepak.mov" ? 24 : 4;
+        // Every picture is drawn at the box of the world, whatever its own size.
+        Rect const box { 0, 0, 48, 64 };
+        SetMovieBox(movie, &box);
+        auto const shown = [&, fiveBits = fiveBits, tolerance = tolerance] {
+            return fiveBits ? world.ColourAt(32, 24).red >> 3 : ShownFrame(world, 32, 24, tolerance);
+        };
         for (int frame = 0; frame < 30; ++frame) {
             Show(movie, frame * 40 + 20);
-            EXPECT_EQ(ShownFrame(world, 32, 24, tolerance), frame);
+            EXPECT_EQ(shown(), frame);
         }
         for (int frame = 29; frame >= 0; --frame) {
             Show(movie, frame * 40);
-            EXPECT_EQ(ShownFrame(world, 32, 24, tolerance), frame);
+            EXPECT_EQ(shown(), frame);
         }
         for (int frame : { 17, 3, 25, 12, 0, 29, 11 }) {
             Show(movie, frame * 40);
-            EXPECT_EQ(ShownFrame(world, 32, 24, tolerance), frame);
+            EXPECT_EQ(shown(), frame);
         }
         GoToEndOfMovie(movie);
         MoviesTask(nullptr, 0);
-        EXPECT_EQ(ShownFrame(world, 32, 24, tolerance), 29);
+        EXPECT_EQ(shown(), 29);
         // Decoded pictures of every codec leave the fourth byte of a 'BGRA' world 0.
         EXPECT_EQ(world.At(63, 47)[3], 0);
     }
