@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace plat::audio {
 
@@ -16,7 +17,10 @@ namespace {
 
 struct Voice {
     std::deque<std::int16_t> samples;
+    // The gain asked for, and the one the last buffer ended at: a change is ramped over
+    // one buffer, so that fades every tick do not click.
     float gain = 1.0f;
+    float applied = 1.0f;
 };
 
 // Shared with the sink's producer, which may outlive a reset of the layer.
@@ -27,18 +31,23 @@ struct Core {
     void Mix(std::uint8_t* buffer, std::size_t bytes)
     {
         auto* out = reinterpret_cast<std::int16_t*>(buffer);
-        std::size_t const samples = bytes / sizeof(std::int16_t);
+        std::size_t const frames = bytes / (sizeof(std::int16_t) * kChannels);
+        std::vector<float> sum(frames * kChannels, 0.0f);
         std::lock_guard lock(mutex);
-        for (std::size_t i = 0; i < samples; ++i) {
-            float sum = 0;
-            for (auto& [id, voice] : voices) {
-                if (voice.samples.empty())
-                    continue;
-                sum += voice.samples.front() * voice.gain;
-                voice.samples.pop_front();
+        for (auto& [id, voice] : voices) {
+            float const step = (voice.gain - voice.applied) / float(std::max<std::size_t>(frames, 1));
+            std::size_t const ready = std::min(frames, voice.samples.size() / kChannels);
+            for (std::size_t i = 0; i < ready; ++i) {
+                float const gain = voice.applied + step * float(i + 1);
+                for (int channel = 0; channel < kChannels; ++channel) {
+                    sum[i * kChannels + channel] += voice.samples.front() * gain;
+                    voice.samples.pop_front();
+                }
             }
-            out[i] = static_cast<std::int16_t>(std::clamp(std::lround(sum), -32768l, 32767l));
+            voice.applied = voice.gain;
         }
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            out[i] = static_cast<std::int16_t>(std::clamp(std::lround(sum[i]), -32768l, 32767l));
     }
 };
 
@@ -109,7 +118,12 @@ void RemoveVoice(VoiceId voice)
 
 void SetGain(VoiceId voice, float gain)
 {
-    WithVoice(voice, [gain](Voice& found) { found.gain = gain; });
+    WithVoice(voice, [gain](Voice& found) {
+        // A new voice starts at its gain.
+        if (found.samples.empty())
+            found.applied = gain;
+        found.gain = gain;
+    });
 }
 
 void Queue(VoiceId voice, std::int16_t const* frames, std::size_t count)
