@@ -1,0 +1,938 @@
+#include "framework/graphics/GraphicHandle.h"
+
+#include "framework/core/Error.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/graphics/GraphicErrors.h"
+#include "framework/graphics/GraphicEvent.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace Ravo::Omk {
+
+namespace {
+
+// Clipping works in 64 bits: the products of coordinates and sizes overflow 32.
+struct Box {
+    explicit Box(Rect const& rect)
+        : left(rect.left)
+        , top(rect.top)
+        , right(rect.right)
+        , bottom(rect.bottom)
+    {
+    }
+
+    bool IsEmpty() const { return left >= right || top >= bottom; }
+    std::int64_t Width() const { return right - left; }
+    std::int64_t Height() const { return bottom - top; }
+    Rect ToRect() const { return Rect(std::int32_t(left), std::int32_t(top), std::int32_t(right), std::int32_t(bottom)); }
+
+    std::int64_t left;
+    std::int64_t top;
+    std::int64_t right;
+    std::int64_t bottom;
+};
+
+// The out-code of a point against the inclusive bounds of a line clip: 1 left, 2 right,
+// 4 above, 8 below.
+constexpr int kLeftOf = 1;
+constexpr int kRightOf = 2;
+constexpr int kAbove = 4;
+constexpr int kBelow = 8;
+
+int HorizontalCode(std::int64_t x, std::int64_t xmin, std::int64_t xmax)
+{
+    return x < xmin ? kLeftOf : x > xmax ? kRightOf : 0;
+}
+
+int VerticalCode(std::int64_t y, std::int64_t ymin, std::int64_t ymax)
+{
+    return y < ymin ? kAbove : y > ymax ? kBelow : 0;
+}
+
+struct LineClip {
+    std::int64_t xmin;
+    std::int64_t ymin;
+    std::int64_t xmax;
+    std::int64_t ymax;
+    std::int64_t dx2;
+    std::int64_t dy2;
+
+    // Moves the point onto the first edge its code names; its new code tests only the
+    // other axis.
+    int MoveToEdge(std::int64_t& x, std::int64_t& y, int code) const
+    {
+        if (code & (kLeftOf | kRightOf)) {
+            std::int64_t const edge = (code & kLeftOf) ? xmin : xmax;
+            y += ((edge - x) * dy2 + 1) / dx2;
+            x = edge;
+            return VerticalCode(y, ymin, ymax);
+        }
+        std::int64_t const edge = (code & kAbove) ? ymin : ymax;
+        x += ((edge - y) * dx2 + 1) / dy2;
+        y = edge;
+        return HorizontalCode(x, xmin, xmax);
+    }
+};
+
+// Each move puts the point on an edge; rounding may leave it a pixel outside the next,
+// so a line that has not settled after this many moves is taken as outside.
+constexpr int kMostEdgeMoves = 8;
+
+}
+
+bool ClipLine(Point& p, Point& q, Rect const& rect)
+{
+    LineClip clip{ rect.left, rect.top, std::int64_t(rect.right) - 1, std::int64_t(rect.bottom) - 1, 0, 0 };
+    if (p.y == q.y) {
+        if (p.y < clip.ymin || p.y > clip.ymax)
+            return false;
+        if (p.x > q.x)
+            std::swap(p.x, q.x);
+        p.x = std::int32_t(std::max<std::int64_t>(p.x, clip.xmin));
+        q.x = std::int32_t(std::min<std::int64_t>(q.x, clip.xmax));
+        return p.x <= q.x;
+    }
+    if (p.x == q.x) {
+        if (p.x < clip.xmin || p.x > clip.xmax)
+            return false;
+        if (p.y > q.y)
+            std::swap(p.y, q.y);
+        p.y = std::int32_t(std::max<std::int64_t>(p.y, clip.ymin));
+        q.y = std::int32_t(std::min<std::int64_t>(q.y, clip.ymax));
+        return p.y <= q.y;
+    }
+
+    std::int64_t px = p.x, py = p.y, qx = q.x, qy = q.y;
+    int pCode = HorizontalCode(px, clip.xmin, clip.xmax) | VerticalCode(py, clip.ymin, clip.ymax);
+    int qCode = HorizontalCode(qx, clip.xmin, clip.xmax) | VerticalCode(qy, clip.ymin, clip.ymax);
+    if (pCode == 0 && qCode == 0)
+        return true;
+    if (pCode & qCode)
+        return false;
+    clip.dx2 = 2 * (qx - px);
+    clip.dy2 = 2 * (qy - py);
+    for (int moves = 0; pCode != 0; ++moves) {
+        if (moves == kMostEdgeMoves)
+            return false;
+        pCode = clip.MoveToEdge(px, py, pCode);
+        if (pCode & qCode)
+            return false;
+    }
+    for (int moves = 0; qCode != 0; ++moves) {
+        if (moves == kMostEdgeMoves)
+            return false;
+        qCode = clip.MoveToEdge(qx, qy, qCode);
+    }
+    p = Point(std::int32_t(px), std::int32_t(py));
+    q = Point(std::int32_t(qx), std::int32_t(qy));
+    return true;
+}
+
+GraphicHandle::GraphicHandle(ResourceEngine* engine)
+    : ResourceHandle(engine)
+{
+}
+
+GraphicHandle::~GraphicHandle()
+{
+    m_graphics.clear();
+}
+
+std::int32_t GraphicHandle::GetPitch() const
+{
+    if (m_pitch == 0)
+        return ReportFailure(GraphicSystemError::kNotLocked), 0;
+    return m_pitch;
+}
+
+std::uint8_t* GraphicHandle::GetBits() const
+{
+    if (!m_bits)
+        return ReportFailure(GraphicSystemError::kNotLocked), nullptr;
+    return m_bits;
+}
+
+void GraphicHandle::AddGraphic(Graphic* graphic)
+{
+    m_graphics.push_back(graphic);
+}
+
+void GraphicHandle::RemoveGraphic(Resource const* resource)
+{
+    m_graphics.remove_if([&](Graphic const* graphic) { return static_cast<Resource const*>(graphic) == resource; });
+}
+
+bool GraphicHandle::IsValid() const
+{
+    return false;
+}
+
+bool GraphicHandle::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    return true;
+}
+
+bool GraphicHandle::SetClipRect(Rect const* rect)
+{
+    if (!rect)
+        return false;
+    m_clipRect = *rect;
+    m_clipRect.left = std::max(m_clipRect.left, 0);
+    m_clipRect.top = std::max(m_clipRect.top, 0);
+    m_clipRect.right = std::int32_t(std::min<std::int64_t>(m_clipRect.right, m_width));
+    m_clipRect.bottom = std::int32_t(std::min<std::int64_t>(m_clipRect.bottom, m_height));
+    return m_clipRect.left != m_clipRect.right && m_clipRect.top != m_clipRect.bottom;
+}
+
+bool GraphicHandle::SetPenColour(Colour const* colour)
+{
+    return SetPenPixel(ColourToPixel(colour));
+}
+
+Colour GraphicHandle::GetPenColour()
+{
+    return PixelToColour(m_penPixel);
+}
+
+bool GraphicHandle::SetPenPixel(std::uint32_t pixel)
+{
+    m_penPixel = pixel;
+    return true;
+}
+
+bool GraphicHandle::SetFill(bool fill)
+{
+    m_fill = fill;
+    return true;
+}
+
+bool GraphicHandle::SetColourKeyEnabled(bool enabled)
+{
+    m_colourKeyEnabled = enabled;
+    return true;
+}
+
+bool GraphicHandle::SetColourKey(Colour const* colour)
+{
+    return SetColourKeyPixel(ColourToPixel(colour));
+}
+
+Colour GraphicHandle::GetColourKey()
+{
+    return PixelToColour(m_colourKeyPixel);
+}
+
+bool GraphicHandle::SetColourKeyPixel(std::uint32_t pixel)
+{
+    m_colourKeyPixel = pixel;
+    return true;
+}
+
+bool GraphicHandle::SetPenWidth(std::int32_t width)
+{
+    m_penWidth = width;
+    return true;
+}
+
+bool GraphicHandle::SetRasterOp(std::uint32_t op)
+{
+    m_rasterOp = op;
+    return true;
+}
+
+bool GraphicHandle::Blit(Rect const* destination, GraphicHandle* source, Rect const* sourceRect, std::uint32_t op)
+{
+    if (!destination || !source || !sourceRect)
+        return false;
+    Box d(*destination);
+    Box s(*sourceRect);
+    if (d.Width() == s.Width() && d.Height() == s.Height()) {
+        Point const at(destination->left, destination->top);
+        return Blit(&at, source, sourceRect, op);
+    }
+    if (m_readOnly)
+        return false;
+    // The proportions below divide by both sizes: an empty or inverted rectangle has
+    // nothing to draw.
+    if (d.IsEmpty() || s.IsEmpty())
+        return true;
+
+    std::int64_t const sourceWidth = source->Width();
+    std::int64_t const sourceHeight = source->Height();
+    if (s.left < 0) {
+        d.left -= d.Width() * s.left / s.Width();
+        s.left = 0;
+    }
+    if (s.top < 0) {
+        d.top -= d.Height() * s.top / s.Height();
+        s.top = 0;
+    }
+    if (s.right > sourceWidth) {
+        d.right -= (s.right - sourceWidth) * d.Width() / s.Width();
+        s.right = sourceWidth;
+    }
+    if (s.bottom > sourceHeight) {
+        d.bottom -= (s.bottom - sourceHeight) * d.Height() / s.Height();
+        s.bottom = sourceHeight;
+    }
+    if (s.IsEmpty() || d.IsEmpty())
+        return true;
+
+    Box const c(m_clipRect);
+    if (d.left < c.left) {
+        s.left -= (d.left - c.left) * s.Width() / d.Width();
+        d.left = c.left;
+    }
+    if (d.top < c.top && !d.IsEmpty()) {
+        s.top -= (d.top - c.top) * s.Height() / d.Height();
+        d.top = c.top;
+    }
+    if (d.right > c.right && !d.IsEmpty()) {
+        s.right -= (d.right - c.right) * s.Width() / d.Width();
+        d.right = c.right;
+    }
+    if (d.bottom > c.bottom && !d.IsEmpty()) {
+        s.bottom -= (d.bottom - c.bottom) * s.Height() / d.Height();
+        d.bottom = c.bottom;
+    }
+    if (d.IsEmpty())
+        return true;
+    Rect const clippedDestination = d.ToRect();
+    Rect const clippedSource = s.ToRect();
+    return DoBlit(&clippedDestination, source, &clippedSource, op);
+}
+
+bool GraphicHandle::Blit(Rect const* destination, GraphicHandle* source, std::uint32_t op)
+{
+    if (!destination || !source)
+        return false;
+    Box d(*destination);
+    std::int64_t const width = source->Width();
+    std::int64_t const height = source->Height();
+    if (d.Width() == width && d.Height() == height) {
+        Point const at(destination->left, destination->top);
+        return Blit(&at, source, op);
+    }
+    if (m_readOnly)
+        return false;
+    if (width <= 0 || height <= 0 || d.IsEmpty())
+        return true;
+    Box s(Rect(0, 0, std::int32_t(width), std::int32_t(height)));
+    Box const c(m_clipRect);
+    if (d.left < c.left) {
+        s.left = (c.left - d.left) * width / d.Width();
+        d.left = c.left;
+    }
+    if (d.top < c.top) {
+        s.top = (c.top - d.top) * height / d.Height();
+        d.top = c.top;
+    }
+    if (d.right > c.right && !d.IsEmpty()) {
+        s.right -= (d.right - c.right) * s.Width() / d.Width();
+        d.right = c.right;
+    }
+    if (d.bottom > c.bottom && !d.IsEmpty()) {
+        s.bottom -= (d.bottom - c.bottom) * s.Height() / d.Height();
+        d.bottom = c.bottom;
+    }
+    if (d.IsEmpty())
+        return true;
+    Rect const clippedDestination = d.ToRect();
+    Rect const clippedSource = s.ToRect();
+    return DoBlit(&clippedDestination, source, &clippedSource, op);
+}
+
+bool GraphicHandle::Blit(Point const* destination, GraphicHandle* source, Rect const* sourceRect, std::uint32_t op)
+{
+    if (!destination || !source || !sourceRect)
+        return false;
+    if (m_readOnly)
+        return false;
+    std::int64_t dx = destination->x;
+    std::int64_t dy = destination->y;
+    Box s(*sourceRect);
+    if (s.left < 0) {
+        dx -= s.left;
+        s.left = 0;
+    }
+    if (s.top < 0) {
+        dy -= s.top;
+        s.top = 0;
+    }
+    s.right = std::min<std::int64_t>(s.right, source->Width());
+    s.bottom = std::min<std::int64_t>(s.bottom, source->Height());
+    if (s.IsEmpty())
+        return true;
+
+    Box const c(m_clipRect);
+    if (dx < c.left) {
+        s.left += c.left - dx;
+        dx = c.left;
+    }
+    if (dy < c.top) {
+        s.top += c.top - dy;
+        dy = c.top;
+    }
+    if (dx + s.Width() > c.right)
+        s.right = s.left + (c.right - dx);
+    if (dy + s.Height() > c.bottom)
+        s.bottom = s.top + (c.bottom - dy);
+    if (s.IsEmpty())
+        return true;
+    Point const clippedDestination{ std::int32_t(dx), std::int32_t(dy) };
+    Rect const clippedSource = s.ToRect();
+    return DoBlit(&clippedDestination, source, &clippedSource, op);
+}
+
+bool GraphicHandle::Blit(Point const* destination, GraphicHandle* source, std::uint32_t op)
+{
+    if (!destination || !source)
+        return false;
+    if (m_readOnly)
+        return false;
+    if (source->Width() == 0 || source->Height() == 0)
+        return true;
+    // The whole source lies inside itself; only the clip rectangle can cut it.
+    Rect const whole(0, 0, std::int32_t(source->Width()), std::int32_t(source->Height()));
+    return Blit(destination, source, &whole, op);
+}
+
+bool GraphicHandle::Clear()
+{
+    if (m_readOnly)
+        return false;
+    m_clipRect = Rect(0, 0, std::int32_t(m_width), std::int32_t(m_height));
+    return DoClear();
+}
+
+bool GraphicHandle::DrawLine(Point const* p, Point const* q, std::uint32_t pixel, std::uint32_t op)
+{
+    if (!p || !q)
+        return false;
+    if (p->y == q->y)
+        return DrawHorizontalLine(p->x, q->x, p->y, pixel, op);
+    if (p->x == q->x)
+        return DrawVerticalLine(p->x, p->y, q->y, pixel, op);
+    if (m_readOnly)
+        return false;
+    if (InsideClip(*p) && InsideClip(*q))
+        return DoLine(p, q, pixel, op);
+    Point from = *p;
+    Point to = *q;
+    if (!ClipLine(from, to, m_clipRect))
+        return true;
+    return DoLine(&from, &to, pixel, op);
+}
+
+bool GraphicHandle::DrawLine(Point const* p, Point const* q, Colour const* colour, std::uint32_t op)
+{
+    return DrawLine(p, q, ColourToPixel(colour), op);
+}
+
+bool GraphicHandle::DrawLine(Point const* p, Point const* q)
+{
+    return DrawLine(p, q, m_penPixel, m_rasterOp);
+}
+
+bool GraphicHandle::DrawHorizontalLine(std::int32_t x1, std::int32_t x2, std::int32_t y, std::uint32_t pixel,
+    std::uint32_t op)
+{
+    if (m_readOnly)
+        return false;
+    if (y < m_clipRect.top || y >= m_clipRect.bottom)
+        return true;
+    if (x1 > x2)
+        std::swap(x1, x2);
+    std::int64_t const from = std::max<std::int64_t>(x1, m_clipRect.left);
+    std::int64_t const to = std::min<std::int64_t>(x2, std::int64_t(m_clipRect.right) - 1);
+    if (from > to)
+        return true;
+    return DoHorizontalLine(std::int32_t(from), std::int32_t(to), y, pixel, op);
+}
+
+bool GraphicHandle::DrawHorizontalLine(std::int32_t x1, std::int32_t x2, std::int32_t y, Colour const* colour,
+    std::uint32_t op)
+{
+    return DrawHorizontalLine(x1, x2, y, ColourToPixel(colour), op);
+}
+
+bool GraphicHandle::DrawHorizontalLine(std::int32_t x1, std::int32_t x2, std::int32_t y)
+{
+    return DrawHorizontalLine(x1, x2, y, m_penPixel, m_rasterOp);
+}
+
+bool GraphicHandle::DrawVerticalLine(std::int32_t x, std::int32_t y1, std::int32_t y2, std::uint32_t pixel,
+    std::uint32_t op)
+{
+    if (m_readOnly)
+        return false;
+    if (x < m_clipRect.left || x >= m_clipRect.right)
+        return true;
+    if (y1 > y2)
+        std::swap(y1, y2);
+    std::int64_t const from = std::max<std::int64_t>(y1, m_clipRect.top);
+    std::int64_t const to = std::min<std::int64_t>(y2, std::int64_t(m_clipRect.bottom) - 1);
+    if (from > to)
+        return true;
+    return DoVerticalLine(x, std::int32_t(from), std::int32_t(to), pixel, op);
+}
+
+bool GraphicHandle::DrawVerticalLine(std::int32_t x, std::int32_t y1, std::int32_t y2, Colour const* colour,
+    std::uint32_t op)
+{
+    return DrawVerticalLine(x, y1, y2, ColourToPixel(colour), op);
+}
+
+bool GraphicHandle::DrawVerticalLine(std::int32_t x, std::int32_t y1, std::int32_t y2)
+{
+    return DrawVerticalLine(x, y1, y2, m_penPixel, m_rasterOp);
+}
+
+bool GraphicHandle::DrawRectangle(Rect const* rect, std::uint32_t pixel, bool fill, std::uint32_t op)
+{
+    if (m_readOnly || !rect)
+        return false;
+    return DoRectangle(rect, pixel, fill, op);
+}
+
+bool GraphicHandle::DrawRectangle(Rect const* rect, Colour const* colour, bool fill, std::uint32_t op)
+{
+    return DrawRectangle(rect, ColourToPixel(colour), fill, op);
+}
+
+bool GraphicHandle::DrawRectangle(Rect const* rect)
+{
+    return DrawRectangle(rect, m_penPixel, m_fill, m_rasterOp);
+}
+
+bool GraphicHandle::DrawCircle(Point const* centre, std::int32_t radius, std::uint32_t pixel, bool fill, std::uint32_t op)
+{
+    if (m_readOnly || !centre)
+        return false;
+    return DoCircle(centre, radius, pixel, fill, op);
+}
+
+bool GraphicHandle::DrawCircle(Point const* centre, std::int32_t radius, Colour const* colour, bool fill, std::uint32_t op)
+{
+    return DrawCircle(centre, radius, ColourToPixel(colour), fill, op);
+}
+
+bool GraphicHandle::DrawCircle(Point const* centre, std::int32_t radius)
+{
+    return DrawCircle(centre, radius, m_penPixel, m_fill, m_rasterOp);
+}
+
+bool GraphicHandle::DrawShape(void const* shape, std::uint32_t pixel, bool fill, std::uint32_t op)
+{
+    if (m_readOnly)
+        return false;
+    return DoShape(shape, pixel, fill, op);
+}
+
+bool GraphicHandle::DrawShape(void const* shape, Colour const* colour, bool fill, std::uint32_t op)
+{
+    return DrawShape(shape, ColourToPixel(colour), fill, op);
+}
+
+bool GraphicHandle::DrawShape(void const* shape)
+{
+    return DrawShape(shape, m_penPixel, m_fill, m_rasterOp);
+}
+
+std::uint32_t GraphicHandle::ColourToPixel(Colour const* colour)
+{
+    std::uint32_t const value = colour ? ColourValueInModel(colour->colourModel, colour->value, m_colourModel) : 0;
+    return ColourValueToPixel(&value);
+}
+
+std::uint32_t GraphicHandle::ColourValueToPixel(std::uint32_t const* value)
+{
+    std::uint32_t const wanted = value ? *value : 0;
+    if (!m_pixelFormat.IsPaletted())
+        return m_pixelFormat.PixelFromColourValue(wanted);
+
+    // The nearest palette entry: an exact match of the colour's three bytes at once,
+    // else the least squared distance, the first of equally near entries winning.
+    auto const distance = [](std::uint32_t a, std::uint32_t b) {
+        std::uint32_t sum = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            std::int32_t const delta = std::int32_t((a >> shift) & 0xFF) - std::int32_t((b >> shift) & 0xFF);
+            sum += std::uint32_t(delta * delta);
+        }
+        return sum;
+    };
+    std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t result = 0;
+    for (std::uint32_t index = 0; index < m_pixelFormat.paletteSize; ++index) {
+        std::uint32_t const entry = GetPaletteEntry(index);
+        if ((entry & 0xFFFFFF) == (wanted & 0xFFFFFF))
+            return index;
+        std::uint32_t const d = distance(entry, wanted);
+        if (d < best) {
+            best = d;
+            result = index;
+        }
+    }
+    return result;
+}
+
+Colour GraphicHandle::NearestColour(Colour const* colour)
+{
+    return PixelToColour(ColourToPixel(colour));
+}
+
+bool GraphicHandle::SetPaletteColour(Colour const* colour, std::uint32_t index)
+{
+    std::uint32_t const value = colour ? ColourValueInModel(colour->colourModel, colour->value, m_colourModel) : 0;
+    return SetPaletteEntry(&value, index);
+}
+
+Colour GraphicHandle::GetPaletteColour(std::uint32_t index)
+{
+    return Colour(GetPaletteEntry(index), m_colourModel);
+}
+
+bool GraphicHandle::SetPaletteEntry(std::uint32_t const* value, std::uint32_t index)
+{
+    return false;
+}
+
+std::uint32_t GraphicHandle::GetPaletteEntry(std::uint32_t index)
+{
+    return 0;
+}
+
+bool GraphicHandle::SetPixelColour(Colour const* colour, Point const* point)
+{
+    return SetPixel(ColourToPixel(colour), point);
+}
+
+Colour GraphicHandle::GetPixelColour(Point const* point)
+{
+    return PixelToColour(GetPixel(point));
+}
+
+bool GraphicHandle::SetPixel(std::uint32_t pixel, Point const* point)
+{
+    if (m_readOnly || !point)
+        return false;
+    if (!InsideClip(*point))
+        return true;
+    return DoPixel(pixel, point);
+}
+
+std::uint32_t GraphicHandle::GetPixel(Point const* point)
+{
+    if (!point || !InsideClip(*point))
+        return 0;
+    return DoPixel(point);
+}
+
+bool GraphicHandle::CombinePixel(std::uint32_t pixel, Point const* point, std::uint32_t op)
+{
+    if (m_readOnly || !point)
+        return false;
+    if (!InsideClip(*point))
+        return true;
+    return DoCombinePixel(pixel, point, op);
+}
+
+bool GraphicHandle::SetAlpha(std::uint32_t value, Point const* point)
+{
+    if (m_alphaGraphic)
+        return m_alphaGraphic->Pixel(value, point);
+    if (m_pixelFormat.IsPaletted() || !HasExtraChannel() || m_readOnly)
+        return false;
+    // Without the lock the pixel read below would be 0 and its other channels lost.
+    if (!Lock())
+        return false;
+    std::uint32_t const mask = m_pixelFormat.alphaMask;
+    std::uint32_t const pixel = (GetPixel(point) & ~mask) | ((value << m_pixelFormat.alphaShift) & mask);
+    bool const written = SetPixel(pixel, point);
+    Unlock();
+    return written;
+}
+
+std::uint32_t GraphicHandle::GetAlpha(Point const* point)
+{
+    if (m_alphaGraphic)
+        return m_alphaGraphic->Pixel(point);
+    if (m_pixelFormat.IsPaletted() || !HasExtraChannel())
+        return 0;
+    return (GetPixel(point) & m_pixelFormat.alphaMask) >> m_pixelFormat.alphaShift;
+}
+
+bool GraphicHandle::SetAlphaGraphic(Graphic* graphic, std::uint32_t offset)
+{
+    return false;
+}
+
+bool GraphicHandle::SetAlphaGraphic(Graphic* graphic)
+{
+    return false;
+}
+
+Graphic* GraphicHandle::GetAlphaGraphic(std::uint32_t* offset)
+{
+    if (offset)
+        *offset = m_alphaGraphicOffset;
+    return m_alphaGraphic;
+}
+
+bool GraphicHandle::Lock()
+{
+    return false;
+}
+
+bool GraphicHandle::Unlock()
+{
+    return false;
+}
+
+bool GraphicHandle::IsLocked() const
+{
+    return false;
+}
+
+bool GraphicHandle::IsLost() const
+{
+    return false;
+}
+
+bool GraphicHandle::Restore()
+{
+    return false;
+}
+
+void GraphicHandle::NotifyGraphics(GraphicEvent& event)
+{
+    // A Graphic may leave the list while it handles the event; the walk goes over a copy.
+    BasicList<Graphic*> const graphics = m_graphics;
+    for (Graphic* graphic : graphics)
+        graphic->HandleEvent(event);
+}
+
+// FIXME: the software drawing effects take over these five once they exist; until then
+// a picture that cannot do them itself draws nothing.
+bool GraphicHandle::DoBlit(Rect const* destination, GraphicHandle* source, Rect const* sourceRect, std::uint32_t op)
+{
+    return false;
+}
+
+bool GraphicHandle::DoBlit(Point const* destination, GraphicHandle* source, Rect const* sourceRect, std::uint32_t op)
+{
+    return false;
+}
+
+bool GraphicHandle::DoLine(Point const* p, Point const* q, std::uint32_t pixel, std::uint32_t op)
+{
+    return false;
+}
+
+bool GraphicHandle::DoHorizontalLine(std::int32_t x1, std::int32_t x2, std::int32_t y, std::uint32_t pixel,
+    std::uint32_t op)
+{
+    return false;
+}
+
+bool GraphicHandle::DoVerticalLine(std::int32_t x, std::int32_t y1, std::int32_t y2, std::uint32_t pixel,
+    std::uint32_t op)
+{
+    return false;
+}
+
+bool GraphicHandle::DoCircle(Point const* centre, std::int32_t radius, std::uint32_t pixel, bool fill, std::uint32_t op)
+{
+    return false;
+}
+
+bool GraphicHandle::DoClear()
+{
+    Rect const whole(0, 0, std::int32_t(m_width), std::int32_t(m_height));
+    Colour const black(0, kRGBColourModel);
+    return DrawRectangle(&whole, &black, true, kRasterOpCopy);
+}
+
+bool GraphicHandle::DoRectangle(Rect const* rect, std::uint32_t pixel, bool fill, std::uint32_t op)
+{
+    if (!Lock())
+        return false;
+    bool drawn = true;
+    if (fill) {
+        std::int32_t const left = std::max(rect->left, m_clipRect.left);
+        std::int32_t const top = std::max(rect->top, m_clipRect.top);
+        std::int32_t const bottom = std::min(rect->bottom, m_clipRect.bottom);
+        if (left >= std::min(rect->right, m_clipRect.right) || top >= bottom)
+            drawn = false;
+        for (std::int32_t y = top; drawn && y < bottom; ++y)
+            drawn = DoHorizontalLine(left, rect->right, y, pixel, op);
+    } else {
+        // The outline takes right and bottom as its last column and row.
+        Rect const& r = *rect;
+        if (r.bottom == r.top) {
+            drawn = DrawHorizontalLine(r.left, r.right, r.top, pixel, op);
+        } else if (std::int64_t(r.bottom) - r.top == 1) {
+            drawn = DrawHorizontalLine(r.left, r.right, r.bottom, pixel, op)
+                && DrawHorizontalLine(r.left, r.right, r.top, pixel, op);
+        } else {
+            drawn = DrawVerticalLine(r.left, r.top + 1, r.bottom - 1, pixel, op)
+                && (std::int64_t(r.right) - r.left < 2 || DrawVerticalLine(r.right, r.top + 1, r.bottom - 1, pixel, op))
+                && DrawHorizontalLine(r.left, r.right, r.bottom, pixel, op)
+                && DrawHorizontalLine(r.left, r.right, r.top, pixel, op);
+        }
+    }
+    Unlock();
+    return drawn;
+}
+
+bool GraphicHandle::DoShape(void const* shape, std::uint32_t pixel, bool fill, std::uint32_t op)
+{
+    return false;
+}
+
+bool GraphicHandle::DoPixel(std::uint32_t pixel, Point const* point)
+{
+    if (m_genericOnly != 0)
+        return false;
+    if (!Lock())
+        return false;
+    std::uint8_t* const bits = GetBits();
+    if (!bits) {
+        Unlock();
+        return false;
+    }
+    std::uint8_t* const row = bits + std::int64_t(GetPitch()) * point->y;
+    std::uint32_t const x = std::uint32_t(point->x);
+    switch (m_pixelFormat.depthCode) {
+    case kDepth1: {
+        // The leftmost pixel is the highest bit.
+        std::uint32_t const shift = 7 - x % 8;
+        row[x / 8] = std::uint8_t((row[x / 8] & ~(1u << shift)) | (pixel & 1) << shift);
+        break;
+    }
+    case kDepth2: {
+        std::uint32_t const shift = 6 - 2 * (x % 4);
+        row[x / 4] = std::uint8_t((row[x / 4] & ~(3u << shift)) | (pixel & 3) << shift);
+        break;
+    }
+    case kDepth4: {
+        std::uint32_t const shift = x % 2 == 0 ? 4 : 0;
+        row[x / 2] = std::uint8_t((row[x / 2] & ~(0xFu << shift)) | (pixel & 0xF) << shift);
+        break;
+    }
+    case kDepth8:
+        row[x] = std::uint8_t(pixel);
+        break;
+    case kDepth16: {
+        auto const value = std::uint16_t(pixel);
+        std::memcpy(row + 2 * std::size_t(x), &value, 2);
+        break;
+    }
+    case kDepth24:
+        row[3 * std::size_t(x)] = std::uint8_t(pixel);
+        row[3 * std::size_t(x) + 1] = std::uint8_t(pixel >> 8);
+        row[3 * std::size_t(x) + 2] = std::uint8_t(pixel >> 16);
+        break;
+    case kDepth32:
+        std::memcpy(row + 4 * std::size_t(x), &pixel, 4);
+        break;
+    default:
+        break;
+    }
+    Unlock();
+    return true;
+}
+
+std::uint32_t GraphicHandle::DoPixel(Point const* point)
+{
+    if (!Lock())
+        return 0;
+    std::uint8_t* const bits = GetBits();
+    if (!bits) {
+        Unlock();
+        return 0;
+    }
+    std::uint8_t const* const row = bits + std::int64_t(GetPitch()) * point->y;
+    std::uint32_t const x = std::uint32_t(point->x);
+    std::uint32_t pixel = 0;
+    switch (m_pixelFormat.depthCode) {
+    case kDepth1:
+        pixel = (row[x / 8] >> (7 - x % 8)) & 1;
+        break;
+    case kDepth2:
+        pixel = (row[x / 4] >> (6 - 2 * (x % 4))) & 3;
+        break;
+    case kDepth4:
+        pixel = (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF;
+        break;
+    case kDepth8:
+        pixel = row[x];
+        break;
+    case kDepth16: {
+        std::uint16_t value = 0;
+        std::memcpy(&value, row + 2 * std::size_t(x), 2);
+        pixel = value;
+        break;
+    }
+    case kDepth24:
+        pixel = row[3 * std::size_t(x)] | std::uint32_t(row[3 * std::size_t(x) + 1]) << 8
+            | std::uint32_t(row[3 * std::size_t(x) + 2]) << 16;
+        break;
+    case kDepth32:
+        std::memcpy(&pixel, row + 4 * std::size_t(x), 4);
+        break;
+    default:
+        break;
+    }
+    Unlock();
+    return pixel;
+}
+
+bool GraphicHandle::DoCombinePixel(std::uint32_t pixel, Point const* point, std::uint32_t op)
+{
+    if (!Lock())
+        return false;
+    std::uint32_t const destination = DoPixel(point);
+    bool const written = DoPixel(ApplyRasterOp(op, pixel, destination), point);
+    Unlock();
+    return written;
+}
+
+void GraphicHandle::SetDescription(std::uint32_t width, std::uint32_t height, std::uint32_t colourModel,
+    GraphicSystem::Memory memory, PixelFormat const& format)
+{
+    m_width = width;
+    m_height = height;
+    m_colourModel = colourModel;
+    m_memory = memory;
+    m_pixelFormat = format;
+}
+
+void GraphicHandle::SetPixels(std::uint8_t* bits, std::int32_t pitch)
+{
+    m_bits = bits;
+    m_pitch = pitch;
+}
+
+Colour GraphicHandle::PixelToColour(std::uint32_t pixel)
+{
+    if (m_pixelFormat.IsPaletted())
+        return GetPaletteColour(pixel);
+    return Colour(m_pixelFormat.ColourValueFromPixel(pixel), m_colourModel);
+}
+
+bool GraphicHandle::InsideClip(Point const& point) const
+{
+    return point.x >= m_clipRect.left && point.x < m_clipRect.right && point.y >= m_clipRect.top
+        && point.y < m_clipRect.bottom;
+}
+
+bool GraphicHandle::HasExtraChannel() const
+{
+    return !m_pixelFormat.alphaInfo.IsNone();
+}
+
+}
