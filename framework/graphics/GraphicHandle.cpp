@@ -51,6 +51,9 @@ int VerticalCode(std::int64_t y, std::int64_t ymin, std::int64_t ymax)
     return y < ymin ? kAbove : y > ymax ? kBelow : 0;
 }
 
+// The line clip's products reach 2^65 for the farthest points.
+__extension__ using WideInt = __int128;
+
 struct LineClip {
     std::int64_t xmin;
     std::int64_t ymin;
@@ -65,12 +68,12 @@ struct LineClip {
     {
         if (code & (kLeftOf | kRightOf)) {
             std::int64_t const edge = (code & kLeftOf) ? xmin : xmax;
-            y += ((edge - x) * dy2 + 1) / dx2;
+            y += std::int64_t((WideInt(edge - x) * dy2 + 1) / dx2);
             x = edge;
             return VerticalCode(y, ymin, ymax);
         }
         std::int64_t const edge = (code & kAbove) ? ymin : ymax;
-        x += ((edge - y) * dx2 + 1) / dy2;
+        x += std::int64_t((WideInt(edge - y) * dx2 + 1) / dy2);
         y = edge;
         return HorizontalCode(x, xmin, xmax);
     }

@@ -2,6 +2,7 @@
 
 #include "framework/core/TextHelpers.h"
 #include "framework/graphics/GraphicSearchCriterion.h"
+#include "tests/support/GraphicPrinters.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,11 +26,6 @@ char const* KindName(DrawCall::Kind kind)
     case DrawCall::Shape: return "Shape";
     }
     return "?";
-}
-
-std::ostream& operator<<(std::ostream& out, Rect const& rect)
-{
-    return out << "(" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << ")";
 }
 
 std::uint32_t PixelMask(std::uint32_t depth)
@@ -57,8 +53,11 @@ PixelFormat FormatOfDepth(std::uint32_t depth, PixelFormat::AlphaInfo const* alp
 
 void PrintTo(DrawCall const& call, std::ostream* out)
 {
-    *out << KindName(call.kind) << " " << call.destination << " from " << call.source << " pixel 0x" << std::hex
-         << call.pixel << std::dec << " op " << call.op << (call.fill ? " filled" : "");
+    *out << KindName(call.kind) << " ";
+    PrintTo(call.destination, out);
+    *out << " from ";
+    PrintTo(call.source, out);
+    *out << " pixel 0x" << std::hex << call.pixel << std::dec << " op " << call.op << (call.fill ? " filled" : "");
 }
 
 MemoryGraphicHandle::MemoryGraphicHandle(ResourceEngine* engine, std::uint32_t width, std::uint32_t height,

@@ -18,8 +18,8 @@ struct DrawCall {
     enum Kind { StretchedBlit, Blit, Clear, Line, HorizontalLine, VerticalLine, Rectangle, Circle, Shape };
 
     Kind kind;
-    Rect destination;
-    Rect source;
+    Rect destination = {};
+    Rect source = {};
     std::uint32_t pixel = 0;
     std::uint32_t op = 0;
     bool fill = false;
