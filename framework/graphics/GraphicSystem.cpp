@@ -52,9 +52,10 @@ ResourceHandle* GraphicSystem::Open(ResourceSearchCriterion const& criterion, Re
         return ReportFailure(GraphicSystemError::kUnknownCriterionKind), nullptr;
     }
 
+    // A failed open has been reported as ResourceSystem 17 with this system's name already.
     ResourceHandle* handle = ResourceSystem::Open(criterion, resource);
     if (!handle)
-        return ReportFailure(ResourceSystemError::kOpenFailed, Name()), nullptr;
+        return nullptr;
     if (kind == GraphicSearchCriterion::kGraphic) {
         if (dynamic_cast<GraphicHandle*>(handle))
             return handle;
