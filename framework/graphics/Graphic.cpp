@@ -537,11 +537,11 @@ bool Graphic::Clip(Rect* destination, Rect* source, Rect const* clip)
         s.top -= s.Height() * (d.top - c.top) / d.Height();
         d.top = c.top;
     }
-    if (d.right > c.right && !d.IsEmpty()) {
+    if (d.right > c.right && d.Width() > 0) {
         s.right -= (d.right - c.right) * s.Width() / d.Width();
         d.right = c.right;
     }
-    if (d.bottom > c.bottom && !d.IsEmpty()) {
+    if (d.bottom > c.bottom && d.Height() > 0) {
         s.bottom -= s.Height() * (d.bottom - c.bottom) / d.Height();
         d.bottom = c.bottom;
     }
@@ -569,11 +569,11 @@ bool Graphic::Clip(Rect* destination, Rect* source, Point const* sourceSize)
         d.top -= d.Height() * s.top / s.Height();
         s.top = 0;
     }
-    if (s.right > sourceSize->x && !s.IsEmpty()) {
+    if (s.right > sourceSize->x && s.Width() > 0) {
         d.right -= (s.right - sourceSize->x) * d.Width() / s.Width();
         s.right = sourceSize->x;
     }
-    if (s.bottom > sourceSize->y && !s.IsEmpty()) {
+    if (s.bottom > sourceSize->y && s.Height() > 0) {
         d.bottom -= d.Height() * (s.bottom - sourceSize->y) / s.Height();
         s.bottom = sourceSize->y;
     }

@@ -289,15 +289,15 @@ bool GraphicHandle::Blit(Rect const* destination, GraphicHandle* source, Rect co
         s.left -= (d.left - c.left) * s.Width() / d.Width();
         d.left = c.left;
     }
-    if (d.top < c.top && !d.IsEmpty()) {
+    if (d.top < c.top && d.Height() > 0) {
         s.top -= (d.top - c.top) * s.Height() / d.Height();
         d.top = c.top;
     }
-    if (d.right > c.right && !d.IsEmpty()) {
+    if (d.right > c.right && d.Width() > 0) {
         s.right -= (d.right - c.right) * s.Width() / d.Width();
         d.right = c.right;
     }
-    if (d.bottom > c.bottom && !d.IsEmpty()) {
+    if (d.bottom > c.bottom && d.Height() > 0) {
         s.bottom -= (d.bottom - c.bottom) * s.Height() / d.Height();
         d.bottom = c.bottom;
     }
@@ -333,11 +333,11 @@ bool GraphicHandle::Blit(Rect const* destination, GraphicHandle* source, std::ui
         s.top = (c.top - d.top) * height / d.Height();
         d.top = c.top;
     }
-    if (d.right > c.right && !d.IsEmpty()) {
+    if (d.right > c.right && d.Width() > 0) {
         s.right -= (d.right - c.right) * s.Width() / d.Width();
         d.right = c.right;
     }
-    if (d.bottom > c.bottom && !d.IsEmpty()) {
+    if (d.bottom > c.bottom && d.Height() > 0) {
         s.bottom -= (d.bottom - c.bottom) * s.Height() / d.Height();
         d.bottom = c.bottom;
     }
