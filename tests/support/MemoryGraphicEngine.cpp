@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <typeinfo>
 
 namespace Ravo::Omk {
 
@@ -158,6 +159,20 @@ void MemoryGraphicHandle::SetPixelAt(std::int32_t x, std::int32_t y, std::uint32
     }
 }
 
+MemoryGraphicHandle* MemoryGraphicHandle::AsMemory(GraphicHandle* handle) const
+{
+    // The exact class is the usual case, and its test is cheaper than a cast.
+    if (handle && typeid(*handle) == typeid(MemoryGraphicHandle))
+        return static_cast<MemoryGraphicHandle*>(handle);
+    return dynamic_cast<MemoryGraphicHandle*>(handle);
+}
+
+void MemoryGraphicHandle::Record(DrawCall const& call)
+{
+    if (m_recording)
+        m_calls.push_back(call);
+}
+
 void MemoryGraphicHandle::Combine(std::int32_t x, std::int32_t y, std::uint32_t pixel, std::uint32_t op)
 {
     SetPixelAt(x, y, ApplyRasterOp(op, pixel, PixelAt(x, y)) & PixelMask(Format().depthCode));
@@ -166,8 +181,8 @@ void MemoryGraphicHandle::Combine(std::int32_t x, std::int32_t y, std::uint32_t 
 bool MemoryGraphicHandle::DoBlit(Rect const* destination, GraphicHandle* source, Rect const* sourceRect,
     std::uint32_t op)
 {
-    m_calls.push_back({ DrawCall::StretchedBlit, *destination, *sourceRect, 0, op, false });
-    auto* from = dynamic_cast<MemoryGraphicHandle*>(source);
+    Record({ DrawCall::StretchedBlit, *destination, *sourceRect, 0, op, false });
+    MemoryGraphicHandle* from = AsMemory(source);
     if (!from || from->Format().depthCode != Format().depthCode || !Lock())
         return false;
     // Nearest neighbour; enough to see which source pixels land where.
@@ -191,10 +206,10 @@ bool MemoryGraphicHandle::DoBlit(Point const* destination, GraphicHandle* source
     Rect const& s = *sourceRect;
     std::int32_t const width = s.right - s.left;
     std::int32_t const height = s.bottom - s.top;
-    m_calls.push_back(
+    Record(
         { DrawCall::Blit, Rect(destination->x, destination->y, destination->x + width, destination->y + height), s, 0,
             op, false });
-    auto* from = dynamic_cast<MemoryGraphicHandle*>(source);
+    MemoryGraphicHandle* from = AsMemory(source);
     std::uint32_t const depth = Format().depthCode;
     if (!from || from->Format().depthCode != depth)
         return false;
@@ -207,14 +222,12 @@ bool MemoryGraphicHandle::DoBlit(Point const* destination, GraphicHandle* source
     if (op == kRasterOpCopy && depth >= kDepth8) {
         std::uint32_t const bytesPerPixel = BytesPerPixel(depth);
         std::size_t const rowBytes = std::size_t(width) * bytesPerPixel;
-        std::uint8_t* const bits = GetBits();
         std::int32_t const pitch = GetPitch();
-        std::uint8_t const* const sourceBits = from->GetBits();
         std::int32_t const sourcePitch = from->GetPitch();
-        for (std::int32_t row = 0; row < height; ++row) {
-            std::memcpy(bits + std::int64_t(pitch) * (destination->y + row) + std::size_t(destination->x) * bytesPerPixel,
-                sourceBits + std::int64_t(sourcePitch) * (s.top + row) + std::size_t(s.left) * bytesPerPixel, rowBytes);
-        }
+        std::uint8_t* to = GetBits() + std::int64_t(pitch) * destination->y + std::size_t(destination->x) * bytesPerPixel;
+        std::uint8_t const* in = from->GetBits() + std::int64_t(sourcePitch) * s.top + std::size_t(s.left) * bytesPerPixel;
+        for (std::int32_t row = 0; row < height; ++row, to += pitch, in += sourcePitch)
+            std::memcpy(to, in, rowBytes);
     } else {
         for (std::int32_t row = 0; row < height; ++row) {
             for (std::int32_t column = 0; column < width; ++column)
@@ -228,20 +241,20 @@ bool MemoryGraphicHandle::DoBlit(Point const* destination, GraphicHandle* source
 
 bool MemoryGraphicHandle::DoClear()
 {
-    m_calls.push_back({ DrawCall::Clear, Rect(), Rect(), 0, 0, false });
+    Record({ DrawCall::Clear, Rect(), Rect(), 0, 0, false });
     return GraphicHandle::DoClear();
 }
 
 bool MemoryGraphicHandle::DoLine(Point const* p, Point const* q, std::uint32_t pixel, std::uint32_t op)
 {
-    m_calls.push_back({ DrawCall::Line, Rect(p->x, p->y, q->x, q->y), Rect(), pixel, op, false });
+    Record({ DrawCall::Line, Rect(p->x, p->y, q->x, q->y), Rect(), pixel, op, false });
     return m_recordedResult;
 }
 
 bool MemoryGraphicHandle::DoHorizontalLine(std::int32_t x1, std::int32_t x2, std::int32_t y, std::uint32_t pixel,
     std::uint32_t op)
 {
-    m_calls.push_back({ DrawCall::HorizontalLine, Rect(x1, y, x2, y), Rect(), pixel, op, false });
+    Record({ DrawCall::HorizontalLine, Rect(x1, y, x2, y), Rect(), pixel, op, false });
     if (!Lock())
         return false;
     // As a span plotter does, the right end stops at the clip rectangle's last column.
@@ -255,7 +268,7 @@ bool MemoryGraphicHandle::DoHorizontalLine(std::int32_t x1, std::int32_t x2, std
 bool MemoryGraphicHandle::DoVerticalLine(std::int32_t x, std::int32_t y1, std::int32_t y2, std::uint32_t pixel,
     std::uint32_t op)
 {
-    m_calls.push_back({ DrawCall::VerticalLine, Rect(x, y1, x, y2), Rect(), pixel, op, false });
+    Record({ DrawCall::VerticalLine, Rect(x, y1, x, y2), Rect(), pixel, op, false });
     if (!Lock())
         return false;
     for (std::int32_t y = y1; y <= y2; ++y)
@@ -266,20 +279,20 @@ bool MemoryGraphicHandle::DoVerticalLine(std::int32_t x, std::int32_t y1, std::i
 
 bool MemoryGraphicHandle::DoRectangle(Rect const* rect, std::uint32_t pixel, bool fill, std::uint32_t op)
 {
-    m_calls.push_back({ DrawCall::Rectangle, *rect, Rect(), pixel, op, fill });
+    Record({ DrawCall::Rectangle, *rect, Rect(), pixel, op, fill });
     return GraphicHandle::DoRectangle(rect, pixel, fill, op);
 }
 
 bool MemoryGraphicHandle::DoCircle(Point const* centre, std::int32_t radius, std::uint32_t pixel, bool fill,
     std::uint32_t op)
 {
-    m_calls.push_back({ DrawCall::Circle, Rect(centre->x, centre->y, radius, 0), Rect(), pixel, op, fill });
+    Record({ DrawCall::Circle, Rect(centre->x, centre->y, radius, 0), Rect(), pixel, op, fill });
     return m_recordedResult;
 }
 
 bool MemoryGraphicHandle::DoShape(void const* shape, std::uint32_t pixel, bool fill, std::uint32_t op)
 {
-    m_calls.push_back({ DrawCall::Shape, Rect(), Rect(), pixel, op, fill });
+    Record({ DrawCall::Shape, Rect(), Rect(), pixel, op, fill });
     return m_recordedResult;
 }
 

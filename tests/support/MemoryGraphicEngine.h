@@ -57,6 +57,8 @@ public:
     std::uint32_t UnlockCount() const { return m_unlockCount; }
     std::uint32_t LockDepth() const { return m_lockDepth; }
     std::vector<DrawCall> const& Calls() const { return m_calls; }
+    // While off, no calls are recorded (for measurements); on at first.
+    void SetRecording(bool recording) { m_recording = recording; }
     void ClearCalls() { m_calls.clear(); }
 
     // The raw pixel at (x, y), without lock or clip.
@@ -79,6 +81,8 @@ protected:
 
 private:
     void Combine(std::int32_t x, std::int32_t y, std::uint32_t pixel, std::uint32_t op);
+    void Record(DrawCall const& call);
+    MemoryGraphicHandle* AsMemory(GraphicHandle* handle) const;
 
     std::vector<std::uint8_t> m_ownRows;
     std::uint8_t* m_memory = nullptr;
@@ -89,6 +93,7 @@ private:
     std::uint32_t m_unlockCount = 0;
     bool m_failLocks = false;
     bool m_recordedResult = true;
+    bool m_recording = true;
     std::vector<DrawCall> m_calls;
 };
 
