@@ -3,14 +3,13 @@
 #include "framework/core/ApplicationServices.h"
 #include "framework/core/Error.h"
 #include "framework/core/ResourceSystem.h"
+#include "framework/graphics/Clipping.h"
 #include "framework/graphics/GraphicErrors.h"
 #include "framework/graphics/GraphicEvent.h"
 #include "framework/graphics/GraphicHandle.h"
 #include "framework/graphics/GraphicSearchCriterion.h"
 #include "framework/graphics/RasterOp.h"
 #include "framework/graphics/ViewportHandle.h"
-
-#include <algorithm>
 
 namespace Ravo::Omk {
 
@@ -20,27 +19,6 @@ namespace {
 Rect const kNoClipRect;
 
 Colour const kBlack(0, kRGBColourModel);
-
-// Clipping of the blit helpers works in 64 bits, as the handle's does.
-struct Box {
-    explicit Box(Rect const& rect)
-        : left(rect.left)
-        , top(rect.top)
-        , right(rect.right)
-        , bottom(rect.bottom)
-    {
-    }
-
-    bool IsEmpty() const { return left >= right || top >= bottom; }
-    std::int64_t Width() const { return right - left; }
-    std::int64_t Height() const { return bottom - top; }
-    Rect ToRect() const { return Rect(std::int32_t(left), std::int32_t(top), std::int32_t(right), std::int32_t(bottom)); }
-
-    std::int64_t left;
-    std::int64_t top;
-    std::int64_t right;
-    std::int64_t bottom;
-};
 
 }
 
@@ -522,32 +500,15 @@ bool Graphic::Clip(Rect* destination, Rect* source, Rect const* clip)
         return ReportNoHandle();
     if (!destination || !source || !clip)
         return false;
-    Box d(*destination);
-    Box s(*source);
-    Box const c(*clip);
-    // Each step divides by the destination's size: an empty or inverted destination
-    // has nothing left to clip.
+    ClipBox d(*destination);
+    ClipBox s(*source);
+    // The steps divide by the destination's size: an empty or inverted one has nothing left.
     if (d.IsEmpty())
         return false;
-    if (d.left < c.left) {
-        s.left -= s.Width() * (d.left - c.left) / d.Width();
-        d.left = c.left;
-    }
-    if (d.top < c.top) {
-        s.top -= s.Height() * (d.top - c.top) / d.Height();
-        d.top = c.top;
-    }
-    if (d.right > c.right && d.Width() > 0) {
-        s.right -= (d.right - c.right) * s.Width() / d.Width();
-        d.right = c.right;
-    }
-    if (d.bottom > c.bottom && d.Height() > 0) {
-        s.bottom -= s.Height() * (d.bottom - c.bottom) / d.Height();
-        d.bottom = c.bottom;
-    }
+    bool const left = ClipStretchedToClip(d, s, ClipBox(*clip));
     *destination = d.ToRect();
     *source = s.ToRect();
-    return !d.IsEmpty();
+    return left;
 }
 
 bool Graphic::Clip(Rect* destination, Rect* source, Point const* sourceSize)
@@ -556,30 +517,15 @@ bool Graphic::Clip(Rect* destination, Rect* source, Point const* sourceSize)
         return ReportNoHandle();
     if (!destination || !source || !sourceSize)
         return false;
-    Box d(*destination);
-    Box s(*source);
-    // Each step divides by the source's size.
+    ClipBox d(*destination);
+    ClipBox s(*source);
+    // The steps divide by the source's size.
     if (s.IsEmpty())
         return false;
-    if (s.left < 0) {
-        d.left -= d.Width() * s.left / s.Width();
-        s.left = 0;
-    }
-    if (s.top < 0) {
-        d.top -= d.Height() * s.top / s.Height();
-        s.top = 0;
-    }
-    if (s.right > sourceSize->x && s.Width() > 0) {
-        d.right -= (s.right - sourceSize->x) * d.Width() / s.Width();
-        s.right = sourceSize->x;
-    }
-    if (s.bottom > sourceSize->y && s.Height() > 0) {
-        d.bottom -= d.Height() * (s.bottom - sourceSize->y) / s.Height();
-        s.bottom = sourceSize->y;
-    }
+    bool const left = ClipStretchedToSource(d, s, sourceSize->x, sourceSize->y);
     *destination = d.ToRect();
     *source = s.ToRect();
-    return !s.IsEmpty();
+    return left;
 }
 
 bool Graphic::Clip(Point* destination, Rect* source, Rect const* clip)
@@ -588,24 +534,12 @@ bool Graphic::Clip(Point* destination, Rect* source, Rect const* clip)
         return ReportNoHandle();
     if (!destination || !source || !clip)
         return false;
-    std::int64_t x = destination->x;
-    std::int64_t y = destination->y;
-    Box s(*source);
-    if (x < clip->left) {
-        s.left += clip->left - x;
-        x = clip->left;
-    }
-    if (y < clip->top) {
-        s.top += clip->top - y;
-        y = clip->top;
-    }
-    if (x + s.Width() > clip->right)
-        s.right = s.left + (clip->right - x);
-    if (y + s.Height() > clip->bottom)
-        s.bottom = s.top + (clip->bottom - y);
-    *destination = Point(std::int32_t(x), std::int32_t(y));
+    ClipPoint d(*destination);
+    ClipBox s(*source);
+    bool const left = ClipUnstretchedToClip(d, s, ClipBox(*clip));
+    *destination = d.ToPoint();
     *source = s.ToRect();
-    return !s.IsEmpty();
+    return left;
 }
 
 bool Graphic::Clip(Point* destination, Rect* source, Point const* sourceSize)
@@ -614,22 +548,12 @@ bool Graphic::Clip(Point* destination, Rect* source, Point const* sourceSize)
         return ReportNoHandle();
     if (!destination || !source || !sourceSize)
         return false;
-    std::int64_t x = destination->x;
-    std::int64_t y = destination->y;
-    Box s(*source);
-    if (s.left < 0) {
-        x -= s.left;
-        s.left = 0;
-    }
-    if (s.top < 0) {
-        y -= s.top;
-        s.top = 0;
-    }
-    s.right = std::min<std::int64_t>(s.right, sourceSize->x);
-    s.bottom = std::min<std::int64_t>(s.bottom, sourceSize->y);
-    *destination = Point(std::int32_t(x), std::int32_t(y));
+    ClipPoint d(*destination);
+    ClipBox s(*source);
+    bool const left = ClipUnstretchedToSource(d, s, sourceSize->x, sourceSize->y);
+    *destination = d.ToPoint();
     *source = s.ToRect();
-    return !s.IsEmpty();
+    return left;
 }
 
 std::uint32_t Graphic::ColourToPixel(Colour const* colour)

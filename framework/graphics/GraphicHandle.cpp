@@ -1,6 +1,7 @@
 #include "framework/graphics/GraphicHandle.h"
 
 #include "framework/core/Error.h"
+#include "framework/graphics/Clipping.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicErrors.h"
 #include "framework/graphics/GraphicEvent.h"
@@ -10,128 +11,6 @@
 #include <limits>
 
 namespace Ravo::Omk {
-
-namespace {
-
-// Clipping works in 64 bits: the products of coordinates and sizes overflow 32.
-struct Box {
-    explicit Box(Rect const& rect)
-        : left(rect.left)
-        , top(rect.top)
-        , right(rect.right)
-        , bottom(rect.bottom)
-    {
-    }
-
-    bool IsEmpty() const { return left >= right || top >= bottom; }
-    std::int64_t Width() const { return right - left; }
-    std::int64_t Height() const { return bottom - top; }
-    Rect ToRect() const { return Rect(std::int32_t(left), std::int32_t(top), std::int32_t(right), std::int32_t(bottom)); }
-
-    std::int64_t left;
-    std::int64_t top;
-    std::int64_t right;
-    std::int64_t bottom;
-};
-
-// The out-code of a point against the inclusive bounds of a line clip: 1 left, 2 right,
-// 4 above, 8 below.
-constexpr int kLeftOf = 1;
-constexpr int kRightOf = 2;
-constexpr int kAbove = 4;
-constexpr int kBelow = 8;
-
-int HorizontalCode(std::int64_t x, std::int64_t xmin, std::int64_t xmax)
-{
-    return x < xmin ? kLeftOf : x > xmax ? kRightOf : 0;
-}
-
-int VerticalCode(std::int64_t y, std::int64_t ymin, std::int64_t ymax)
-{
-    return y < ymin ? kAbove : y > ymax ? kBelow : 0;
-}
-
-// The line clip's products reach 2^65 for the farthest points.
-__extension__ using WideInt = __int128;
-
-struct LineClip {
-    std::int64_t xmin;
-    std::int64_t ymin;
-    std::int64_t xmax;
-    std::int64_t ymax;
-    std::int64_t dx2;
-    std::int64_t dy2;
-
-    // Moves the point onto the first edge its code names; its new code tests only the
-    // other axis.
-    int MoveToEdge(std::int64_t& x, std::int64_t& y, int code) const
-    {
-        if (code & (kLeftOf | kRightOf)) {
-            std::int64_t const edge = (code & kLeftOf) ? xmin : xmax;
-            y += std::int64_t((WideInt(edge - x) * dy2 + 1) / dx2);
-            x = edge;
-            return VerticalCode(y, ymin, ymax);
-        }
-        std::int64_t const edge = (code & kAbove) ? ymin : ymax;
-        x += std::int64_t((WideInt(edge - y) * dx2 + 1) / dy2);
-        y = edge;
-        return HorizontalCode(x, xmin, xmax);
-    }
-};
-
-// Each move puts the point on an edge; rounding may leave it a pixel outside the next,
-// so a line that has not settled after this many moves is taken as outside.
-constexpr int kMostEdgeMoves = 8;
-
-}
-
-bool ClipLine(Point& p, Point& q, Rect const& rect)
-{
-    LineClip clip{ rect.left, rect.top, std::int64_t(rect.right) - 1, std::int64_t(rect.bottom) - 1, 0, 0 };
-    if (p.y == q.y) {
-        if (p.y < clip.ymin || p.y > clip.ymax)
-            return false;
-        if (p.x > q.x)
-            std::swap(p.x, q.x);
-        p.x = std::int32_t(std::max<std::int64_t>(p.x, clip.xmin));
-        q.x = std::int32_t(std::min<std::int64_t>(q.x, clip.xmax));
-        return p.x <= q.x;
-    }
-    if (p.x == q.x) {
-        if (p.x < clip.xmin || p.x > clip.xmax)
-            return false;
-        if (p.y > q.y)
-            std::swap(p.y, q.y);
-        p.y = std::int32_t(std::max<std::int64_t>(p.y, clip.ymin));
-        q.y = std::int32_t(std::min<std::int64_t>(q.y, clip.ymax));
-        return p.y <= q.y;
-    }
-
-    std::int64_t px = p.x, py = p.y, qx = q.x, qy = q.y;
-    int pCode = HorizontalCode(px, clip.xmin, clip.xmax) | VerticalCode(py, clip.ymin, clip.ymax);
-    int qCode = HorizontalCode(qx, clip.xmin, clip.xmax) | VerticalCode(qy, clip.ymin, clip.ymax);
-    if (pCode == 0 && qCode == 0)
-        return true;
-    if (pCode & qCode)
-        return false;
-    clip.dx2 = 2 * (qx - px);
-    clip.dy2 = 2 * (qy - py);
-    for (int moves = 0; pCode != 0; ++moves) {
-        if (moves == kMostEdgeMoves)
-            return false;
-        pCode = clip.MoveToEdge(px, py, pCode);
-        if (pCode & qCode)
-            return false;
-    }
-    for (int moves = 0; qCode != 0; ++moves) {
-        if (moves == kMostEdgeMoves)
-            return false;
-        qCode = clip.MoveToEdge(qx, qy, qCode);
-    }
-    p = Point(std::int32_t(px), std::int32_t(py));
-    q = Point(std::int32_t(qx), std::int32_t(qy));
-    return true;
-}
 
 GraphicHandle::GraphicHandle(ResourceEngine* engine)
     : ResourceHandle(engine)
@@ -250,58 +129,21 @@ bool GraphicHandle::Blit(Rect const* destination, GraphicHandle* source, Rect co
 {
     if (!destination || !source || !sourceRect)
         return false;
-    Box d(*destination);
-    Box s(*sourceRect);
+    ClipBox d(*destination);
+    ClipBox s(*sourceRect);
     if (d.Width() == s.Width() && d.Height() == s.Height()) {
         Point const at(destination->left, destination->top);
         return Blit(&at, source, sourceRect, op);
     }
     if (m_readOnly)
         return false;
-    // The proportions below divide by both sizes: an empty or inverted rectangle has
-    // nothing to draw.
+    // The proportions divide by both sizes: an empty or inverted rectangle has nothing
+    // to draw.
     if (d.IsEmpty() || s.IsEmpty())
         return true;
-
-    std::int64_t const sourceWidth = source->Width();
-    std::int64_t const sourceHeight = source->Height();
-    if (s.left < 0) {
-        d.left -= d.Width() * s.left / s.Width();
-        s.left = 0;
-    }
-    if (s.top < 0) {
-        d.top -= d.Height() * s.top / s.Height();
-        s.top = 0;
-    }
-    if (s.right > sourceWidth) {
-        d.right -= (s.right - sourceWidth) * d.Width() / s.Width();
-        s.right = sourceWidth;
-    }
-    if (s.bottom > sourceHeight) {
-        d.bottom -= (s.bottom - sourceHeight) * d.Height() / s.Height();
-        s.bottom = sourceHeight;
-    }
-    if (s.IsEmpty() || d.IsEmpty())
+    if (!ClipStretchedToSource(d, s, source->Width(), source->Height()) || d.IsEmpty())
         return true;
-
-    Box const c(m_clipRect);
-    if (d.left < c.left) {
-        s.left -= (d.left - c.left) * s.Width() / d.Width();
-        d.left = c.left;
-    }
-    if (d.top < c.top && d.Height() > 0) {
-        s.top -= (d.top - c.top) * s.Height() / d.Height();
-        d.top = c.top;
-    }
-    if (d.right > c.right && d.Width() > 0) {
-        s.right -= (d.right - c.right) * s.Width() / d.Width();
-        d.right = c.right;
-    }
-    if (d.bottom > c.bottom && d.Height() > 0) {
-        s.bottom -= (d.bottom - c.bottom) * s.Height() / d.Height();
-        d.bottom = c.bottom;
-    }
-    if (d.IsEmpty())
+    if (!ClipStretchedToClip(d, s, ClipBox(m_clipRect)))
         return true;
     Rect const clippedDestination = d.ToRect();
     Rect const clippedSource = s.ToRect();
@@ -312,7 +154,7 @@ bool GraphicHandle::Blit(Rect const* destination, GraphicHandle* source, std::ui
 {
     if (!destination || !source)
         return false;
-    Box d(*destination);
+    ClipBox d(*destination);
     std::int64_t const width = source->Width();
     std::int64_t const height = source->Height();
     if (d.Width() == width && d.Height() == height) {
@@ -323,25 +165,8 @@ bool GraphicHandle::Blit(Rect const* destination, GraphicHandle* source, std::ui
         return false;
     if (width <= 0 || height <= 0 || d.IsEmpty())
         return true;
-    Box s(Rect(0, 0, std::int32_t(width), std::int32_t(height)));
-    Box const c(m_clipRect);
-    if (d.left < c.left) {
-        s.left = (c.left - d.left) * width / d.Width();
-        d.left = c.left;
-    }
-    if (d.top < c.top) {
-        s.top = (c.top - d.top) * height / d.Height();
-        d.top = c.top;
-    }
-    if (d.right > c.right && d.Width() > 0) {
-        s.right -= (d.right - c.right) * s.Width() / d.Width();
-        d.right = c.right;
-    }
-    if (d.bottom > c.bottom && d.Height() > 0) {
-        s.bottom -= (d.bottom - c.bottom) * s.Height() / d.Height();
-        d.bottom = c.bottom;
-    }
-    if (d.IsEmpty())
+    ClipBox s(0, 0, width, height);
+    if (!ClipStretchedToClip(d, s, ClipBox(m_clipRect)))
         return true;
     Rect const clippedDestination = d.ToRect();
     Rect const clippedSource = s.ToRect();
@@ -354,38 +179,13 @@ bool GraphicHandle::Blit(Point const* destination, GraphicHandle* source, Rect c
         return false;
     if (m_readOnly)
         return false;
-    std::int64_t dx = destination->x;
-    std::int64_t dy = destination->y;
-    Box s(*sourceRect);
-    if (s.left < 0) {
-        dx -= s.left;
-        s.left = 0;
-    }
-    if (s.top < 0) {
-        dy -= s.top;
-        s.top = 0;
-    }
-    s.right = std::min<std::int64_t>(s.right, source->Width());
-    s.bottom = std::min<std::int64_t>(s.bottom, source->Height());
-    if (s.IsEmpty())
+    ClipPoint d(*destination);
+    ClipBox s(*sourceRect);
+    if (!ClipUnstretchedToSource(d, s, source->Width(), source->Height()))
         return true;
-
-    Box const c(m_clipRect);
-    if (dx < c.left) {
-        s.left += c.left - dx;
-        dx = c.left;
-    }
-    if (dy < c.top) {
-        s.top += c.top - dy;
-        dy = c.top;
-    }
-    if (dx + s.Width() > c.right)
-        s.right = s.left + (c.right - dx);
-    if (dy + s.Height() > c.bottom)
-        s.bottom = s.top + (c.bottom - dy);
-    if (s.IsEmpty())
+    if (!ClipUnstretchedToClip(d, s, ClipBox(m_clipRect)))
         return true;
-    Point const clippedDestination{ std::int32_t(dx), std::int32_t(dy) };
+    Point const clippedDestination = d.ToPoint();
     Rect const clippedSource = s.ToRect();
     return DoBlit(&clippedDestination, source, &clippedSource, op);
 }
@@ -398,9 +198,13 @@ bool GraphicHandle::Blit(Point const* destination, GraphicHandle* source, std::u
         return false;
     if (source->Width() == 0 || source->Height() == 0)
         return true;
-    // The whole source lies inside itself; only the clip rectangle can cut it.
-    Rect const whole(0, 0, std::int32_t(source->Width()), std::int32_t(source->Height()));
-    return Blit(destination, source, &whole, op);
+    ClipPoint d(*destination);
+    ClipBox s(0, 0, source->Width(), source->Height());
+    if (!ClipUnstretchedToClip(d, s, ClipBox(m_clipRect)))
+        return true;
+    Point const clippedDestination = d.ToPoint();
+    Rect const clippedSource = s.ToRect();
+    return DoBlit(&clippedDestination, source, &clippedSource, op);
 }
 
 bool GraphicHandle::Clear()

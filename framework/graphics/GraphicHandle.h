@@ -202,8 +202,4 @@ private:
     BasicList<Graphic*> m_graphics;
 };
 
-// Clips the line from p to q against the rectangle and moves both points onto its
-// visible part; false when nothing of it is inside.
-bool ClipLine(Point& p, Point& q, Rect const& rect);
-
 }

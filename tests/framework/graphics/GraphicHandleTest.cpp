@@ -1,3 +1,4 @@
+#include "framework/graphics/Clipping.h"
 #include "framework/graphics/GraphicErrors.h"
 #include "framework/graphics/GraphicEvent.h"
 #include "framework/graphics/GraphicHandle.h"
