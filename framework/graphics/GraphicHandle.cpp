@@ -5,9 +5,9 @@
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicErrors.h"
 #include "framework/graphics/GraphicEvent.h"
+#include "framework/graphics/PixelAccess.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace Ravo::Omk {
@@ -611,44 +611,7 @@ bool GraphicHandle::DoPixel(std::uint32_t pixel, Point const* point)
         Unlock();
         return false;
     }
-    std::uint8_t* const row = bits + std::int64_t(GetPitch()) * point->y;
-    std::uint32_t const x = std::uint32_t(point->x);
-    switch (m_pixelFormat.depthCode) {
-    case kDepth1: {
-        // The leftmost pixel is the highest bit.
-        std::uint32_t const shift = 7 - x % 8;
-        row[x / 8] = std::uint8_t((row[x / 8] & ~(1u << shift)) | (pixel & 1) << shift);
-        break;
-    }
-    case kDepth2: {
-        std::uint32_t const shift = 6 - 2 * (x % 4);
-        row[x / 4] = std::uint8_t((row[x / 4] & ~(3u << shift)) | (pixel & 3) << shift);
-        break;
-    }
-    case kDepth4: {
-        std::uint32_t const shift = x % 2 == 0 ? 4 : 0;
-        row[x / 2] = std::uint8_t((row[x / 2] & ~(0xFu << shift)) | (pixel & 0xF) << shift);
-        break;
-    }
-    case kDepth8:
-        row[x] = std::uint8_t(pixel);
-        break;
-    case kDepth16: {
-        auto const value = std::uint16_t(pixel);
-        std::memcpy(row + 2 * std::size_t(x), &value, 2);
-        break;
-    }
-    case kDepth24:
-        row[3 * std::size_t(x)] = std::uint8_t(pixel);
-        row[3 * std::size_t(x) + 1] = std::uint8_t(pixel >> 8);
-        row[3 * std::size_t(x) + 2] = std::uint8_t(pixel >> 16);
-        break;
-    case kDepth32:
-        std::memcpy(row + 4 * std::size_t(x), &pixel, 4);
-        break;
-    default:
-        break;
-    }
+    WritePixel(bits + std::int64_t(GetPitch()) * point->y, std::uint32_t(point->x), m_pixelFormat.depthCode, pixel);
     Unlock();
     return true;
 }
@@ -662,38 +625,8 @@ std::uint32_t GraphicHandle::DoPixel(Point const* point)
         Unlock();
         return 0;
     }
-    std::uint8_t const* const row = bits + std::int64_t(GetPitch()) * point->y;
-    std::uint32_t const x = std::uint32_t(point->x);
-    std::uint32_t pixel = 0;
-    switch (m_pixelFormat.depthCode) {
-    case kDepth1:
-        pixel = (row[x / 8] >> (7 - x % 8)) & 1;
-        break;
-    case kDepth2:
-        pixel = (row[x / 4] >> (6 - 2 * (x % 4))) & 3;
-        break;
-    case kDepth4:
-        pixel = (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF;
-        break;
-    case kDepth8:
-        pixel = row[x];
-        break;
-    case kDepth16: {
-        std::uint16_t value = 0;
-        std::memcpy(&value, row + 2 * std::size_t(x), 2);
-        pixel = value;
-        break;
-    }
-    case kDepth24:
-        pixel = row[3 * std::size_t(x)] | std::uint32_t(row[3 * std::size_t(x) + 1]) << 8
-            | std::uint32_t(row[3 * std::size_t(x) + 2]) << 16;
-        break;
-    case kDepth32:
-        std::memcpy(&pixel, row + 4 * std::size_t(x), 4);
-        break;
-    default:
-        break;
-    }
+    std::uint32_t const pixel
+        = ReadPixel(bits + std::int64_t(GetPitch()) * point->y, std::uint32_t(point->x), m_pixelFormat.depthCode);
     Unlock();
     return pixel;
 }

@@ -2,6 +2,7 @@
 
 #include "framework/core/TextHelpers.h"
 #include "framework/graphics/GraphicSearchCriterion.h"
+#include "framework/graphics/PixelAccess.h"
 #include "tests/support/GraphicPrinters.h"
 
 #include <algorithm>
@@ -115,48 +116,12 @@ std::uint32_t MemoryGraphicHandle::GetPaletteEntry(std::uint32_t index)
 
 std::uint32_t MemoryGraphicHandle::PixelAt(std::int32_t x, std::int32_t y) const
 {
-    std::uint8_t const* row = Row(y);
-    std::uint32_t const ux = std::uint32_t(x);
-    switch (Format().depthCode) {
-    case kDepth1: return (row[ux / 8] >> (7 - ux % 8)) & 1;
-    case kDepth2: return (row[ux / 4] >> (6 - 2 * (ux % 4))) & 3;
-    case kDepth4: return (row[ux / 2] >> (ux % 2 == 0 ? 4 : 0)) & 0xF;
-    case kDepth8: return row[ux];
-    case kDepth16: return row[2 * ux] | std::uint32_t(row[2 * ux + 1]) << 8;
-    case kDepth24: return row[3 * ux] | std::uint32_t(row[3 * ux + 1]) << 8 | std::uint32_t(row[3 * ux + 2]) << 16;
-    case kDepth32: {
-        std::uint32_t pixel = 0;
-        std::memcpy(&pixel, row + 4 * std::size_t(ux), 4);
-        return pixel;
-    }
-    default: return 0;
-    }
+    return ReadPixel(Row(y), std::uint32_t(x), Format().depthCode);
 }
 
 void MemoryGraphicHandle::SetPixelAt(std::int32_t x, std::int32_t y, std::uint32_t pixel)
 {
-    std::uint8_t* row = Row(y);
-    std::uint32_t const ux = std::uint32_t(x);
-    auto const setBits = [&](std::uint32_t byte, std::uint32_t shift, std::uint32_t mask) {
-        row[byte] = std::uint8_t((row[byte] & ~(mask << shift)) | (pixel & mask) << shift);
-    };
-    switch (Format().depthCode) {
-    case kDepth1: setBits(ux / 8, 7 - ux % 8, 1); break;
-    case kDepth2: setBits(ux / 4, 6 - 2 * (ux % 4), 3); break;
-    case kDepth4: setBits(ux / 2, ux % 2 == 0 ? 4 : 0, 0xF); break;
-    case kDepth8: row[ux] = std::uint8_t(pixel); break;
-    case kDepth16:
-        row[2 * ux] = std::uint8_t(pixel);
-        row[2 * ux + 1] = std::uint8_t(pixel >> 8);
-        break;
-    case kDepth24:
-        row[3 * ux] = std::uint8_t(pixel);
-        row[3 * ux + 1] = std::uint8_t(pixel >> 8);
-        row[3 * ux + 2] = std::uint8_t(pixel >> 16);
-        break;
-    case kDepth32: std::memcpy(row + 4 * std::size_t(ux), &pixel, 4); break;
-    default: break;
-    }
+    WritePixel(Row(y), std::uint32_t(x), Format().depthCode, pixel);
 }
 
 MemoryGraphicHandle* MemoryGraphicHandle::AsMemory(GraphicHandle* handle) const
