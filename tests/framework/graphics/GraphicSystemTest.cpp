@@ -130,6 +130,21 @@ TEST_F(GraphicSystemTest, CreatingWithAFailingSystemKeepsIt)
     EXPECT_STREQ(refusing.Name().CStr(), "Graphic System");
 }
 
+TEST_F(GraphicSystemTest, CreatingWithAFailingEngineKeepsIt)
+{
+    struct Refusing : GraphicEngine {
+        Refusing()
+            : GraphicEngine(0x1000020, String("Refusing Engine"))
+        {
+        }
+        bool Initialise() override { return false; }
+    };
+    Refusing refusing;
+    EXPECT_EQ(CreateGraphicEngine(&refusing), nullptr);
+    EXPECT_TRUE(m_services.TakeReports({ { ResourceEngineError::kInitialiseFailed, "Refusing Engine" } }));
+    EXPECT_EQ(refusing.Id(), 0x1000020u);
+}
+
 TEST_F(GraphicSystemTest, OpenFailuresReportTheirCodes)
 {
     struct Row {
