@@ -20,7 +20,7 @@ struct DecodedSound;
 
 __extension__ typedef __int128 Int128;
 
-// One piece of a track: movieDuration movie units that show mediaDuration media
+// One stretch of a track: movieDuration movie units that show mediaDuration media
 // units from mediaStart on (mediaStart -1: an empty edit).
 struct Edit {
     std::int64_t movieDuration = 0;

@@ -18,107 +18,159 @@ namespace {
 
 // How far ahead of the movie's time each voice is kept filled.
 constexpr double kLeadSeconds = 0.25;
-// The longest sound decoded for the mixer; the rest of a longer one is silent.
-// FIXME: decode long sounds a piece at a time instead.
-constexpr std::size_t kMaxFrames = std::size_t(audio::kRate) * 60 * 10;
+// The longest sound kept for the mixer; the rest of a longer one is silent.
+constexpr std::size_t kMaxSoundFrames = std::size_t(audio::kRate) * 60 * 10;
 
-// Appends what the resampler makes of some input (none: what it holds back) to the
-// sound; mono comes out once and is doubled. False when the sound is full or fails.
-bool Resample(SwrContext* resampler, std::uint8_t const** input, int samples, int channels, DecodedSound& sound)
+}
+
+// The decoder of a file's sound stream, resampling into the mixer's format.
+class SoundDecoder {
+public:
+    // Null when the stream cannot be decoded.
+    static std::unique_ptr<SoundDecoder> Open(QT::MediaRecord const& media, DecodedSound& sound)
+    {
+        std::unique_ptr<SoundDecoder> decoder(new SoundDecoder);
+        return decoder->Start(media, sound) ? std::move(decoder) : nullptr;
+    }
+
+    ~SoundDecoder()
+    {
+        swr_free(&m_resampler);
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_decoder);
+    }
+
+    // Decodes at least one more packet's worth into the sound; false at the end.
+    bool More(DecodedSound& sound)
+    {
+        for (;;) {
+            int const received = avcodec_receive_frame(m_decoder, m_frame);
+            if (received == 0) {
+                bool const taken = Take(m_frame, sound);
+                av_frame_unref(m_frame);
+                if (!taken)
+                    return false;
+                return true;
+            }
+            if (received != AVERROR(EAGAIN)) {
+                // What the resampler holds back for its filter ends the sound.
+                if (m_resampler)
+                    Resample(nullptr, 0, sound);
+                return false;
+            }
+            int const read = av_read_frame(m_demuxer->Context(), m_packet);
+            if (read < 0) {
+                avcodec_send_packet(m_decoder, nullptr);
+                continue;
+            }
+            if (m_packet->stream_index == m_stream)
+                avcodec_send_packet(m_decoder, m_packet);
+            av_packet_unref(m_packet);
+        }
+    }
+
+private:
+    SoundDecoder() = default;
+
+    bool Start(QT::MediaRecord const& media, DecodedSound& sound)
+    {
+        QT::OSErr error = QT::noErr;
+        m_demuxer = Demuxer::Open(media.file, error);
+        if (!m_demuxer)
+            return false;
+        auto* context = m_demuxer->Context();
+        if (m_demuxer->FormatName().rfind("mov", 0) != 0 && avformat_find_stream_info(context, nullptr) < 0)
+            return false;
+        m_stream = media.streamIndex;
+        if (m_stream < 0 || static_cast<unsigned>(m_stream) >= context->nb_streams)
+            return false;
+        for (unsigned i = 0; i < context->nb_streams; ++i)
+            context->streams[i]->discard = int(i) == m_stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        auto* stream = context->streams[m_stream];
+        sound.start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time * stream->time_base.num;
+        auto const* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        if (!codec || !IsAcceptedCodec(stream->codecpar->codec_id))
+            return false;
+        m_decoder = avcodec_alloc_context3(codec);
+        m_packet = av_packet_alloc();
+        m_frame = av_frame_alloc();
+        if (!m_decoder || !m_packet || !m_frame || avcodec_parameters_to_context(m_decoder, stream->codecpar) < 0)
+            return false;
+        m_decoder->thread_count = 1;
+        m_decoder->pkt_timebase = stream->time_base;
+        m_single = stream->codecpar->ch_layout.nb_channels == 1;
+        return avcodec_open2(m_decoder, codec, nullptr) >= 0;
+    }
+
+    bool Take(AVFrame* decoded, DecodedSound& sound)
+    {
+        if (!m_resampler) {
+            // Mono stays at its level on both sides: it is converted as mono and then doubled.
+            AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+            AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+            if (swr_alloc_set_opts2(&m_resampler, m_single ? &mono : &stereo, AV_SAMPLE_FMT_S16, audio::kRate,
+                    &decoded->ch_layout, AVSampleFormat(decoded->format), decoded->sample_rate, 0, nullptr)
+                    < 0
+                || swr_init(m_resampler) < 0)
+                return false;
+        }
+        return Resample(const_cast<std::uint8_t const**>(decoded->extended_data), decoded->nb_samples, sound);
+    }
+
+    // Appends what the resampler makes of some input (none: what it holds back).
+    bool Resample(std::uint8_t const** input, int samples, DecodedSound& sound)
+    {
+        int const room = swr_get_out_samples(m_resampler, samples);
+        if (room < 0 || sound.FrameCount() + std::size_t(room) > kMaxSoundFrames)
+            return false;
+        auto const had = sound.frames.size();
+        sound.frames.resize(had + std::size_t(room) * audio::kChannels);
+        auto* frames = sound.frames.data() + had;
+        auto* out = reinterpret_cast<std::uint8_t*>(frames);
+        int const made = swr_convert(m_resampler, &out, room, input, samples);
+        if (made < 0) {
+            sound.frames.resize(had);
+            return false;
+        }
+        if (m_single) {
+            for (int i = made - 1; i >= 0; --i)
+                frames[2 * i] = frames[2 * i + 1] = frames[i];
+        }
+        sound.frames.resize(had + std::size_t(made) * audio::kChannels);
+        return true;
+    }
+
+    std::unique_ptr<Demuxer> m_demuxer;
+    int m_stream = -1;
+    AVCodecContext* m_decoder = nullptr;
+    SwrContext* m_resampler = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+    bool m_single = false;
+};
+
+DecodedSound::DecodedSound() = default;
+DecodedSound::~DecodedSound() = default;
+
+bool DecodedSound::Reach(std::size_t index)
 {
-    int const room = swr_get_out_samples(resampler, samples);
-    if (room < 0 || sound.FrameCount() + std::size_t(room) > kMaxFrames)
-        return false;
-    auto const had = sound.frames.size();
-    sound.frames.resize(had + std::size_t(room) * audio::kChannels);
-    auto* frames = sound.frames.data() + had;
-    auto* out = reinterpret_cast<std::uint8_t*>(frames);
-    int const made = swr_convert(resampler, &out, room, input, samples);
-    if (made < 0) {
-        sound.frames.resize(had);
-        return false;
+    while (index >= FrameCount()) {
+        if (!decoder || !decoder->More(*this)) {
+            decoder.reset();
+            return index < FrameCount();
+        }
     }
-    if (channels == 1) {
-        for (int i = made - 1; i >= 0; --i)
-            frames[2 * i] = frames[2 * i + 1] = frames[i];
-    }
-    sound.frames.resize(had + std::size_t(made) * audio::kChannels);
     return true;
 }
 
-// Decodes a file's sound stream into the mixer's format; empty when it cannot.
-std::shared_ptr<DecodedSound> DecodeFile(QT::MediaRecord const& media)
+namespace {
+
+// A file's sound, to be decoded as it plays.
+std::shared_ptr<DecodedSound> FromFile(QT::MediaRecord const& media)
 {
     auto sound = std::make_shared<DecodedSound>();
-    QT::OSErr error = QT::noErr;
-    auto demuxer = Demuxer::Open(media.file, error);
-    if (!demuxer)
-        return sound;
-    auto* context = demuxer->Context();
-    if (demuxer->FormatName().rfind("mov", 0) != 0 && avformat_find_stream_info(context, nullptr) < 0)
-        return sound;
-    if (media.streamIndex < 0 || static_cast<unsigned>(media.streamIndex) >= context->nb_streams)
-        return sound;
-    for (unsigned i = 0; i < context->nb_streams; ++i)
-        context->streams[i]->discard = int(i) == media.streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    auto* stream = context->streams[media.streamIndex];
-    auto const* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec || !IsAcceptedCodec(stream->codecpar->codec_id))
-        return sound;
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    SwrContext* resampler = nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    // Mono stays at its level on both sides: it is converted as mono and then doubled.
-    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    bool const single = stream->codecpar->ch_layout.nb_channels == 1;
-    int const outChannels = single ? 1 : audio::kChannels;
-    bool started = false;
-    auto const take = [&](AVFrame* decoded) {
-        if (!resampler) {
-            if (swr_alloc_set_opts2(&resampler, single ? &mono : &stereo, AV_SAMPLE_FMT_S16, audio::kRate, &decoded->ch_layout,
-                    AVSampleFormat(decoded->format), decoded->sample_rate, 0, nullptr)
-                    < 0
-                || swr_init(resampler) < 0)
-                return false;
-        }
-        if (!started && decoded->pts != AV_NOPTS_VALUE) {
-            sound->start = decoded->pts * stream->time_base.num;
-            started = true;
-        }
-        return Resample(resampler, const_cast<std::uint8_t const**>(decoded->extended_data), decoded->nb_samples,
-            outChannels, *sound);
-    };
-    bool fine = decoder && packet && frame && avcodec_parameters_to_context(decoder, stream->codecpar) >= 0;
-    if (fine) {
-        decoder->thread_count = 1;
-        decoder->pkt_timebase = stream->time_base;
-        fine = avcodec_open2(decoder, codec, nullptr) >= 0;
-    }
-    while (fine) {
-        int const read = av_read_frame(context, packet);
-        if (read < 0) {
-            avcodec_send_packet(decoder, nullptr);
-        } else if (packet->stream_index == media.streamIndex) {
-            avcodec_send_packet(decoder, packet);
-        }
-        av_packet_unref(packet);
-        while (fine && avcodec_receive_frame(decoder, frame) == 0) {
-            fine = take(frame);
-            av_frame_unref(frame);
-        }
-        if (read < 0)
-            break;
-    }
-    if (fine && resampler)
-        Resample(resampler, nullptr, 0, outChannels, *sound);
-    if (!started)
-        sound->start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time * stream->time_base.num;
-    swr_free(&resampler);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
+    sound->decoder = SoundDecoder::Open(media, *sound);
     return sound;
 }
 
@@ -143,7 +195,7 @@ SoundPlayer::SoundPlayer(QT::TrackRecord& track)
 {
     auto& media = *track.media;
     if (!media.decoded)
-        media.decoded = media.file ? DecodeFile(media) : FromMemory(media);
+        media.decoded = media.file ? FromFile(media) : FromMemory(media);
     m_sound = media.decoded;
 }
 
@@ -153,7 +205,7 @@ SoundPlayer::~SoundPlayer()
         audio::RemoveVoice(m_voice);
 }
 
-void SoundPlayer::FrameAt(double seconds, std::int16_t* frame) const
+void SoundPlayer::FrameAt(double seconds, std::int16_t* frame)
 {
     frame[0] = frame[1] = 0;
     auto const& media = *m_track.media;
@@ -170,7 +222,7 @@ void SoundPlayer::FrameAt(double seconds, std::int16_t* frame) const
             double const index = m_sound->unitsPerFrame > 0
                 ? mediaTime / double(m_sound->unitsPerFrame)
                 : (mediaTime - double(m_sound->start)) * m_sound->rate / media.scale;
-            if (index < 0 || index >= double(m_sound->FrameCount()))
+            if (index < 0 || !m_sound->Reach(static_cast<std::size_t>(index)))
                 return;
             auto const at = static_cast<std::size_t>(index) * audio::kChannels;
             frame[0] = m_sound->frames[at];

@@ -14,7 +14,16 @@
 
 namespace plat::qt {
 
+class SoundDecoder;
+
+// A media's sound as the mixer takes it. A file's sound is decoded as far as playing
+// has reached, a little at a time.
 struct DecodedSound {
+    DecodedSound();
+    ~DecodedSound();
+    DecodedSound(DecodedSound const&) = delete;
+    DecodedSound& operator=(DecodedSound const&) = delete;
+
     // Frames per second of the samples; stereo 16-bit, interleaved.
     int rate = audio::kRate;
     std::vector<std::int16_t> frames;
@@ -22,8 +31,12 @@ struct DecodedSound {
     std::int64_t start = 0;
     // Memory samples: one frame per this many media units (0 for decoded files).
     std::int64_t unitsPerFrame = 0;
+    // Null once the file's sound is decoded to its end.
+    std::unique_ptr<SoundDecoder> decoder;
 
     std::size_t FrameCount() const { return frames.size() / audio::kChannels; }
+    // Decodes until the sound holds a frame of the index; false when it ends before.
+    bool Reach(std::size_t index);
 };
 
 class SoundPlayer {
@@ -38,7 +51,7 @@ public:
 
 private:
     // The frame the track sounds at a movie time in seconds; silence where it has none.
-    void FrameAt(double seconds, std::int16_t* frame) const;
+    void FrameAt(double seconds, std::int16_t* frame);
 
     QT::TrackRecord& m_track;
     std::shared_ptr<DecodedSound> m_sound;
