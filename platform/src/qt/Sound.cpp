@@ -99,7 +99,6 @@ private:
             return false;
         m_decoder->thread_count = 1;
         m_decoder->pkt_timebase = stream->time_base;
-        m_single = stream->codecpar->ch_layout.nb_channels == 1;
         return avcodec_open2(m_decoder, codec, nullptr) >= 0;
     }
 
@@ -107,6 +106,7 @@ private:
     {
         if (!m_resampler) {
             // Mono stays at its level on both sides: it is converted as mono and then doubled.
+            m_single = decoded->ch_layout.nb_channels == 1;
             AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
             AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
             if (swr_alloc_set_opts2(&m_resampler, m_single ? &mono : &stereo, AV_SAMPLE_FMT_S16, audio::kRate,

@@ -83,6 +83,8 @@ TEST_F(MovieFilesTest, AMovieTakesItsTracksTimeScaleAndBoxFromItsFile)
         { "tone-ima4.mov", 600, 1200, 1, 0, 0 },
         { "tone.wav", 22050, 44100, 1, 0, 0 },
         { "tone.aiff", 22050, 44100, 1, 0, 0 },
+        { "tone.au", 22050, 44100, 1, 0, 0 },
+        { "frames.avi", 15, 30, 1, 64, 48 },
         { "offset.mov", 600, 1200, 2, 64, 48 },
     };
     for (auto const& row : rows) {

@@ -179,6 +179,7 @@ TEST_F(MoviePlaybackTest, StepsAndSeeksShowTheirFrameBothWays)
         { "svq1.mov", 16, false },
         { "mjpeg.mov", 8, false },
         { "h263.mov", 16, false },
+        { "frames.avi", 8, false },
     };
     for (auto const& [name, tolerance, fiveBits] : rows) {
         SCOPED_TRACE(name);
@@ -190,19 +191,21 @@ TEST_F(MoviePlaybackTest, StepsAndSeeksShowTheirFrameBothWays)
         // Every picture is drawn at the box of the world, whatever its own size.
         Rect const box { 0, 0, 48, 64 };
         SetMovieBox(movie, &box);
+        // Movie units per frame of the 15-frame clips.
+        TimeValue const unit = GetMovieTimeScale(movie) / 15;
         auto const shown = [&, fiveBits = fiveBits, tolerance = tolerance] {
             return fiveBits ? world.ColourAt(32, 24).red >> 3 : ShownFrame(world, 32, 24, tolerance);
         };
         for (int frame = 0; frame < 30; ++frame) {
-            Show(movie, frame * 40 + 20);
+            Show(movie, frame * unit + unit / 2);
             EXPECT_EQ(shown(), frame);
         }
         for (int frame = 29; frame >= 0; --frame) {
-            Show(movie, frame * 40);
+            Show(movie, frame * unit);
             EXPECT_EQ(shown(), frame);
         }
         for (int frame : { 17, 3, 25, 12, 0, 29, 11 }) {
-            Show(movie, frame * 40);
+            Show(movie, frame * unit);
             EXPECT_EQ(shown(), frame);
         }
         GoToEndOfMovie(movie);

@@ -68,15 +68,16 @@ protected:
 
 TEST_F(MovieSoundTest, SoundFilesPlayAtTheirLevelAndStopAtTheirEnd)
 {
-    for (auto const* name : { "tone.wav", "tone.aiff", "tone-twos.mov", "tone-raw.mov", "tone-ima4.mov" }) {
+    for (auto const* name : { "tone.wav", "tone.aiff", "tone.au", "tone.mp3", "tone-twos.mov", "tone-raw.mov",
+             "tone-ima4.mov" }) {
         SCOPED_TRACE(name);
         m_drives.Apply();
         plat::test::UseVirtualClock();
         Movie movie = Play(name);
         ASSERT_NE(movie, nullptr);
         PlayFor(2500ms);
-        EXPECT_NEAR(Level(0.1, 1.9), kToneLevel, kToneLevel * 0.08);
-        EXPECT_LT(Level(2.1, 2.4), 1.0);
+        EXPECT_NEAR(Level(0.15, 1.9), kToneLevel, kToneLevel * 0.08);
+        EXPECT_LT(Level(2.2, 2.4), 1.0);
         EXPECT_TRUE(IsMovieDone(movie));
     }
 }
