@@ -3,6 +3,8 @@
 
 #include "user/WindowTable.h"
 
+#include <win32/gdi.h>
+
 #include <algorithm>
 
 namespace plat::user {
@@ -62,12 +64,6 @@ void Validate(Window& window, RECT const* rect)
     }
 }
 
-// A device-context token for the window. FIXME: drawing through it needs the GDI module.
-HDC PaintContext(HWND window)
-{
-    return reinterpret_cast<HDC>(window);
-}
-
 }
 
 }
@@ -114,7 +110,9 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase)
     bool const invalid = !IsEmpty(found->invalid);
     if (erase && invalid && found->erasePending) {
         found->erasePending = false;
-        Send(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(PaintContext(window)), 0);
+        HDC const context = GetDC(window);
+        Send(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(context), 0);
+        ReleaseDC(window, context);
         found = WindowTable::Current().Find(window);
     }
     if (rect != nullptr)
@@ -130,7 +128,7 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint)
         return nullptr;
     }
     *paint = PAINTSTRUCT {};
-    paint->hdc = PaintContext(window);
+    paint->hdc = GetDC(window);
     paint->rcPaint = found->invalid;
     bool const erase = found->erasePending;
     // The area is valid before WM_ERASEBKGND, so that a handler that invalidates again
@@ -144,7 +142,9 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint)
     return paint->hdc;
 }
 
-BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT*)
+BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint)
 {
+    if (paint != nullptr && paint->hdc != nullptr)
+        ReleaseDC(window, paint->hdc);
     return TRUE;
 }
