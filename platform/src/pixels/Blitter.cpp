@@ -206,7 +206,7 @@ void BlitSameLayout(Buffer const& destination, Buffer const& source, Mapping con
 // Whole-word access needs aligned rows; caller memory may not be.
 bool WordAligned(Buffer const& buffer, int bytes)
 {
-    return bytes == 1 || bytes == 3
+    return bytes <= 1 || bytes == 3
         || (reinterpret_cast<std::uintptr_t>(buffer.pixels) % bytes == 0 && buffer.pitch % bytes == 0);
 }
 
