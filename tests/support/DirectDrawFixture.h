@@ -2,13 +2,15 @@
 // A display object on a small emulated desktop, and surfaces whose pixels the tests
 // read and write through the model's raw pictures.
 
-#include "PixelModel.h"
+#include "tests/support/PixelModel.h"
 
 #include <directx/ddraw.h>
 #include <plat/test.h>
+#include <win32/user.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,14 @@ protected:
     IDirectDraw4* directDraw = nullptr;
     std::vector<IDirectDrawSurface4*> surfaces;
 };
+
+// The window's frame after a pass of the message pump has presented what was drawn.
+inline plat::test::PresentedFrame Presented(HWND window)
+{
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    return plat::test::Frame(window);
+}
 
 // The first pixel where two pictures differ, or "" when they agree.
 inline std::string FirstDifference(ModelPicture const& actual, ModelPicture const& expected)
