@@ -59,9 +59,10 @@ class DirectDrawFixture : public testing::Test {
 protected:
     void SetUp() override { Start(""); }
 
-    void Start(std::string const& settings)
+    // A display object on a 320x240 desktop of the depth, with more display settings.
+    void Start(std::string const& settings, int desktopBits = 32)
     {
-        plat::test::Reset("[display]\ndesktop = 320x240x32\n" + settings);
+        plat::test::Reset("[display]\ndesktop = 320x240x" + std::to_string(desktopBits) + "\n" + settings);
         IDirectDraw* first = nullptr;
         ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
         ASSERT_EQ(first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&directDraw)), S_OK);

@@ -57,7 +57,10 @@ std::vector<Mode> ConfiguredModes(Mode const& desktop, int refresh)
     return modes;
 }
 
-bool const s_registered = (RegisterReset([] { Display::Current().Reset(); }), true);
+// The desktop comes from the backend, which a reset replaces too: the display reads the
+// new settings when it is next used.
+bool s_stale = true;
+bool const s_registered = (RegisterReset([] { s_stale = true; }), true);
 
 }
 
@@ -97,13 +100,14 @@ int StoredBits(int depth)
 Display& Display::Current()
 {
     static Display display;
+    if (s_stale) {
+        s_stale = false;
+        display.Reset();
+    }
     return display;
 }
 
-Display::Display()
-{
-    Reset();
-}
+Display::Display() = default;
 
 void Display::Reset()
 {

@@ -82,9 +82,9 @@ public:
     // The "[display] dpi" setting.
     int Dpi() const { return m_dpi; }
 
-    void Reset();
-
 private:
+    // Loads the settings and makes a fresh screen.
+    void Reset();
     Display();
     std::uint64_t PeriodNanoseconds() const;
 

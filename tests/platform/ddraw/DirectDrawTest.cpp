@@ -197,6 +197,24 @@ TEST_F(DirectDrawTest, PrimaryIsTheScreenAndItsClipperShowsTheWindowsPart)
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }
 
+TEST_F(DirectDrawTest, ASixteenBitDesktopGivesA565PrimaryAndFrames)
+{
+    TearDown();
+    Start("", 16);
+    HWND const window = Window(WS_POPUP | WS_VISIBLE, 8, 8, 16, 16);
+    IDirectDrawSurface4* primary = Primary();
+    DDSURFACEDESC2 description = Description();
+    ASSERT_EQ(primary->GetSurfaceDesc(&description), DD_OK);
+    EXPECT_EQ(description.ddpfPixelFormat.dwRGBBitCount, 16u);
+    EXPECT_EQ(description.ddpfPixelFormat.dwGBitMask, 0x7E0u);
+    EXPECT_EQ(description.lPitch % 16, 0);
+    ASSERT_EQ(Fill(primary, nullptr, 0xF81F), DD_OK);
+    EXPECT_EQ(Presented(window).At(5, 5), 0xFFFF00FFu);
+    HDC const screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 16);
+    ReleaseDC(nullptr, screen);
+}
+
 TEST_F(DirectDrawTest, LosesVideoSurfacesAndRestoresThemZeroed)
 {
     IDirectDrawSurface4* primary = Primary();
