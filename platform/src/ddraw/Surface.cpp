@@ -40,11 +40,6 @@ bool IsCarriedOut(DWORD rop)
     }
 }
 
-bool UsesSource(std::uint8_t rop)
-{
-    return ((rop >> 2) & 0x3) != (rop & 0x3);
-}
-
 bool Inside(RECT const& inner, RECT const& outer)
 {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
@@ -312,7 +307,7 @@ HRESULT Surface::DoBlt(RECT const& destinationRect, Surface* source, RECT const&
     pixels::Buffer const view = View();
     RECT const clip = m_clipper != nullptr ? m_clipper->ClipRect(view.Bounds()) : view.Bounds();
 
-    if ((flags & DDBLT_COLORFILL) != 0 || !UsesSource(rop)) {
+    if ((flags & DDBLT_COLORFILL) != 0 || !pixels::RopReadsSource(rop)) {
         std::uint32_t const value = (flags & DDBLT_COLORFILL) != 0 ? effects->dwFillColor : 0;
         Enter();
         pixels::Fill(view, destinationRect, clip, value, rop);

@@ -286,16 +286,94 @@ TEST_F(DirectDrawTest, FlipChainRotatesMemoryAmongTheSameSurfaces)
     ASSERT_EQ(front->Flip(nullptr, DDFLIP_NOVSYNC), DD_OK);
     EXPECT_EQ(FirstPixel(front), 0xF800u);
     EXPECT_EQ(FirstPixel(back), 0u);
-    // The exclusive window shows the whole front.
+    // The exclusive window shows the whole front, full screen at the mode's size.
     plat::test::PresentedFrame const frame = Presented(window);
     ASSERT_EQ(frame.width, 640);
     EXPECT_EQ(frame.At(639, 479), 0xFFFF0000u);
+    EXPECT_TRUE(frame.fullScreen);
+    EXPECT_EQ(frame.logicalWidth, 640);
+    EXPECT_EQ(frame.logicalHeight, 480);
 
     // Leaving the level loses the chain, and only the level brings it back.
     ASSERT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
     EXPECT_EQ(front->IsLost(), DDERR_SURFACELOST);
     EXPECT_EQ(front->Restore(), DDERR_NOEXCLUSIVEMODE);
     EXPECT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACELOST);
+    EXPECT_FALSE(plat::test::Frame(window).fullScreen);
+}
+
+// The graphic engine's road: a windowed viewport, then full screen with a flip chain on
+// the hidden main window, a loss while full screen, and back to the window.
+TEST_F(DirectDrawTest, CarriesTheViewportThroughFullScreenAndBack)
+{
+    HWND const main = Window(WS_POPUP, 0, 0, 10, 10);
+    HWND const viewport = Window(WS_POPUP | WS_VISIBLE, 20, 10, 64, 48);
+    auto const makeFront = [&](DWORD caps, DWORD backBuffers, HWND clipTo) {
+        DDSURFACEDESC2 description = Description();
+        description.dwFlags = DDSD_CAPS | (backBuffers != 0 ? DDSD_BACKBUFFERCOUNT : 0);
+        description.ddsCaps.dwCaps = caps;
+        description.dwBackBufferCount = backBuffers;
+        IDirectDrawSurface4* front = nullptr;
+        EXPECT_EQ(directDraw->CreateSurface(&description, &front, nullptr), DD_OK);
+        IDirectDrawSurface* old = nullptr;
+        EXPECT_EQ(front->QueryInterface(IID_IDirectDrawSurface, reinterpret_cast<void**>(&old)), S_OK);
+        old->Release();
+        IDirectDrawClipper* clipper = nullptr;
+        EXPECT_EQ(directDraw->CreateClipper(0, &clipper, nullptr), DD_OK);
+        EXPECT_EQ(clipper->SetHWnd(0, clipTo), DD_OK);
+        EXPECT_EQ(front->SetClipper(clipper), DD_OK);
+        clipper->Release();
+        return front;
+    };
+    ASSERT_EQ(directDraw->SetCooperativeLevel(main, DDSCL_NORMAL), DD_OK);
+    IDirectDrawSurface4* front = makeFront(DDSCAPS_PRIMARYSURFACE, 0, viewport);
+    IDirectDrawSurface4* back = Offscreen(64, 48, kXrgb8888);
+    RECT client { 20, 10, 84, 58 };
+    ASSERT_EQ(Fill(back, nullptr, 0x00336699), DD_OK);
+    ASSERT_EQ(front->Blt(&client, back, nullptr, DDBLT_WAIT | DDBLT_ASYNC, nullptr), DD_OK);
+    EXPECT_EQ(Presented(viewport).At(63, 47), 0xFF336699u);
+
+    // Full screen: the surfaces go before the mode changes.
+    ASSERT_EQ(front->SetClipper(nullptr), DD_OK);
+    front->Release();
+    ASSERT_EQ(directDraw->SetCooperativeLevel(main, 0x13), DD_OK);
+    ASSERT_EQ(directDraw->SetDisplayMode(640, 480, 16, 0, 0), DD_OK);
+    front = makeFront(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX, 1, main);
+    DDSCAPS2 caps { DDSCAPS_FLIP, 0, 0, 0 };
+    IDirectDrawSurface4* chained = nullptr;
+    ASSERT_EQ(front->GetAttachedSurface(&caps, &chained), DD_OK);
+    RECT whole { 0, 0, 640, 480 };
+    ASSERT_EQ(Fill(chained, &whole, 0x001F), DD_OK);
+    ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+
+    plat::test::SimulateSurfaceLoss();
+    EXPECT_EQ(front->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(chained->IsLost(), DDERR_SURFACELOST);
+    ASSERT_EQ(front->Restore(), DD_OK);
+    EXPECT_EQ(chained->IsLost(), DD_OK);
+    EXPECT_EQ(FirstPixel(front), 0u);
+
+    // Back to the window: mode, level, then a windowed front again.
+    chained->Release();
+    front->Release();
+    ASSERT_EQ(directDraw->RestoreDisplayMode(), DD_OK);
+    ASSERT_EQ(directDraw->SetCooperativeLevel(main, DDSCL_NORMAL), DD_OK);
+    front = makeFront(DDSCAPS_PRIMARYSURFACE, 0, viewport);
+    surfaces.push_back(front);
+    DDSURFACEDESC2 description = Description();
+    ASSERT_EQ(front->GetSurfaceDesc(&description), DD_OK);
+    EXPECT_EQ(description.dwWidth, 320u);
+    EXPECT_EQ(description.ddpfPixelFormat.dwRGBBitCount, 32u);
+    EXPECT_EQ(back->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(back->Restore(), DD_OK);
+
+    std::vector<std::string> operations;
+    for (auto const& call : plat::test::DirectDrawCalls()) {
+        if (call.operation == "SetCooperativeLevel" || call.operation == "SetDisplayMode" || call.operation == "RestoreDisplayMode")
+            operations.push_back(call.operation + " " + std::to_string(call.flags));
+    }
+    EXPECT_EQ(operations, (std::vector<std::string> { "SetCooperativeLevel 8", "SetCooperativeLevel 8", "SetCooperativeLevel 19",
+                              "SetDisplayMode 0", "RestoreDisplayMode 0", "SetCooperativeLevel 8" }));
 }
 
 TEST_F(DirectDrawTest, VerticalBlankFollowsTheVirtualClock)
