@@ -189,7 +189,7 @@ TEST_F(DirectDrawTest, PrimaryIsTheScreenAndItsClipperShowsTheWindowsPart)
     EXPECT_EQ(screen.At(40, 30), 0xFFFF8000u);
     EXPECT_EQ(screen.At(104, 78), 0xFF000000u);
 
-    std::string const path = testing::TempDir() + "primary-window.png";
+    std::string const path = "primary-window.png";
     ASSERT_TRUE(plat::test::CaptureWindow(window, path));
     std::ifstream png(path, std::ios::binary);
     char signature[8] {};
@@ -213,6 +213,49 @@ TEST_F(DirectDrawTest, ASixteenBitDesktopGivesA565PrimaryAndFrames)
     HDC const screen = GetDC(nullptr);
     EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 16);
     ReleaseDC(nullptr, screen);
+}
+
+// A picture to look at: a 565 gradient stretched onto the screen, and a keyed ring
+// stretched over it, both clipped to the window; written beside the test.
+TEST_F(DirectDrawTest, DrawsAKeyedSpriteOverAStretchedGradient)
+{
+    HWND const window = Window(WS_POPUP | WS_VISIBLE, 10, 10, 200, 150);
+    IDirectDrawSurface4* primary = Primary();
+    IDirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(directDraw->CreateClipper(0, &clipper, nullptr), DD_OK);
+    ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
+    ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+    clipper->Release();
+
+    IDirectDrawSurface4* gradient = Offscreen(32, 32, kRgb565);
+    ModelPicture picture = Read(gradient, kRgb565.layout);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x)
+            picture.At(x, y) = static_cast<std::uint32_t>(x << 11 | (y * 2) << 5 | (31 - x));
+    }
+    Write(gradient, picture);
+    IDirectDrawSurface4* sprite = Offscreen(16, 16, kXrgb8888);
+    ModelPicture ring = Read(sprite, kXrgb8888.layout);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            int const distance = (2 * x - 15) * (2 * x - 15) + (2 * y - 15) * (2 * y - 15);
+            ring.At(x, y) = distance > 100 && distance < 220 ? 0xFFFF40 : 0xFF00FF;
+        }
+    }
+    Write(sprite, ring);
+    DDCOLORKEY key { 0xFF00FF, 0xFF00FF };
+    ASSERT_EQ(sprite->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+
+    RECT client { 10, 10, 210, 160 };
+    ASSERT_EQ(primary->Blt(&client, gradient, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    RECT over { 60, 35, 220, 195 };
+    ASSERT_EQ(primary->Blt(&over, sprite, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+    plat::test::PresentedFrame const frame = Presented(window);
+    ASSERT_TRUE(plat::test::CaptureWindow(window, "ddraw-keyed-sprite.png"));
+    // The ring's centre keeps the gradient; its band is yellow; right of the window nothing.
+    EXPECT_EQ(frame.At(130, 105), 0xFF000000u | ModelToArgb(kRgb565.layout, picture.At(20, 22)));
+    EXPECT_EQ(frame.At(65, 100), 0xFFFFFF40u);
+    EXPECT_EQ(plat::test::PrimaryPixels().At(215, 100), 0xFF000000u);
 }
 
 TEST_F(DirectDrawTest, LosesVideoSurfacesAndRestoresThemZeroed)
