@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "user/WindowTable.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -151,11 +152,9 @@ void Display::ChangeDesktopDepth(int bits)
 {
     bool const onDesktop = !ModeChanged();
     m_desktop.bits = bits;
-    for (Mode& mode : m_modes) {
-        if (mode.width == m_desktop.width && mode.height == m_desktop.height && mode.bits != bits
-            && FindMode(mode.width, mode.height, StoredBits(bits)) == nullptr)
-            mode.bits = bits;
-    }
+    // The desktop's mode stays on offer.
+    if (std::find(m_modes.begin(), m_modes.end(), m_desktop) == m_modes.end())
+        m_modes.push_back(m_desktop);
     if (onDesktop)
         SetMode(m_desktop);
     else
