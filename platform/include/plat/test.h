@@ -124,8 +124,8 @@ void ClearDirectDrawCalls();
 void FailDirectDrawCall(std::string const& operation, HRESULT result, int count = 1);
 // Every surface in emulated video memory (primaries included) becomes lost.
 void SimulateSurfaceLoss();
-// The desktop takes another depth (15, 16, 24 or 32), as when the user changes it: the
-// surfaces are lost and every top-level window gets WM_DISPLAYCHANGE.
+// The desktop takes another depth (15, 16, 24 or 32; others change nothing), as when the
+// user changes it: the surfaces are lost and every top-level window gets WM_DISPLAYCHANGE.
 void SimulateDisplayChange(int bits);
 
 // Writes the window's frame (as Frame gives it) as an RGBA PNG; false when the window

@@ -150,6 +150,8 @@ void Display::SetMode(Mode const& mode)
 
 void Display::ChangeDesktopDepth(int bits)
 {
+    if (!IsDisplayDepth(bits))
+        return;
     bool const onDesktop = !ModeChanged();
     m_desktop.bits = bits;
     // The desktop's mode stays on offer.
