@@ -148,10 +148,10 @@ void Display::SetMode(Mode const& mode)
     MarkDirty();
 }
 
-void Display::ChangeDesktopDepth(int bits)
+bool Display::ChangeDesktopDepth(int bits)
 {
     if (!IsDisplayDepth(bits))
-        return;
+        return false;
     bool const onDesktop = !ModeChanged();
     m_desktop.bits = bits;
     // The desktop's mode stays on offer.
@@ -161,6 +161,7 @@ void Display::ChangeDesktopDepth(int bits)
         SetMode(m_desktop);
     else
         LoseSurfaces();
+    return true;
 }
 
 void Display::SetFront(std::shared_ptr<pixels::Memory> front)

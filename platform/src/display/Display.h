@@ -47,9 +47,9 @@ public:
     // Puts the display in a mode (emulated: the screen memory is made anew in its size
     // and format). Surfaces on the old screen or format are lost.
     void SetMode(Mode const& mode);
-    // The format change of a test: the desktop takes the depth (15, 16, 24 or 32; others
-    // change nothing).
-    void ChangeDesktopDepth(int bits);
+    // The format change of a test: the desktop takes the depth (15, 16, 24 or 32); false,
+    // changing nothing, for others.
+    bool ChangeDesktopDepth(int bits);
 
     // The screen memory of the mode in force.
     std::shared_ptr<pixels::Memory> Screen() const { return m_screen; }

@@ -13,8 +13,8 @@ void SimulateSurfaceLoss()
 
 void SimulateDisplayChange(int bits)
 {
-    display::Display::Current().ChangeDesktopDepth(bits);
-    display::BroadcastDisplayChange();
+    if (display::Display::Current().ChangeDesktopDepth(bits))
+        display::BroadcastDisplayChange();
 }
 
 PresentedFrame PrimaryPixels()
