@@ -140,7 +140,8 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
         if (drive.IsReadOnly())
             return FailHandle(ERROR_ACCESS_DENIED);
         descriptor = open(resolved.path.c_str(), OpenFlags(true, writes) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        FolderCache::Current().Forget(resolved.folder);
+        if (descriptor >= 0)
+            FolderCache::Current().Added(resolved.folder, BaseName(resolved.path));
     }
     if (descriptor < 0)
         return FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOf(errno));

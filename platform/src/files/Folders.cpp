@@ -202,7 +202,8 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES)
         return Fail(ERROR_ACCESS_DENIED);
     if (mkdir(resolved.path.c_str(), 0777) != 0)
         return Fail(ErrorOf(errno));
-    FolderCache::Current().Forget(resolved.folder);
+    FolderCache::Current().Added(resolved.folder, BaseName(resolved.path));
+    FolderCache::Current().Made(resolved.path);
     return TRUE;
 }
 
@@ -219,7 +220,7 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR pathName)
         return Fail(ERROR_ACCESS_DENIED);
     if (rmdir(resolved.path.c_str()) != 0)
         return Fail(errno == EEXIST || errno == ENOTEMPTY ? ERROR_DIR_NOT_EMPTY : ErrorOf(errno));
-    FolderCache::Current().Forget(resolved.folder);
+    FolderCache::Current().Removed(resolved.folder, BaseName(resolved.path));
     FolderCache::Current().Forget(resolved.path);
     return TRUE;
 }
