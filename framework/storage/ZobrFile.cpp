@@ -77,7 +77,14 @@ bool ZobrFile::Open(String const& name, Directory const* parent, bool create)
         style.m_write = true;
     }
     auto file = std::make_unique<File>();
-    if (!file->Open(fileName, *parent, style, create))
+    bool opened = file->Open(fileName, *parent, style, create);
+    // The listing cannot tell every refusal (another user's file): an existing archive that
+    // cannot be written is read.
+    if (!opened && listed && style.m_write) {
+        style.m_write = false;
+        opened = file->Open(fileName, *parent, style, false);
+    }
+    if (!opened)
         return ReportFailure(kFileOpenFailed, fileName);
     return Open(std::make_unique<FileZobrStore>(std::move(file)), create);
 }
