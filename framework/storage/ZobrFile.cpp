@@ -179,13 +179,22 @@ bool ZobrFile::UpdateHeader()
         return false;
     if (!m_store->Writeable())
         return true;
+    // Fields that hold their values already are not written again, so that an unchanged
+    // file stays as it was.
+    std::uint8_t stored[ZobrFileHeader::kSize];
+    bool const known = m_store->Read(0, sizeof stored, stored);
+    ZobrFileHeader const header = ZobrFileHeader::Parse(stored);
     std::uint8_t field[8];
-    Stream(static_cast<void*>(field), 8, true).WriteU64(length);
-    if (!m_store->Write(ZobrFileHeader::kLengthOffset, 8, field))
-        return ReportTransferFailure();
-    Stream(static_cast<void*>(field), 4, true).WriteU32(m_headerCrc);
-    if (!m_store->Write(ZobrFileHeader::kCrcOffset, 4, field))
-        return ReportTransferFailure();
+    if (!known || header.length != length) {
+        Stream(static_cast<void*>(field), 8, true).WriteU64(length);
+        if (!m_store->Write(ZobrFileHeader::kLengthOffset, 8, field))
+            return ReportTransferFailure();
+    }
+    if (!known || header.crc != m_headerCrc) {
+        Stream(static_cast<void*>(field), 4, true).WriteU32(m_headerCrc);
+        if (!m_store->Write(ZobrFileHeader::kCrcOffset, 4, field))
+            return ReportTransferFailure();
+    }
     return true;
 }
 
