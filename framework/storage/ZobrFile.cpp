@@ -98,7 +98,7 @@ bool ZobrFile::Open(File const& source)
     if (!ZobrStorageEngine::HasContainerExtension(name))
         return ReportFailure(kNotAContainer, name);
     auto file = std::make_unique<File>();
-    if (!file->Open(source, AccessStyle(true, source.Writeable(), true, false)))
+    if (!file->Open(source, AccessStyle(true, FileZobrStore::Writes(source), true, false)))
         return ReportFailure(kFileOpenFailed, name);
     return Open(std::make_unique<FileZobrStore>(std::move(file)), false);
 }
@@ -175,10 +175,14 @@ bool ZobrFile::UpdateHeader()
     if (!m_store)
         return ReportFailure(kNoOwner, String("ZobrFile::Writeable"));
     std::uint64_t const length = m_store->Size();
-    if (!WalkTopLevel(m_headerCrc))
+    std::uint32_t crc = 0;
+    if (!WalkTopLevel(crc))
         return false;
+    // A file that cannot be written keeps the checksum that it stores, so that its
+    // verification still finds a damaged one.
     if (!m_store->Writeable())
         return true;
+    m_headerCrc = crc;
     // Fields that hold their values already are not written again, so that an unchanged
     // file stays as it was.
     std::uint8_t stored[ZobrFileHeader::kSize];
