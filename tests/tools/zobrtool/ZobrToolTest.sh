@@ -290,7 +290,31 @@ case_ReadingLeavesTheArchiveAsItWas() {
     cmp -s good.zob before.zob || fail "reading as another user changed the archive"
 }
 
+# The CRC-32 of standard input as a printf format, big-endian (gzip keeps it little-endian).
+crc32() {
+    gzip -c | tail -c 8 | head -c 4 | od -An -tx1 | awk '{ printf "\\x%s\\x%s\\x%s\\x%s", $4, $3, $2, $1 }'
+}
+
+# bytes <file> <offset> <count>: count bytes of the file from offset.
+bytes() {
+    tail -c +$(($2 + 1)) "$1" | head -c "$3"
+}
+
 case_ExtractLeavesNoWrongFilesBehind() {
+    # A tree that says the file is a byte longer than its chunk, every checksum made to fit:
+    # the archive verifies, but the file does not open, and nothing is left of it.
+    mkdir one
+    printf 'hello' >one/a.txt
+    run 0 pack one one.zob
+    put one.zob 167 '\x00\x00\x00\x00\x00\x00\x00\x1a'
+    put one.zob 125 "$(bytes one.zob 129 70 | crc32)"
+    put one.zob 34 "$({ bytes one.zob 38 20; bytes one.zob 64 20; bytes one.zob 109 20; } | crc32)"
+    put one.zob 14 "$(bytes one.zob 18 20 | crc32)"
+    run 0 verify one.zob
+    run 1 extract one.zob short
+    contains err "zobrtool: extract: short/a.txt: cannot be opened in the archive"
+    [ -z "$(ls -A short)" ] || fail "a file that fell short was left: $(ls -A short | tr '\n' ' ')"
+
     mkdir -p src
     head -c 2097152 /dev/urandom >src/a-big.bin
     printf 'small' >src/b-small.txt
