@@ -238,6 +238,21 @@ TEST_F(NativePathTest, ChangesMadeThroughTheLayerNeedNoNewListing)
     WriteTestFile(m_c / "fresh" / "outside.txt", "");
     EXPECT_NE(GetFileAttributesA("C:\\fresh\\OUTSIDE.TXT"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(plat::test::FolderScanCount(), scans + 1);
+
+    // A folder changed from outside just now is read again once after the layer's first
+    // change, not after every one.
+    WriteTestFile(m_c / "made" / "first.txt", "");
+    auto const before = plat::test::FolderScanCount();
+    for (int i = 0; i < 50; ++i) {
+        auto const name = "C:\\made\\file" + std::to_string(i) + ".txt";
+        HANDLE const file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+        auto const upper = "C:\\made\\FILE" + std::to_string(i) + ".TXT";
+        EXPECT_NE(GetFileAttributesA(upper.c_str()), INVALID_FILE_ATTRIBUTES) << upper;
+    }
+    EXPECT_NE(GetFileAttributesA("C:\\made\\FIRST.TXT"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_LE(plat::test::FolderScanCount(), before + 2);
 }
 
 TEST_F(NativePathTest, RecentOutsideChangesAreSeenAtOnce)

@@ -89,6 +89,13 @@ FolderListing* FolderCache::Changed(std::string const& folder)
         m_cached.erase(found);
         return nullptr;
     }
+    // A listing that was read shortly after a change from outside is read again now, once,
+    // and holds the layer's change with everything else.
+    if (!cached.trusted) {
+        m_cached.erase(found);
+        Scan(folder, status, true);
+        return nullptr;
+    }
     cached.modified = status.st_mtim;
     if (cached.entries.use_count() > 1)
         cached.entries = std::make_shared<FolderListing>(*cached.entries);
@@ -155,7 +162,12 @@ std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& fol
             return cached.entries;
         m_cached.erase(found);
     }
+    Cached const* const cached = Scan(folder, status, false);
+    return cached != nullptr ? cached->entries : nullptr;
+}
 
+FolderCache::Cached const* FolderCache::Scan(std::string const& folder, struct stat const& status, bool afterOwnChange)
+{
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     DIR* const directory = opendir(folder.c_str());
@@ -183,10 +195,12 @@ std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& fol
     cached->device = status.st_dev;
     cached->inode = status.st_ino;
     cached->modified = status.st_mtim;
+    // A listing read right after the layer's own change holds that change: the recent time
+    // is the layer's. (A change from outside within the same time step goes unseen.)
     auto const step = status.st_mtim.tv_nsec == 0 ? kCoarseTimeStep : kFineTimeStep;
-    cached->trusted = Nanoseconds(now) - Nanoseconds(status.st_mtim) > step;
+    cached->trusted = afterOwnChange || Nanoseconds(now) - Nanoseconds(status.st_mtim) > step;
     cached->entries = std::move(entries);
-    return m_cached.insert_or_assign(folder, std::move(cached)).first->second->entries;
+    return m_cached.insert_or_assign(folder, std::move(cached)).first->second.get();
 }
 
 FolderEntry const* FolderCache::FindNoCase(FolderListing const& entries, std::string_view ansi)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +59,8 @@ private:
     // folder's new modification time; null (and nothing kept) when the folder is not the
     // one listed. The listing is the caller's to change: a copy when another user holds it.
     FolderListing* Changed(std::string const& folder);
+    // Reads the listing of a folder of that status and keeps it.
+    Cached const* Scan(std::string const& folder, struct stat const& status, bool afterOwnChange);
 
     std::unordered_map<std::string, std::unique_ptr<Cached>> m_cached;
     std::size_t m_scans = 0;
