@@ -100,7 +100,7 @@ TEST_F(MonolithStorageEngineTest, TakesTheExtensionInAnyCase)
 
 TEST_F(MonolithStorageEngineTest, OpensTheArchiveHeldInAFile)
 {
-    // The container opens the file again for writing, which the first open must share.
+    // The container opens the file again, which the first open must share.
     auto archive = OpenFile("HD0:/Data/Intro.zob", AccessStyle(true, false, true, true));
     ASSERT_TRUE(archive);
     Volume volume;
