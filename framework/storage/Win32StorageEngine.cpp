@@ -10,6 +10,7 @@
 #include "framework/storage/StorageSearchCriterion.h"
 #include "framework/storage/VolumeHandle.h"
 #include "framework/storage/Win32DirectoryHandle.h"
+#include "framework/storage/Win32DirectoryHandle.h"
 #include "framework/storage/Win32FileHandle.h"
 #include "framework/storage/Win32VolumeHandle.h"
 
@@ -133,11 +134,16 @@ ResourceHandle* Win32StorageEngine::NewDirectoryHandle(StorageSearchCriterion co
         String const& name = *criterion.m_name;
         DirectoryHandle& parent = *criterion.m_parent;
         String const path = NativeEntryPath(parent, name);
-        if (parent.HasDirectory(name)) {
+        // A folder of this engine tells the attributes with the answer.
+        auto* const folder = dynamic_cast<Win32DirectoryHandle*>(&parent);
+        DWORD const attributes = folder ? folder->DirectoryAttributes(name) : INVALID_FILE_ATTRIBUTES;
+        if (folder ? attributes != INVALID_FILE_ATTRIBUTES : parent.HasDirectory(name)) {
             if (!criterion.m_mayOpenExisting) {
                 ReportFailure(StorageEngineError::kDirectoryExists, path);
                 return nullptr;
             }
+            if (folder)
+                return new Win32DirectoryHandle(this, name, attributes);
         } else if (!criterion.m_mayCreate) {
             ReportFailure(StorageEngineError::kNoSuchDirectory, path);
             return nullptr;
