@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <string_view>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace plat::files {
@@ -96,6 +100,39 @@ DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ans
     return ERROR_SUCCESS;
 }
 
+// From this many names on, one walk by the kernel costs less than a lookup per name.
+constexpr std::size_t kNamesForOneWalk = 3;
+
+// The path by the exact names, when it leads through no symbolic link to an existing
+// entry that is no link either: the kernel walks it in one call and refuses links,
+// which the walk name by name would have to check. `folder` and `found` are then as
+// that walk leaves them. False when the walk by names is needed.
+bool FindByExactNames(Drive const& drive, std::vector<std::string_view> const& names, std::string& folder,
+    std::string& found, struct stat& status)
+{
+    static bool available = true;
+    if (!available)
+        return false;
+    folder = drive.folder;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        folder += "/" + AnsiToUtf8(names[i]);
+    found = AnsiToUtf8(names.back());
+    auto const path = folder + "/" + found;
+    open_how how {};
+    how.flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    int const descriptor = static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
+    if (descriptor < 0) {
+        // A kernel or a sandbox without the call.
+        if (errno == ENOSYS || errno == EPERM)
+            available = false;
+        return false;
+    }
+    bool const exists = fstat(descriptor, &status) == 0 && !S_ISLNK(status.st_mode);
+    close(descriptor);
+    return exists;
+}
+
 }
 
 DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
@@ -145,21 +182,26 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
         resolved.path = drive->folder;
         return stat(drive->folder.c_str(), &resolved.status) == 0 ? ERROR_SUCCESS : ERROR_NOT_READY;
     }
-    std::string found;
-    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-        struct stat status {};
-        auto const error = Lookup(*drive, resolved.folder, names[i], found, status);
-        if (error == ERROR_FILE_NOT_FOUND || (error == ERROR_SUCCESS && !S_ISDIR(status.st_mode)))
-            return ERROR_PATH_NOT_FOUND;
-        if (error != ERROR_SUCCESS)
-            return error;
-        resolved.folder += "/" + found;
-    }
-
     auto const lastName = names.back();
     resolved.givenName = std::string(lastName);
+    std::string found;
+    bool const foundByExactNames = last == LastName::Find && names.size() >= kNamesForOneWalk
+        && FindByExactNames(*drive, names, resolved.folder, found, resolved.status);
+    if (!foundByExactNames) {
+        resolved.folder = drive->folder;
+        for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+            struct stat status {};
+            auto const error = Lookup(*drive, resolved.folder, names[i], found, status);
+            if (error == ERROR_FILE_NOT_FOUND || (error == ERROR_SUCCESS && !S_ISDIR(status.st_mode)))
+                return ERROR_PATH_NOT_FOUND;
+            if (error != ERROR_SUCCESS)
+                return error;
+            resolved.folder += "/" + found;
+        }
+    }
+
     if (last == LastName::Find) {
-        auto const error = Lookup(*drive, resolved.folder, lastName, found, resolved.status);
+        auto const error = foundByExactNames ? ERROR_SUCCESS : Lookup(*drive, resolved.folder, lastName, found, resolved.status);
         if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND)
             return error;
         resolved.exists = error == ERROR_SUCCESS;
