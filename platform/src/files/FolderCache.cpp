@@ -102,7 +102,8 @@ std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& fol
         if (!ansi || ansi->find('\\') != std::string::npos)
             continue;
         auto folded = FoldName(*ansi);
-        entries->push_back({ std::string(name), std::move(*ansi), std::move(folded), entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN });
+        entries->push_back({ std::string(name), std::move(*ansi), std::move(folded),
+            entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN, entry->d_type == DT_DIR });
     }
     closedir(directory);
     std::sort(entries->begin(), entries->end(), [](FolderEntry const& a, FolderEntry const& b) {

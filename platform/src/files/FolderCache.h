@@ -19,6 +19,8 @@ struct FolderEntry {
     std::string folded;
     // A symbolic link, or a name whose kind the listing did not tell.
     bool mayBeLink = false;
+    // A folder, as the listing told (so no link).
+    bool isFolder = false;
 };
 
 using FolderListing = std::vector<FolderEntry>;

@@ -74,9 +74,11 @@ bool LinkStaysInDrive(std::string const& path, Drive const& drive)
     return realpath(path.c_str(), real) != nullptr && IsInside(real, drive.folder);
 }
 
-// Finds a name in a Linux folder of a drive: its name on disk, and its status.
+// Finds a name in a Linux folder of a drive: its name on disk, and its status. A caller
+// that needs to know only whether the name is a folder may take the listing's word for
+// it: the status then holds just the kind.
 DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ansi, std::string& found,
-    struct stat& status)
+    struct stat& status, bool kindOnly = false)
 {
     found = AnsiToUtf8(ansi);
     if (lstat((folder + "/" + found).c_str(), &status) != 0) {
@@ -89,6 +91,11 @@ DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ans
         if (entry == nullptr)
             return ERROR_FILE_NOT_FOUND;
         found = entry->name;
+        if (kindOnly && entry->isFolder) {
+            status = {};
+            status.st_mode = S_IFDIR;
+            return ERROR_SUCCESS;
+        }
         if (lstat((folder + "/" + found).c_str(), &status) != 0)
             return ERROR_FILE_NOT_FOUND;
     }
@@ -191,7 +198,7 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
         resolved.folder = drive->folder;
         for (std::size_t i = 0; i + 1 < names.size(); ++i) {
             struct stat status {};
-            auto const error = Lookup(*drive, resolved.folder, names[i], found, status);
+            auto const error = Lookup(*drive, resolved.folder, names[i], found, status, true);
             if (error == ERROR_FILE_NOT_FOUND || (error == ERROR_SUCCESS && !S_ISDIR(status.st_mode)))
                 return ERROR_PATH_NOT_FOUND;
             if (error != ERROR_SUCCESS)
