@@ -1,6 +1,7 @@
 #include "framework/storage/Win32StorageEngine.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceSystem.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/core/Win32Calls.h"
@@ -9,7 +10,6 @@
 #include "framework/storage/FileHandle.h"
 #include "framework/storage/StorageSearchCriterion.h"
 #include "framework/storage/VolumeHandle.h"
-#include "framework/storage/Win32DirectoryHandle.h"
 #include "framework/storage/Win32DirectoryHandle.h"
 #include "framework/storage/Win32FileHandle.h"
 #include "framework/storage/Win32VolumeHandle.h"
@@ -121,10 +121,8 @@ ResourceHandle* Win32StorageEngine::NewVolumeHandle(StorageSearchCriterion const
         return nullptr;
     // The drive is not asked for its media here: the first operation that needs it finds out.
     String const letter = ResolveVolumeName(*criterion.m_name);
-    if (letter.IsEmpty()) {
-        ReportFailure(StorageEngineError::kNoSuchDrive, *criterion.m_name);
-        return nullptr;
-    }
+    if (letter.IsEmpty())
+        return ReportFailureNull(StorageEngineError::kNoSuchDrive, *criterion.m_name);
     return new Win32VolumeHandle(this, *criterion.m_name, letter);
 }
 
@@ -138,18 +136,14 @@ ResourceHandle* Win32StorageEngine::NewDirectoryHandle(StorageSearchCriterion co
         auto* const folder = dynamic_cast<Win32DirectoryHandle*>(&parent);
         DWORD const attributes = folder ? folder->DirectoryAttributes(name) : INVALID_FILE_ATTRIBUTES;
         if (folder ? attributes != INVALID_FILE_ATTRIBUTES : parent.HasDirectory(name)) {
-            if (!criterion.m_mayOpenExisting) {
-                ReportFailure(StorageEngineError::kDirectoryExists, path);
-                return nullptr;
-            }
+            if (!criterion.m_mayOpenExisting)
+                return ReportFailureNull(StorageEngineError::kDirectoryExists, path);
             if (folder)
                 return new Win32DirectoryHandle(this, name, attributes);
         } else if (!criterion.m_mayCreate) {
-            ReportFailure(StorageEngineError::kNoSuchDirectory, path);
-            return nullptr;
+            return ReportFailureNull(StorageEngineError::kNoSuchDirectory, path);
         } else if (!Win32::CreateDirectory(path, nullptr)) {
-            ReportFailure(StorageEngineError::kCreateDirectoryFailed, path);
-            return nullptr;
+            return ReportFailureNull(StorageEngineError::kCreateDirectoryFailed, path);
         }
         return new Win32DirectoryHandle(this, name, Win32::GetFileAttributes(path));
     }
@@ -182,15 +176,11 @@ ResourceHandle* Win32StorageEngine::NewFileHandle(StorageSearchCriterion const& 
     AccessStyle const style = criterion.m_accessStyle ? *criterion.m_accessStyle : AccessStyle();
 
     bool const exists = directory->HasFile(name);
-    if (exists ? !criterion.m_mayOpenExisting : !criterion.m_mayCreate) {
-        ReportFailure(exists ? StorageEngineError::kFileExists : StorageEngineError::kNoSuchFile, path);
-        return nullptr;
-    }
+    if (exists ? !criterion.m_mayOpenExisting : !criterion.m_mayCreate)
+        return ReportFailureNull(exists ? StorageEngineError::kFileExists : StorageEngineError::kNoSuchFile, path);
     HANDLE const file = OpenFile(path, style, !exists);
-    if (!file) {
-        ReportFailure(exists ? StorageEngineError::kPlatformOpenFailed : StorageEngineError::kCreateFileFailed, path);
-        return nullptr;
-    }
+    if (!file)
+        return ReportFailureNull(exists ? StorageEngineError::kPlatformOpenFailed : StorageEngineError::kCreateFileFailed, path);
     return new Win32FileHandle(this, name, style, file, Win32::GetFileAttributes(path), directory->Writeable());
 }
 
@@ -245,10 +235,8 @@ HANDLE Win32StorageEngine::OpenFile(String const& nativePath, AccessStyle const&
     // Never a truncating disposition: the configuration writers cut their files with SetSize.
     HANDLE const file =
         Win32::CreateFile(nativePath, access, share, nullptr, create ? CREATE_NEW : OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        ReportFailure(StorageEngineError::kPlatformOpenFailed, nativePath);
-        return nullptr;
-    }
+    if (file == INVALID_HANDLE_VALUE)
+        return ReportFailureNull(StorageEngineError::kPlatformOpenFailed, nativePath);
     return file;
 }
 
@@ -296,14 +284,7 @@ String Win32StorageEngine::ResolveVolumeName(String const& name)
 
 Win32StorageEngine* CreateWin32StorageEngine(Win32StorageEngine* given)
 {
-    Win32StorageEngine* engine =
-        given ? given : new Win32StorageEngine(kWin32StorageEngineId, DefaultResourceName("Win32 Storage Engine"));
-    if (!CreateStorageEngine(engine)) {
-        if (!given)
-            delete engine;
-        return nullptr;
-    }
-    return engine;
+    return CreateOnBase(given, CreateStorageEngine, kWin32StorageEngineId, DefaultResourceName("Win32 Storage Engine"));
 }
 
 String NativeEntryPath(DirectoryHandle& directory, String const& name)
