@@ -120,25 +120,28 @@ private:
     std::uint32_t m_end;
 };
 
-// Key names repeat from line to line and section to section: a name read again is
-// handed out as the String that it was read into before, which its keys then share.
-class NamePool {
+// Key names, and many values, repeat from line to line and section to section: a text
+// read again is handed out as the String that it was read into before, which its keys
+// then share.
+class TextPool {
 public:
     String const& Get(char const* text, std::uint32_t length)
     {
         std::uint32_t hash = 2166136261u;
         for (std::uint32_t i = 0; i < length; ++i)
             hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
-        String& name = m_names[hash % kNames];
-        if (name.Length() != length || !name.IsShareable() || std::memcmp(name.CStr(), text, length) != 0)
-            name.Assign(text, length);
-        return name;
+        String& kept = m_texts[hash % kTexts];
+        if (kept.Length() != length || !kept.IsShareable() || std::memcmp(kept.CStr(), text, length) != 0)
+            kept.Assign(text, length);
+        return kept;
     }
 
 private:
-    static constexpr std::uint32_t kNames = 61;
-    String m_names[kNames];
+    static constexpr std::uint32_t kTexts = 61;
+    String m_texts[kTexts];
 };
+
+String const kNoText;
 
 }
 
@@ -147,7 +150,8 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listen
     if (!text)
         return true;
     Cursor const cursor(text, length);
-    NamePool names;
+    TextPool names;
+    TextPool values;
     std::uint32_t const end = cursor.End();
     std::uint32_t p = cursor.SkipBlanksAndComments(0);
     while (p < end) {
@@ -184,7 +188,8 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listen
         if (p >= end)
             return listener.OnKey(name, nullptr);
         std::uint32_t const valueEnd = cursor.LineEnd(p);
-        String const value = cursor.Trimmed(p, valueEnd);
+        auto const [valueStart, valueLength] = cursor.TrimmedPiece(p, valueEnd);
+        String const& value = valueLength > 0 ? values.Get(valueStart, valueLength) : kNoText;
         if (!listener.OnKey(name, &value))
             return false;
         p = cursor.SkipBlanksAndComments(valueEnd);
