@@ -78,6 +78,8 @@ __attribute__((target("pclmul,sse2"))) std::uint32_t FoldBlocks(std::uint32_t st
 
 bool CrcFoldingAvailable()
 {
+    // The CPU is asked here, where it may run before the constructors that ask it otherwise.
+    __builtin_cpu_init();
     return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
 }
 
