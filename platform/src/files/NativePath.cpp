@@ -74,12 +74,31 @@ bool LinkStaysInDrive(std::string const& path, Drive const& drive)
     return realpath(path.c_str(), real) != nullptr && IsInside(real, drive.folder);
 }
 
+// The status that tells a folder and nothing else.
+void SetFolderKind(struct stat& status)
+{
+    status = {};
+    status.st_mode = S_IFDIR;
+}
+
 // Finds a name in a Linux folder of a drive: its name on disk, and its status. A caller
 // that needs to know only whether the name is a folder may take the listing's word for
 // it: the status then holds just the kind.
 DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ansi, std::string& found,
     struct stat& status, bool kindOnly = false)
 {
+    if (kindOnly) {
+        if (auto const entries = FolderCache::Current().Kept(folder)) {
+            auto const* entry = FolderCache::FindExact(*entries, ansi);
+            if (entry == nullptr)
+                entry = FolderCache::FindNoCase(*entries, ansi);
+            if (entry != nullptr && entry->isFolder) {
+                found = entry->name;
+                SetFolderKind(status);
+                return ERROR_SUCCESS;
+            }
+        }
+    }
     found = AnsiToUtf8(ansi);
     if (lstat((folder + "/" + found).c_str(), &status) != 0) {
         if (errno != ENOENT)
@@ -92,8 +111,7 @@ DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ans
             return ERROR_FILE_NOT_FOUND;
         found = entry->name;
         if (kindOnly && entry->isFolder) {
-            status = {};
-            status.st_mode = S_IFDIR;
+            SetFolderKind(status);
             return ERROR_SUCCESS;
         }
         if (lstat((folder + "/" + found).c_str(), &status) != 0)
