@@ -245,6 +245,11 @@ std::shared_ptr<MemoryNode> EntryFor(MemoryDirectoryHandle& folder, String const
     MemoryNode& node = *folder.Node();
     std::shared_ptr<MemoryNode> entry = node.Entry(name);
     if (entry && entry->isDirectory == directory) {
+        bool const writes = criterion.m_accessStyle && criterion.m_accessStyle->m_write;
+        if (writes && entry->refusesWriteOpen) {
+            ReportFailure(StorageEngineError::kPlatformOpenFailed, folder.PathOf(name));
+            return nullptr;
+        }
         if (criterion.m_mayOpenExisting)
             return entry;
         ReportFailure(directory ? StorageEngineError::kDirectoryExists : StorageEngineError::kFileExists,
@@ -394,8 +399,7 @@ ResourceHandle* MemoryStorageEngine::NewHandle(ResourceSearchCriterion const& cr
                 if (SameName(drive.name, *storage->m_name))
                     return new MemoryVolumeHandle(this, drive.name, drive.letter, drive.root);
             }
-            ReportFailure(StorageEngineError::kNoSuchDrive, *storage->m_name);
-            return nullptr;
+            return ReportFailureNull(StorageEngineError::kNoSuchDrive, *storage->m_name);
         }
         // An archive: the volume keeps a File of its own open on the archive file.
         auto volume = std::unique_ptr<MemoryVolumeHandle>();
