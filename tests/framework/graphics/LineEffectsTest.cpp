@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <vector>
 
 using namespace Ravo::Omk;
@@ -29,21 +28,6 @@ PixelFormat FormatOf(std::uint32_t id)
 // One format of each depth code.
 constexpr std::uint32_t kFormatsByDepth[] = { PixelFormat::kIndexed1, PixelFormat::kIndexed2, PixelFormat::kIndexed4,
     PixelFormat::kIndexed8, PixelFormat::kRGB565, PixelFormat::kRGB888, PixelFormat::kARGB8888 };
-
-::testing::AssertionResult SamePicture(ModelPicture const& actual, ModelPicture const& expected)
-{
-    for (std::int32_t y = 0; y < actual.height; ++y) {
-        for (std::int32_t x = 0; x < actual.width; ++x) {
-            if (actual.At(x, y) != expected.At(x, y)) {
-                std::ostringstream text;
-                text << "pixel (" << x << ", " << y << ") is 0x" << std::hex << actual.At(x, y) << ", expected 0x"
-                     << expected.At(x, y);
-                return ::testing::AssertionFailure() << text.str();
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // The covered pixels of a picture drawn on zeros with a pen of 1, row by row.
 std::vector<Point> Covered(MemoryGraphicHandle& picture)
