@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat::test {
 
@@ -97,17 +98,48 @@ void SimulateSurfaceLoss();
 void SimulateDisplayChange(int bits);
 
 // A picture as 0xAARRGGBB pixels, rows from the top.
-struct Frame {
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> argb;
     std::uint32_t At(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
 };
 // The window's client image as presented last (after pending drawing is presented).
-Frame WindowPixels(HWND window);
+Picture WindowPixels(HWND window);
 // Writes that image as a PNG; false when there is none or the file cannot be written.
 bool CaptureWindow(HWND window, std::string const& pngPath);
 // The whole of the emulated screen on show.
-Frame PrimaryPixels();
+Picture PrimaryPixels();
+
+// What the headless backend shows of a window: the client image last presented, as
+// ARGB8888 rows (0xAARRGGBB), and the logical size while it is full screen.
+struct PresentedFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    // How many presents reached the window.
+    std::size_t presents = 0;
+    bool fullScreen = false;
+    int logicalWidth = 0;
+    int logicalHeight = 0;
+
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+};
+// Empty (no presents, not full screen) for a window that never showed an image.
+PresentedFrame Frame(HWND window);
+// Whether the pointer is shown (the headless backend's state).
+bool CursorVisible();
+
+// The headless audio sink: the format it was opened at and every byte it pulled since,
+// at the clock's pace while playing. It stays readable after the sink is closed.
+struct CapturedAudio {
+    bool open = false;
+    bool paused = true;
+    int rate = 0;
+    int channels = 0;
+    int bitsPerSample = 0;
+    std::vector<std::uint8_t> bytes;
+};
+CapturedAudio Audio();
 
 }

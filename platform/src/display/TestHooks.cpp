@@ -9,9 +9,9 @@ namespace plat::test {
 
 namespace {
 
-Frame ToFrame(display::Image image)
+Picture ToFrame(display::Image image)
 {
-    return Frame { image.width, image.height, std::move(image.argb) };
+    return Picture { image.width, image.height, std::move(image.argb) };
 }
 
 }
@@ -27,7 +27,7 @@ void SimulateDisplayChange(int bits)
     display::BroadcastDisplayChange();
 }
 
-Frame WindowPixels(HWND window)
+Picture WindowPixels(HWND window)
 {
     display::PresentDirty();
     return ToFrame(display::PresentedFrame(window));
@@ -39,7 +39,7 @@ bool CaptureWindow(HWND window, std::string const& pngPath)
     return display::WritePng(display::PresentedFrame(window), pngPath);
 }
 
-Frame PrimaryPixels()
+Picture PrimaryPixels()
 {
     auto const front = display::Display::Current().Front();
     display::Image image;

@@ -1,6 +1,7 @@
 // The invalid area of each window. It is kept as its bounding rectangle; WM_PAINT
 // comes while it is not empty, and BeginPaint (or DefWindowProcA) validates it.
 
+#include "core/Fail.h"
 #include "user/WindowTable.h"
 
 #include <win32/gdi.h>
@@ -69,6 +70,7 @@ void Validate(Window& window, RECT const* rect)
 }
 
 using namespace plat::user;
+using plat::Fail;
 
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 {
@@ -81,10 +83,8 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase)
         return TRUE;
     }
     Window* found = table.Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     Invalidate(*found, rect, erase != FALSE);
     return TRUE;
 }
@@ -92,10 +92,8 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 BOOL WINAPI ValidateRect(HWND window, const RECT* rect)
 {
     Window* found = WindowTable::Current().Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     Validate(*found, rect);
     return TRUE;
 }
@@ -103,10 +101,8 @@ BOOL WINAPI ValidateRect(HWND window, const RECT* rect)
 BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase)
 {
     Window* found = WindowTable::Current().Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     bool const invalid = !IsEmpty(found->invalid);
     if (erase && invalid && found->erasePending) {
         found->erasePending = false;
@@ -123,10 +119,8 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase)
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint)
 {
     Window* found = WindowTable::Current().Find(window);
-    if (found == nullptr || paint == nullptr) {
-        SetLastError(found == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (found == nullptr || paint == nullptr)
+        return Fail(found == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER, nullptr);
     *paint = PAINTSTRUCT {};
     paint->hdc = GetDC(window);
     paint->rcPaint = found->invalid;

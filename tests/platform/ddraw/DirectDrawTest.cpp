@@ -179,12 +179,12 @@ TEST_F(DirectDrawTest, PrimaryIsTheScreenAndItsClipperShowsTheWindowsPart)
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
 
-    plat::test::Frame const frame = plat::test::WindowPixels(window);
+    plat::test::Picture const frame = plat::test::WindowPixels(window);
     ASSERT_EQ(frame.width, 64);
     ASSERT_EQ(frame.height, 48);
     EXPECT_EQ(frame.At(0, 0), 0xFFFF8000u);
     EXPECT_EQ(frame.At(63, 47), 0xFFFF8000u);
-    plat::test::Frame const screen = plat::test::PrimaryPixels();
+    plat::test::Picture const screen = plat::test::PrimaryPixels();
     EXPECT_EQ(screen.At(39, 29), 0xFF000000u);
     EXPECT_EQ(screen.At(40, 30), 0xFFFF8000u);
     EXPECT_EQ(screen.At(104, 78), 0xFF000000u);
@@ -269,7 +269,7 @@ TEST_F(DirectDrawTest, FlipChainRotatesMemoryAmongTheSameSurfaces)
     EXPECT_EQ(FirstPixel(front), 0xF800u);
     EXPECT_EQ(FirstPixel(back), 0u);
     // The exclusive window shows the whole front.
-    plat::test::Frame const frame = plat::test::WindowPixels(window);
+    plat::test::Picture const frame = plat::test::WindowPixels(window);
     ASSERT_EQ(frame.width, 640);
     EXPECT_EQ(frame.At(639, 479), 0xFFFF0000u);
 

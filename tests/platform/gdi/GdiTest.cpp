@@ -1,7 +1,7 @@
 // Device contexts, DIB sections, brushes, clip regions and blits across formats,
 // against the pixel model.
 
-#include "DirectDrawFixture.h"
+#include "../ddraw/DirectDrawFixture.h"
 
 #include <win32/gdi.h>
 #include <win32/user.h>
@@ -279,7 +279,7 @@ TEST_F(GdiTest, WindowsEraseWithTheirClassBrushOnTheScreen)
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageA(&message);
-    plat::test::Frame const frame = plat::test::WindowPixels(window);
+    plat::test::Picture const frame = plat::test::WindowPixels(window);
     ASSERT_EQ(frame.width, 30);
     EXPECT_EQ(frame.At(0, 0), 0xFF0080FFu);
     EXPECT_EQ(frame.At(29, 39), 0xFF0080FFu);
