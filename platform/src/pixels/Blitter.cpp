@@ -441,4 +441,70 @@ bool Blit(Buffer const& destination, RECT const& destinationRect, RECT const& cl
     return true;
 }
 
+namespace {
+
+std::uint32_t Mix(std::uint32_t under, std::uint32_t over, unsigned coverage)
+{
+    std::uint32_t result = 0xFF000000;
+    for (int shift = 0; shift < 24; shift += 8) {
+        unsigned const a = (under >> shift) & 0xFF;
+        unsigned const b = (over >> shift) & 0xFF;
+        unsigned const mixed = (a * (255 - coverage) + b * coverage + 127) / 255;
+        result |= mixed << shift;
+    }
+    return result;
+}
+
+template <class Load, class Store>
+void BlendRows(Buffer const& destination, int x, int y, Mask const& mask, RECT const& area, std::uint32_t rgb,
+    Load load, Store store)
+{
+    Converter const converter(destination.layout, destination.palette);
+    std::uint32_t const full = converter.FromArgb(0xFF000000 | rgb);
+    for (int row = area.top; row < area.bottom; ++row) {
+        std::uint8_t const* coverage = mask.coverage + static_cast<long>(row - y) * mask.pitch;
+        std::uint8_t* pixels = destination.Row(row);
+        for (int column = area.left; column < area.right; ++column) {
+            unsigned const c = coverage[column - x];
+            if (c == 0)
+                continue;
+            if (c == 255) {
+                store(pixels, column, full);
+                continue;
+            }
+            std::uint32_t const under = converter.ToArgb(load(pixels, column));
+            store(pixels, column, converter.FromArgb(Mix(under, rgb, c)));
+        }
+    }
+}
+
+template <int Bytes>
+void BlendRowsOf(Buffer const& destination, int x, int y, Mask const& mask, RECT const& area, std::uint32_t rgb)
+{
+    BlendRows(destination, x, y, mask, area, rgb, Access<Bytes>::Load, Access<Bytes>::Store);
+}
+
+}
+
+void BlendMask(Buffer const& destination, int x, int y, Mask const& mask, RECT const& clip, std::uint32_t rgb)
+{
+    RECT const area = Intersect(Intersect(clip, destination.Bounds()), RECT { x, y, x + mask.width, y + mask.height });
+    if (IsEmpty(area) || destination.pixels == nullptr)
+        return;
+    switch (destination.layout.bits) {
+    case 16:
+        return BlendRowsOf<2>(destination, x, y, mask, area, rgb);
+    case 24:
+        return BlendRowsOf<3>(destination, x, y, mask, area, rgb);
+    case 32:
+        return BlendRowsOf<4>(destination, x, y, mask, area, rgb);
+    default: {
+        int const bits = destination.layout.bits;
+        BlendRows(destination, x, y, mask, area, rgb,
+            [bits](std::uint8_t const* row, int column) { return LoadAny(row, column, bits); },
+            [bits](std::uint8_t* row, int column, std::uint32_t value) { StoreAny(row, column, bits, value); });
+    }
+    }
+}
+
 }
