@@ -4,6 +4,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -41,14 +42,45 @@ constexpr int kDefaultCell = 16;
 
 }
 
+// An open face file, shared by the strikes of every size; each strike has its own size
+// object, which it makes current before it loads a glyph.
 struct Strike::Face {
     FT_Face face = nullptr;
+    FT_Size size = nullptr;
     ~Face()
     {
-        if (face != nullptr)
-            FT_Done_Face(face);
+        if (size != nullptr)
+            FT_Done_Size(size);
+    }
+    FT_Face Current() const
+    {
+        FT_Activate_Size(size);
+        return face;
     }
 };
+
+namespace {
+
+// Faces stay open once opened: there are only as many as fonts are installed.
+FT_Face OpenFace(FaceFile const& file)
+{
+    static auto& faces = *new std::map<std::pair<std::string, int>, FT_Face>;
+    auto const key = std::make_pair(file.path, file.index);
+    auto const found = faces.find(key);
+    if (found != faces.end())
+        return found->second;
+    FT_Face face = nullptr;
+    if (FT_New_Face(Library(), file.path.c_str(), file.index, &face) != 0)
+        face = nullptr;
+    else if (!FT_IS_SCALABLE(face)) {
+        FT_Done_Face(face);
+        face = nullptr;
+    }
+    faces.emplace(key, face);
+    return face;
+}
+
+}
 
 std::shared_ptr<Strike> Strike::Open(StrikeRequest const& request)
 {
@@ -58,11 +90,11 @@ std::shared_ptr<Strike> Strike::Open(StrikeRequest const& request)
         if (auto strike = found->second.lock())
             return strike;
     }
-    FT_Library const library = Library();
-    if (library == nullptr || request.file.path.empty())
+    if (Library() == nullptr || request.file.path.empty())
         return nullptr;
     auto face = std::make_unique<Face>();
-    if (FT_New_Face(library, request.file.path.c_str(), request.file.index, &face->face) != 0 || !FT_IS_SCALABLE(face->face))
+    face->face = OpenFace(request.file);
+    if (face->face == nullptr || FT_New_Size(face->face, &face->size) != 0)
         return nullptr;
     std::shared_ptr<Strike> strike(new Strike(std::move(face)));
     if (!strike->Size(request))
@@ -82,7 +114,7 @@ Strike::~Strike() = default;
 
 bool Strike::Size(StrikeRequest const& request)
 {
-    FT_Face const face = m_face->face;
+    FT_Face const face = m_face->Current();
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
         if (FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) != 0)
             return false;
@@ -172,7 +204,7 @@ Glyph const& Strike::GlyphOf(unsigned char code)
 
 Glyph Strike::Render(unsigned char code) const
 {
-    FT_Face const face = m_face->face;
+    FT_Face const face = m_face->Current();
     FT_Int32 const flags = FT_LOAD_DEFAULT | (m_monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     Glyph glyph;
     // A code without a glyph draws the face's default glyph.
@@ -216,7 +248,7 @@ std::vector<KERNINGPAIR> const& Strike::KerningPairs()
     if (m_kerning)
         return *m_kerning;
     m_kerning.emplace();
-    FT_Face const face = m_face->face;
+    FT_Face const face = m_face->Current();
     if (!FT_HAS_KERNING(face))
         return *m_kerning;
     unsigned indices[256] {};

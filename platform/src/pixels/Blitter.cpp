@@ -6,6 +6,7 @@
 #include "pixels/Blitter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -484,6 +485,46 @@ void BlendRowsOf(Buffer const& destination, int x, int y, Mask const& mask, RECT
     BlendRows(destination, x, y, mask, area, rgb, Access<Bytes>::Load, Access<Bytes>::Store);
 }
 
+// Channels of a whole byte each blend in place, with the same result as the way through
+// 0xAARRGGBB: the mixed channels, and alpha (when the layout has it) opaque.
+bool ByteChannels(Layout const& layout)
+{
+    auto const whole = [](std::uint32_t mask) { return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u; };
+    return (layout.bits == 24 || layout.bits == 32) && whole(layout.red) && whole(layout.green) && whole(layout.blue);
+}
+
+template <int Bytes>
+void BlendByteChannels(Buffer const& destination, int x, int y, Mask const& mask, RECT const& area, std::uint32_t rgb)
+{
+    Layout const& layout = destination.layout;
+    std::uint32_t const colour = Converter(layout, destination.palette).FromArgb(0xFF000000 | rgb);
+    int const red = std::countr_zero(layout.red);
+    int const green = std::countr_zero(layout.green);
+    int const blue = std::countr_zero(layout.blue);
+    std::uint32_t const alpha = layout.alpha;
+    for (int row = area.top; row < area.bottom; ++row) {
+        std::uint8_t const* coverage = mask.coverage + static_cast<long>(row - y) * mask.pitch;
+        std::uint8_t* pixels = destination.Row(row);
+        for (int column = area.left; column < area.right; ++column) {
+            unsigned const c = coverage[column - x];
+            if (c == 0)
+                continue;
+            if (c == 255) {
+                Access<Bytes>::Store(pixels, column, colour);
+                continue;
+            }
+            std::uint32_t const under = Access<Bytes>::Load(pixels, column);
+            auto const mix = [&](int shift) {
+                unsigned const a = (under >> shift) & 0xFF;
+                unsigned const b = (colour >> shift) & 0xFF;
+                return ((a * (255 - c) + b * c + 127) / 255) << shift;
+            };
+            std::uint32_t const mixed = alpha | mix(red) | mix(green) | mix(blue);
+            Access<Bytes>::Store(pixels, column, mixed);
+        }
+    }
+}
+
 }
 
 void BlendMask(Buffer const& destination, int x, int y, Mask const& mask, RECT const& clip, std::uint32_t rgb)
@@ -491,6 +532,11 @@ void BlendMask(Buffer const& destination, int x, int y, Mask const& mask, RECT c
     RECT const area = Intersect(Intersect(clip, destination.Bounds()), RECT { x, y, x + mask.width, y + mask.height });
     if (IsEmpty(area) || destination.pixels == nullptr)
         return;
+    if (ByteChannels(destination.layout)) {
+        if (destination.layout.bits == 32)
+            return BlendByteChannels<4>(destination, x, y, mask, area, rgb);
+        return BlendByteChannels<3>(destination, x, y, mask, area, rgb);
+    }
     switch (destination.layout.bits) {
     case 16:
         return BlendRowsOf<2>(destination, x, y, mask, area, rgb);
