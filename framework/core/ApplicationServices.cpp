@@ -21,6 +21,26 @@ TimerSystem* ApplicationServices::GetTimerSystem()
     return nullptr;
 }
 
+GraphicSystem* ApplicationServices::GetGraphicSystem()
+{
+    return nullptr;
+}
+
+ImageSystem* ApplicationServices::GetImageSystem()
+{
+    return nullptr;
+}
+
+MovieSystem* ApplicationServices::GetMovieSystem()
+{
+    return nullptr;
+}
+
+SoundSystem* ApplicationServices::GetSoundSystem()
+{
+    return nullptr;
+}
+
 ApplicationServices* ApplicationServices::Install(ApplicationServices* services)
 {
     ApplicationServices* previous = s_current;
@@ -46,6 +66,26 @@ StorageSystem* ApplicationServices::CurrentStorageSystem()
 TimerSystem* ApplicationServices::CurrentTimerSystem()
 {
     return s_current ? s_current->GetTimerSystem() : nullptr;
+}
+
+GraphicSystem* ApplicationServices::CurrentGraphicSystem()
+{
+    return s_current ? s_current->GetGraphicSystem() : nullptr;
+}
+
+ImageSystem* ApplicationServices::CurrentImageSystem()
+{
+    return s_current ? s_current->GetImageSystem() : nullptr;
+}
+
+MovieSystem* ApplicationServices::CurrentMovieSystem()
+{
+    return s_current ? s_current->GetMovieSystem() : nullptr;
+}
+
+SoundSystem* ApplicationServices::CurrentSoundSystem()
+{
+    return s_current ? s_current->GetSoundSystem() : nullptr;
 }
 
 }

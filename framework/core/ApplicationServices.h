@@ -3,6 +3,10 @@
 namespace Ravo::Omk {
 
 class ErrorSystem;
+class GraphicSystem;
+class ImageSystem;
+class MovieSystem;
+class SoundSystem;
 class StorageSystem;
 class TimerSystem;
 
@@ -21,6 +25,11 @@ public:
     virtual StorageSystem* GetStorageSystem();
     // The timer system, or null.
     virtual TimerSystem* GetTimerSystem();
+    // The media systems, each null unless the services have one.
+    virtual GraphicSystem* GetGraphicSystem();
+    virtual ImageSystem* GetImageSystem();
+    virtual MovieSystem* GetMovieSystem();
+    virtual SoundSystem* GetSoundSystem();
 
     // Makes services the process-wide services (not owned; null for none) and
     // returns the ones it replaces.
@@ -32,6 +41,10 @@ public:
     static ErrorSystem* CurrentErrorSystem();
     static StorageSystem* CurrentStorageSystem();
     static TimerSystem* CurrentTimerSystem();
+    static GraphicSystem* CurrentGraphicSystem();
+    static ImageSystem* CurrentImageSystem();
+    static MovieSystem* CurrentMovieSystem();
+    static SoundSystem* CurrentSoundSystem();
 
 private:
     static ApplicationServices* s_current;

@@ -25,10 +25,18 @@ public:
     ErrorSystem* GetErrorSystem() override;
     StorageSystem* GetStorageSystem() override { return m_storageSystem; }
     TimerSystem* GetTimerSystem() override { return m_timerSystem; }
+    GraphicSystem* GetGraphicSystem() override { return m_graphicSystem; }
+    ImageSystem* GetImageSystem() override { return m_imageSystem; }
+    MovieSystem* GetMovieSystem() override { return m_movieSystem; }
+    SoundSystem* GetSoundSystem() override { return m_soundSystem; }
 
     // The systems the getters return; not owned.
     void SetStorageSystem(StorageSystem* system) { m_storageSystem = system; }
     void SetTimerSystem(TimerSystem* system) { m_timerSystem = system; }
+    void SetGraphicSystem(GraphicSystem* system) { m_graphicSystem = system; }
+    void SetImageSystem(ImageSystem* system) { m_imageSystem = system; }
+    void SetMovieSystem(MovieSystem* system) { m_movieSystem = system; }
+    void SetSoundSystem(SoundSystem* system) { m_soundSystem = system; }
     // While hidden, GetErrorSystem returns null as before the application made its
     // error system; the system itself stays.
     void HideErrorSystem(bool hidden) { m_errorSystemHidden = hidden; }
@@ -53,6 +61,10 @@ private:
     RecordingErrorEngine* m_recorder = nullptr;
     StorageSystem* m_storageSystem = nullptr;
     TimerSystem* m_timerSystem = nullptr;
+    GraphicSystem* m_graphicSystem = nullptr;
+    ImageSystem* m_imageSystem = nullptr;
+    MovieSystem* m_movieSystem = nullptr;
+    SoundSystem* m_soundSystem = nullptr;
     bool m_errorSystemHidden = false;
 };
 

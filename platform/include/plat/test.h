@@ -77,40 +77,6 @@ std::string BackendName();
 // The native window of a visible top-level window (an X11 window id), or 0.
 std::uint64_t NativeWindowId(HWND window);
 
-// The emulated display and DirectDraw.
-// One DirectDraw call as the layer answered it: the operation's name ("Blt", "Lock",
-// "CreateSurface", ...), its flags, its rectangles (empty when none was given) and result.
-struct DirectDrawCall {
-    std::string operation;
-    DWORD flags = 0;
-    RECT destination {};
-    RECT source {};
-    HRESULT result = 0;
-};
-std::vector<DirectDrawCall> DirectDrawCalls();
-void ClearDirectDrawCalls();
-// The next `count` calls of the operation answer `result` and do nothing else.
-void FailDirectDrawCall(std::string const& operation, HRESULT result, int count = 1);
-// Every surface in emulated video memory (primaries included) becomes lost.
-void SimulateSurfaceLoss();
-// The desktop takes another depth (15, 16, 24 or 32), as when the user changes it: the
-// surfaces are lost and every top-level window gets WM_DISPLAYCHANGE.
-void SimulateDisplayChange(int bits);
-
-// A picture as 0xAARRGGBB pixels, rows from the top.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> argb;
-    std::uint32_t At(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
-};
-// The window's client image as presented last (after pending drawing is presented).
-Picture WindowPixels(HWND window);
-// Writes that image as a PNG; false when there is none or the file cannot be written.
-bool CaptureWindow(HWND window, std::string const& pngPath);
-// The whole of the emulated screen on show.
-Picture PrimaryPixels();
-
 // What the headless backend shows of a window: the client image last presented, as
 // ARGB8888 rows (0xAARRGGBB), and the logical size while it is full screen.
 struct PresentedFrame {
@@ -141,5 +107,31 @@ struct CapturedAudio {
     std::vector<std::uint8_t> bytes;
 };
 CapturedAudio Audio();
+
+// The emulated display and DirectDraw.
+// One DirectDraw call as the layer answered it: the operation's name ("Blt", "Lock",
+// "CreateSurface", ...), its flags, its rectangles (empty when none was given) and result.
+struct DirectDrawCall {
+    std::string operation;
+    DWORD flags = 0;
+    RECT destination {};
+    RECT source {};
+    HRESULT result = 0;
+};
+std::vector<DirectDrawCall> DirectDrawCalls();
+void ClearDirectDrawCalls();
+// The next `count` calls of the operation answer `result` and do nothing else.
+void FailDirectDrawCall(std::string const& operation, HRESULT result, int count = 1);
+// Every surface in emulated video memory (primaries included) becomes lost.
+void SimulateSurfaceLoss();
+// The desktop takes another depth (15, 16, 24 or 32; others change nothing), as when the
+// user changes it: the surfaces are lost and every top-level window gets WM_DISPLAYCHANGE.
+void SimulateDisplayChange(int bits);
+
+// Writes the window's frame (as Frame gives it) as an RGBA PNG; false when the window
+// has no frame or the file cannot be written.
+bool CaptureWindow(HWND window, std::string const& pngPath);
+// The whole emulated screen on show, as ARGB8888 rows.
+PresentedFrame PrimaryPixels();
 
 }

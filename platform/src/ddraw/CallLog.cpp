@@ -41,6 +41,9 @@ std::optional<HRESULT> TakeFault(char const* operation)
 
 HRESULT Logged(char const* operation, HRESULT result, DWORD flags, RECT const* destination, RECT const* source)
 {
+    // Only tests read the log; a program would let it grow for ever.
+    if (!TestRun())
+        return result;
     TheLog().calls.push_back(test::DirectDrawCall { operation, flags, destination != nullptr ? *destination : RECT {},
         source != nullptr ? *source : RECT {}, result });
     return result;

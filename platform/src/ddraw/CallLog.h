@@ -9,7 +9,7 @@ namespace plat::ddraw {
 
 // The planted answer for the operation's next call, if any (and one use of it gone).
 std::optional<HRESULT> TakeFault(char const* operation);
-// Records a call and returns its result.
+// Records a call (once a test has reset the layer) and returns its result.
 HRESULT Logged(char const* operation, HRESULT result, DWORD flags = 0, RECT const* destination = nullptr,
     RECT const* source = nullptr);
 

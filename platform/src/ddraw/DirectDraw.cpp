@@ -1,6 +1,7 @@
 // The display object: cooperative level, display modes, vertical blank, and the
 // factory of surfaces and clippers.
 
+#include "backend/Backend.h"
 #include "ddraw/CallLog.h"
 #include "ddraw/Clipper.h"
 #include "ddraw/Formats.h"
@@ -191,7 +192,10 @@ private:
             return DDERR_INVALIDPARAMS;
         if (display.ExclusiveOwner() != nullptr && display.ExclusiveOwner() != this)
             return DDERR_EXCLUSIVEMODEALREADYSET;
-        display.SetExclusive(this, window);
+        if (display.ExclusiveOwner() != this) {
+            display.SetExclusive(this, window);
+            ShowFullScreen();
+        }
         display.MarkDirty();
         return DD_OK;
     }
@@ -206,6 +210,7 @@ private:
             ChangeMode(display.Desktop());
             m_modeSet = false;
         }
+        backend::Current().SetFullScreen(display.ExclusiveWindow(), SIZE {});
         display.SetExclusive(nullptr, nullptr);
         display.LoseSurfaces();
         display.MarkDirty();
@@ -217,7 +222,17 @@ private:
         if (display.CurrentMode() == mode)
             return;
         display.SetMode(mode);
+        if (display.ExclusiveOwner() == this)
+            ShowFullScreen();
         display::BroadcastDisplayChange();
+    }
+
+    // The exclusive window covers the display with the emulated mode; the real mode stays.
+    static void ShowFullScreen()
+    {
+        auto const& display = display::Display::Current();
+        display::Mode const mode = display.CurrentMode();
+        backend::Current().SetFullScreen(display.ExclusiveWindow(), SIZE { mode.width, mode.height });
     }
 
     HRESULT DoCreateSurface(DDSURFACEDESC2 const& request, IDirectDrawSurface4*& made)

@@ -40,11 +40,6 @@ bool IsCarriedOut(DWORD rop)
     }
 }
 
-bool UsesSource(std::uint8_t rop)
-{
-    return ((rop >> 2) & 0x3) != (rop & 0x3);
-}
-
 bool Inside(RECT const& inner, RECT const& outer)
 {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
@@ -65,6 +60,9 @@ Surface::Surface(Description const& description, void const* creator)
 
 Surface::~Surface()
 {
+    // A context that outlives its surface would draw into freed memory.
+    for (HDC const context : m_contexts)
+        gdi::DeleteBorrowedContext(context);
     if (m_clipper != nullptr)
         m_clipper->Release();
 }
@@ -312,7 +310,7 @@ HRESULT Surface::DoBlt(RECT const& destinationRect, Surface* source, RECT const&
     pixels::Buffer const view = View();
     RECT const clip = m_clipper != nullptr ? m_clipper->ClipRect(view.Bounds()) : view.Bounds();
 
-    if ((flags & DDBLT_COLORFILL) != 0 || !UsesSource(rop)) {
+    if ((flags & DDBLT_COLORFILL) != 0 || !pixels::RopReadsSource(rop)) {
         std::uint32_t const value = (flags & DDBLT_COLORFILL) != 0 ? effects->dwFillColor : 0;
         Enter();
         pixels::Fill(view, destinationRect, clip, value, rop);
@@ -385,6 +383,7 @@ HRESULT Surface::GetDC(HDC* context)
         pixels::Buffer const view = View();
         return gdi::Target { view, {}, view.Bounds(), Primary() || (m_chain && display::Display::Current().Front() == m_memory) };
     });
+    m_contexts.push_back(*context);
     return Logged("GetDC", DD_OK);
 }
 
@@ -392,8 +391,11 @@ HRESULT Surface::ReleaseDC(HDC context)
 {
     if (auto const fault = TakeFault("ReleaseDC"))
         return Logged("ReleaseDC", *fault);
-    if (!gdi::DeleteBorrowedContext(context))
+    auto const found = std::find(m_contexts.begin(), m_contexts.end(), context);
+    if (found == m_contexts.end())
         return Logged("ReleaseDC", DDERR_INVALIDPARAMS);
+    m_contexts.erase(found);
+    gdi::DeleteBorrowedContext(context);
     Leave();
     Changed();
     return Logged("ReleaseDC", DD_OK);

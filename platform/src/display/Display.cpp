@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "user/WindowTable.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -57,7 +58,10 @@ std::vector<Mode> ConfiguredModes(Mode const& desktop, int refresh)
     return modes;
 }
 
-bool const s_registered = (RegisterReset([] { Display::Current().Reset(); }), true);
+// The desktop comes from the backend, which a reset replaces too: the display reads the
+// new settings when it is next used.
+bool s_stale = true;
+bool const s_registered = (RegisterReset([] { s_stale = true; }), true);
 
 }
 
@@ -97,13 +101,14 @@ int StoredBits(int depth)
 Display& Display::Current()
 {
     static Display display;
+    if (s_stale) {
+        s_stale = false;
+        display.Reset();
+    }
     return display;
 }
 
-Display::Display()
-{
-    Reset();
-}
+Display::Display() = default;
 
 void Display::Reset()
 {
@@ -143,19 +148,20 @@ void Display::SetMode(Mode const& mode)
     MarkDirty();
 }
 
-void Display::ChangeDesktopDepth(int bits)
+bool Display::ChangeDesktopDepth(int bits)
 {
+    if (!IsDisplayDepth(bits))
+        return false;
     bool const onDesktop = !ModeChanged();
     m_desktop.bits = bits;
-    for (Mode& mode : m_modes) {
-        if (mode.width == m_desktop.width && mode.height == m_desktop.height && mode.bits != bits
-            && FindMode(mode.width, mode.height, StoredBits(bits)) == nullptr)
-            mode.bits = bits;
-    }
+    // The desktop's mode stays on offer.
+    if (std::find(m_modes.begin(), m_modes.end(), m_desktop) == m_modes.end())
+        m_modes.push_back(m_desktop);
     if (onDesktop)
         SetMode(m_desktop);
     else
         LoseSurfaces();
+    return true;
 }
 
 void Display::SetFront(std::shared_ptr<pixels::Memory> front)

@@ -47,8 +47,9 @@ public:
     // Puts the display in a mode (emulated: the screen memory is made anew in its size
     // and format). Surfaces on the old screen or format are lost.
     void SetMode(Mode const& mode);
-    // The format change of a test: the desktop takes the depth.
-    void ChangeDesktopDepth(int bits);
+    // The format change of a test: the desktop takes the depth (15, 16, 24 or 32); false,
+    // changing nothing, for others.
+    bool ChangeDesktopDepth(int bits);
 
     // The screen memory of the mode in force.
     std::shared_ptr<pixels::Memory> Screen() const { return m_screen; }
@@ -82,9 +83,9 @@ public:
     // The "[display] dpi" setting.
     int Dpi() const { return m_dpi; }
 
-    void Reset();
-
 private:
+    // Loads the settings and makes a fresh screen.
+    void Reset();
     Display();
     std::uint64_t PeriodNanoseconds() const;
 

@@ -1,40 +1,31 @@
 #include "display/Presenter.h"
 
+#include "backend/Backend.h"
 #include "display/Display.h"
-#include "core/Settings.h"
 #include "user/WindowTable.h"
 
-#include <cstring>
-#include <map>
+#include <vector>
 
 namespace plat::display {
 
 namespace {
 
-std::map<HWND, Image>& Frames()
+// The screen's pixels under the area as opaque ARGB8888; what lies off the screen is black.
+void CopyToArgb(pixels::Buffer const& screen, RECT const& area, std::vector<std::uint32_t>& image)
 {
-    static std::map<HWND, Image> frames;
-    return frames;
-}
-
-bool const s_registered = (RegisterReset([] { Frames().clear(); }), true);
-
-void CopyToArgb(pixels::Buffer const& screen, RECT const& area, Image& image)
-{
-    image.width = area.right - area.left;
-    image.height = area.bottom - area.top;
-    image.argb.assign(static_cast<std::size_t>(image.width) * image.height, 0xFF000000);
-    pixels::Buffer target { reinterpret_cast<std::uint8_t*>(image.argb.data()), image.width * 4L, image.width, image.height,
-        pixels::Layout::Argb8888(), {} };
-    // Screen pixels outside the screen stay black.
+    int const width = area.right - area.left;
+    int const height = area.bottom - area.top;
+    image.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000);
     RECT const visible = pixels::Intersect(area, screen.Bounds());
     if (pixels::IsEmpty(visible))
         return;
+    pixels::Buffer const target { reinterpret_cast<std::uint8_t*>(image.data()), width * 4L, width, height,
+        pixels::Layout::Argb8888(), {} };
     RECT const into { visible.left - area.left, visible.top - area.top, visible.right - area.left, visible.bottom - area.top };
     if (screen.layout == pixels::Layout::Xrgb8888()) {
         for (int y = 0; y < into.bottom - into.top; ++y) {
             auto const* from = reinterpret_cast<std::uint32_t const*>(screen.Row(visible.top + y)) + visible.left;
-            std::uint32_t* to = image.argb.data() + static_cast<std::size_t>(into.top + y) * image.width + into.left;
+            std::uint32_t* to = image.data() + static_cast<std::size_t>(into.top + y) * static_cast<std::size_t>(width) + into.left;
             for (int x = 0; x < into.right - into.left; ++x)
                 to[x] = from[x] | 0xFF000000;
         }
@@ -43,49 +34,40 @@ void CopyToArgb(pixels::Buffer const& screen, RECT const& area, Image& image)
     pixels::Blit(target, into, target.Bounds(), screen, visible, {});
 }
 
-}
-
-Image ClientImage(HWND window)
+void Present(HWND handle, user::Window const& window)
 {
-    Image image;
-    user::Window const* found = user::WindowTable::Current().Find(window);
-    if (found == nullptr)
-        return image;
     auto const& display = Display::Current();
     auto const front = display.Front();
     if (!front)
-        return image;
+        return;
     pixels::Buffer const screen = front->View();
-    if (display.ExclusiveWindow() == window) {
-        CopyToArgb(screen, screen.Bounds(), image);
-        return image;
+    RECT area = screen.Bounds();
+    if (display.ExclusiveWindow() != handle) {
+        POINT const origin = user::ClientOrigin(window);
+        area = RECT { origin.x, origin.y, origin.x + window.ClientWidth(), origin.y + window.ClientHeight() };
     }
-    POINT const origin = user::ClientOrigin(*found);
-    RECT const area { origin.x, origin.y, origin.x + found->ClientWidth(), origin.y + found->ClientHeight() };
     if (pixels::IsEmpty(area))
-        return image;
+        return;
+    static std::vector<std::uint32_t> image;
     CopyToArgb(screen, area, image);
-    return image;
+    backend::ClientImage const client { backend::PixelLayout::Argb8888, area.right - area.left, area.bottom - area.top,
+        static_cast<std::size_t>(area.right - area.left) * 4, image.data() };
+    backend::Current().Present(handle, client, {});
+}
+
 }
 
 void PresentDirty()
 {
-    bool const dirty = Display::Current().TakeDirty();
+    if (!Display::Current().TakeDirty())
+        return;
     auto& table = user::WindowTable::Current();
     for (HWND const handle : table.Windows()) {
         user::Window const* window = table.Find(handle);
         if (window == nullptr || !window->IsTopLevel() || !user::IsShowing(*window))
             continue;
-        // A window shown since the last drawing gets its first frame too.
-        if (dirty || !Frames().contains(handle))
-            Frames()[handle] = ClientImage(handle);
+        Present(handle, *window);
     }
-}
-
-Image PresentedFrame(HWND window)
-{
-    auto const found = Frames().find(window);
-    return found != Frames().end() ? found->second : Image {};
 }
 
 }

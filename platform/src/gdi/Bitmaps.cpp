@@ -23,7 +23,8 @@ Masks BitFields(BITMAPINFO const& info)
 {
     Masks masks {};
     if (info.bmiHeader.biSize >= kV4HeaderSize) {
-        auto const& v4 = reinterpret_cast<BITMAPV4HEADER const&>(info.bmiHeader);
+        BITMAPV4HEADER v4;
+        std::memcpy(&v4, &info.bmiHeader, sizeof v4);
         masks = { v4.bV4RedMask, v4.bV4GreenMask, v4.bV4BlueMask, v4.bV4AlphaMask };
     } else {
         std::uint32_t values[3];

@@ -12,17 +12,6 @@ std::uint8_t RopIndex(DWORD rop)
     return static_cast<std::uint8_t>(rop >> 16);
 }
 
-// The pattern (a brush) is not used by any operation carried out here.
-bool UsesPattern(std::uint8_t rop)
-{
-    return ((rop >> 4) & 0xF) != (rop & 0xF);
-}
-
-bool UsesSource(std::uint8_t rop)
-{
-    return ((rop >> 2) & 0x3) != (rop & 0x3);
-}
-
 // A raw pixel of the buffer for a colour.
 std::uint32_t PixelFor(Buffer const& buffer, COLORREF colour)
 {
@@ -44,7 +33,8 @@ BOOL Blit(HDC destinationHandle, RECT const& destinationRect, HDC sourceHandle, 
     auto& objects = Objects::Current();
     Context const* destination = objects.FindContext(destinationHandle);
     std::uint8_t const index = RopIndex(rop);
-    if (destination == nullptr || UsesPattern(index))
+    // Operations with a pattern (a brush) are not carried out.
+    if (destination == nullptr || plat::pixels::RopReadsPattern(index))
         return FALSE;
     Target const target = Resolve(*destination);
     if (target.buffer.pixels == nullptr)
@@ -53,7 +43,7 @@ BOOL Blit(HDC destinationHandle, RECT const& destinationRect, HDC sourceHandle, 
     RECT const placed { destinationRect.left + target.origin.x, destinationRect.top + target.origin.y,
         destinationRect.right + target.origin.x, destinationRect.bottom + target.origin.y };
 
-    if (!UsesSource(index)) {
+    if (!plat::pixels::RopReadsSource(index)) {
         for (RECT const& clip : clips)
             plat::pixels::Fill(target.buffer, placed, clip, 0, index);
         Drawn(target);

@@ -4,7 +4,6 @@
 #include "display/Display.h"
 #include "user/WindowTable.h"
 
-#include <algorithm>
 
 namespace plat::gdi {
 
@@ -15,11 +14,6 @@ bool const s_registered = (RegisterReset([] { Objects::Current().Reset(); }), tr
 // Handles count up in steps of 4 from a base that no small integer reaches.
 constexpr std::uintptr_t kFirstHandle = 0x10000;
 
-template <class Table>
-auto FindIn(Table const& table, std::uintptr_t key)
-{
-    return std::find_if(table.begin(), table.end(), [key](auto const& entry) { return entry.first == key; });
-}
 
 }
 
@@ -62,19 +56,19 @@ HGDIOBJ Objects::Add(std::shared_ptr<Object> object)
     std::uintptr_t const key = m_next;
     m_next += 4;
     object->handle = reinterpret_cast<HGDIOBJ>(key);
-    m_objects.emplace_back(key, std::move(object));
+    m_objects.emplace(key, std::move(object));
     return reinterpret_cast<HGDIOBJ>(key);
 }
 
 std::shared_ptr<Object> Objects::Find(HGDIOBJ handle) const
 {
-    auto const found = FindIn(m_objects, reinterpret_cast<std::uintptr_t>(handle));
+    auto const found = m_objects.find(reinterpret_cast<std::uintptr_t>(handle));
     return found != m_objects.end() ? found->second : nullptr;
 }
 
 bool Objects::Remove(HGDIOBJ handle)
 {
-    auto const found = FindIn(m_objects, reinterpret_cast<std::uintptr_t>(handle));
+    auto const found = m_objects.find(reinterpret_cast<std::uintptr_t>(handle));
     if (found == m_objects.end())
         return false;
     m_objects.erase(found);
@@ -92,19 +86,19 @@ HDC Objects::AddContext(std::unique_ptr<Context> context)
     m_next += 4;
     if (!context->brush)
         context->brush = m_stock[WHITE_BRUSH];
-    m_contexts.emplace_back(key, std::move(context));
+    m_contexts.emplace(key, std::move(context));
     return reinterpret_cast<HDC>(key);
 }
 
 Context* Objects::FindContext(HDC handle) const
 {
-    auto const found = FindIn(m_contexts, reinterpret_cast<std::uintptr_t>(handle));
+    auto const found = m_contexts.find(reinterpret_cast<std::uintptr_t>(handle));
     return found != m_contexts.end() ? found->second.get() : nullptr;
 }
 
 bool Objects::RemoveContext(HDC handle)
 {
-    auto const found = FindIn(m_contexts, reinterpret_cast<std::uintptr_t>(handle));
+    auto const found = m_contexts.find(reinterpret_cast<std::uintptr_t>(handle));
     if (found == m_contexts.end())
         return false;
     if (found->second->bitmap && !found->second->bitmap->stock)

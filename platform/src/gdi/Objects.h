@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace plat::gdi {
@@ -143,8 +144,8 @@ private:
     Objects();
 
     std::uintptr_t m_next = 0;
-    std::vector<std::pair<std::uintptr_t, std::shared_ptr<Object>>> m_objects;
-    std::vector<std::pair<std::uintptr_t, std::unique_ptr<Context>>> m_contexts;
+    std::unordered_map<std::uintptr_t, std::shared_ptr<Object>> m_objects;
+    std::unordered_map<std::uintptr_t, std::unique_ptr<Context>> m_contexts;
     std::vector<std::shared_ptr<Object>> m_stock;
     std::shared_ptr<Bitmap> m_defaultBitmap;
 };

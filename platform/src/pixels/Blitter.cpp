@@ -148,8 +148,10 @@ struct TableOp {
 // Which source pixel each destination pixel of the clipped area takes.
 struct Mapping {
     RECT area {};
+    // Source column of each destination column; unstretched, the first one is enough.
     std::vector<int> columns;
     std::vector<int> rows;
+    bool stretched = false;
 };
 
 Mapping MapArea(RECT const& area, RECT const& destinationRect, RECT const& sourceRect)
@@ -163,30 +165,32 @@ Mapping MapArea(RECT const& area, RECT const& destinationRect, RECT const& sourc
     mapping.columns.resize(static_cast<std::size_t>(area.right - area.left));
     for (int x = area.left; x < area.right; ++x)
         mapping.columns[x - area.left] = static_cast<int>(sourceRect.left + (x - destinationRect.left) * sw / dw);
+    mapping.stretched = dw != sw;
     mapping.rows.resize(static_cast<std::size_t>(area.bottom - area.top));
     for (int y = area.top; y < area.bottom; ++y)
         mapping.rows[y - area.top] = static_cast<int>(sourceRect.top + (y - destinationRect.top) * sh / dh);
     return mapping;
 }
 
-template <int Bytes, class Op, bool Keyed>
+template <int Bytes, class Op, bool Keyed, bool Stretched>
 void BlitSameLayout(Buffer const& destination, Buffer const& source, Mapping const& mapping, std::uint32_t key, Op op)
 {
     using A = Access<Bytes>;
     RECT const& area = mapping.area;
     int const width = area.right - area.left;
     int const* columns = mapping.columns.data();
+    int const first = columns[0];
     for (int y = area.top; y < area.bottom; ++y) {
         std::uint8_t const* sourceRow = source.Row(mapping.rows[y - area.top]);
         std::uint8_t* destinationRow = destination.Row(y) + Bytes * area.left;
         if constexpr (Bytes == 2 || Bytes == 4) {
             // Whole-word access keeps the loop simple enough to vectorise.
             using Word = typename A::Word;
-            auto const* s = reinterpret_cast<Word const*>(sourceRow);
+            auto const* s = reinterpret_cast<Word const*>(sourceRow) + (Stretched ? 0 : first);
             auto* d = reinterpret_cast<Word*>(destinationRow);
             auto const k = static_cast<Word>(key);
             for (int i = 0; i < width; ++i) {
-                Word const pixel = s[columns[i]];
+                Word const pixel = Stretched ? s[columns[i]] : s[i];
                 Word const result = static_cast<Word>(op(pixel, Op::kReadsDestination || Keyed ? d[i] : 0));
                 if constexpr (Keyed)
                     d[i] = pixel == k ? d[i] : result;
@@ -195,7 +199,7 @@ void BlitSameLayout(Buffer const& destination, Buffer const& source, Mapping con
             }
         } else {
             for (int i = 0; i < width; ++i) {
-                std::uint32_t const pixel = A::Load(sourceRow, columns[i]);
+                std::uint32_t const pixel = A::Load(sourceRow, Stretched ? columns[i] : first + i);
                 if (Keyed && pixel == key)
                     continue;
                 A::Store(destinationRow, i, op(pixel, Op::kReadsDestination ? A::Load(destinationRow, i) : 0));
@@ -211,13 +215,22 @@ bool WordAligned(Buffer const& buffer, int bytes)
         || (reinterpret_cast<std::uintptr_t>(buffer.pixels) % bytes == 0 && buffer.pitch % bytes == 0);
 }
 
+template <int Bytes, class Op, bool Keyed>
+void DispatchStretch(Buffer const& destination, Buffer const& source, Mapping const& mapping, std::uint32_t key, Op op)
+{
+    if (mapping.stretched)
+        BlitSameLayout<Bytes, Op, Keyed, true>(destination, source, mapping, key, op);
+    else
+        BlitSameLayout<Bytes, Op, Keyed, false>(destination, source, mapping, key, op);
+}
+
 template <int Bytes, class Op>
 void DispatchKey(Buffer const& destination, Buffer const& source, Mapping const& mapping, bool keyed, std::uint32_t key, Op op)
 {
     if (keyed)
-        BlitSameLayout<Bytes, Op, true>(destination, source, mapping, key, op);
+        DispatchStretch<Bytes, Op, true>(destination, source, mapping, key, op);
     else
-        BlitSameLayout<Bytes, Op, false>(destination, source, mapping, key, op);
+        DispatchStretch<Bytes, Op, false>(destination, source, mapping, key, op);
 }
 
 template <int Bytes>
@@ -258,22 +271,35 @@ void BlitPixelByPixel(Buffer const& destination, Buffer const& source, Mapping c
 bool Is565(Layout const& layout) { return layout == Layout::Rgb565(); }
 bool IsRgb8888(Layout const& layout) { return layout.bits == 32 && layout.red == 0xFF0000 && layout.green == 0xFF00 && layout.blue == 0xFF; }
 
-// The common conversion of a 16-bit picture onto a 32-bit screen.
+// The common conversion of a 16-bit picture onto a 32-bit screen; a row of its own with
+// unaliased pointers, so that it vectorises.
+[[gnu::noinline]] void Row565To8888(std::uint32_t* __restrict destination, std::uint16_t const* __restrict source, int width, std::uint32_t alpha)
+{
+    for (int i = 0; i < width; ++i) {
+        std::uint32_t const pixel = source[i];
+        std::uint32_t const r = pixel >> 11;
+        std::uint32_t const g = (pixel >> 5) & 0x3F;
+        std::uint32_t const b = pixel & 0x1F;
+        destination[i] = alpha | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    }
+}
+
 void Blit565To8888(Buffer const& destination, Buffer const& source, Mapping const& mapping)
 {
     std::uint32_t const alpha = destination.layout.alpha;
     RECT const& area = mapping.area;
     int const width = area.right - area.left;
     int const* columns = mapping.columns.data();
+    std::vector<std::uint16_t> gathered(mapping.stretched ? static_cast<std::size_t>(width) : 0);
     for (int y = area.top; y < area.bottom; ++y) {
-        auto const* s = reinterpret_cast<std::uint16_t const*>(source.Row(mapping.rows[y - area.top]));
-        auto* d = reinterpret_cast<std::uint32_t*>(destination.Row(y)) + area.left;
-        for (int i = 0; i < width; ++i) {
-            std::uint32_t const pixel = s[columns[i]];
-            std::uint32_t const r = pixel >> 11;
-            std::uint32_t const g = (pixel >> 5) & 0x3F;
-            std::uint32_t const b = pixel & 0x1F;
-            d[i] = alpha | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        auto const* row = reinterpret_cast<std::uint16_t const*>(source.Row(mapping.rows[y - area.top]));
+        auto* to = reinterpret_cast<std::uint32_t*>(destination.Row(y)) + area.left;
+        if (mapping.stretched) {
+            for (int i = 0; i < width; ++i)
+                gathered[static_cast<std::size_t>(i)] = row[columns[i]];
+            Row565To8888(to, gathered.data(), width, alpha);
+        } else {
+            Row565To8888(to, row + columns[0], width, alpha);
         }
     }
 }

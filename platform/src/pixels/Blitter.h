@@ -37,6 +37,10 @@ struct BlitOptions {
     std::uint8_t rop = kRopCopy;
 };
 
+// Whether a raster operation's result depends on the source, and on the pattern.
+constexpr bool RopReadsSource(std::uint8_t rop) { return ((rop >> 2) & 0x3) != (rop & 0x3); }
+constexpr bool RopReadsPattern(std::uint8_t rop) { return ((rop >> 4) & 0xF) != (rop & 0xF); }
+
 // Combines the raw values of source and destination by a raster operation's index byte;
 // the pattern counts as 0.
 std::uint32_t CombineRop(std::uint8_t rop, std::uint32_t source, std::uint32_t destination);

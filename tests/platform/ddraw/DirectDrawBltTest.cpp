@@ -1,7 +1,7 @@
 // Every form of Blt against the pixel model: copies, fills, keys, raster operations,
 // stretches, conversions, overlapping rectangles and clippers.
 
-#include "DirectDrawFixture.h"
+#include "tests/support/DirectDrawFixture.h"
 
 #include <win32/gdi.h>
 #include <win32/user.h>

@@ -2,7 +2,7 @@
 // levels, the primary and its clipper, losses and restores, flip chains, locks, caller
 // memory, the vertical blank, the call log and the presented frames.
 
-#include "DirectDrawFixture.h"
+#include "tests/support/DirectDrawFixture.h"
 
 #include <win32/gdi.h>
 #include <win32/mmsystem.h>
@@ -179,22 +179,83 @@ TEST_F(DirectDrawTest, PrimaryIsTheScreenAndItsClipperShowsTheWindowsPart)
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
 
-    plat::test::Picture const frame = plat::test::WindowPixels(window);
+    plat::test::PresentedFrame const frame = Presented(window);
     ASSERT_EQ(frame.width, 64);
     ASSERT_EQ(frame.height, 48);
     EXPECT_EQ(frame.At(0, 0), 0xFFFF8000u);
     EXPECT_EQ(frame.At(63, 47), 0xFFFF8000u);
-    plat::test::Picture const screen = plat::test::PrimaryPixels();
+    plat::test::PresentedFrame const screen = plat::test::PrimaryPixels();
     EXPECT_EQ(screen.At(39, 29), 0xFF000000u);
     EXPECT_EQ(screen.At(40, 30), 0xFFFF8000u);
     EXPECT_EQ(screen.At(104, 78), 0xFF000000u);
 
-    std::string const path = testing::TempDir() + "primary-window.png";
+    std::string const path = "primary-window.png";
     ASSERT_TRUE(plat::test::CaptureWindow(window, path));
     std::ifstream png(path, std::ios::binary);
     char signature[8] {};
     png.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+TEST_F(DirectDrawTest, ASixteenBitDesktopGivesA565PrimaryAndFrames)
+{
+    TearDown();
+    Start("", 16);
+    HWND const window = Window(WS_POPUP | WS_VISIBLE, 8, 8, 16, 16);
+    IDirectDrawSurface4* primary = Primary();
+    DDSURFACEDESC2 description = Description();
+    ASSERT_EQ(primary->GetSurfaceDesc(&description), DD_OK);
+    EXPECT_EQ(description.ddpfPixelFormat.dwRGBBitCount, 16u);
+    EXPECT_EQ(description.ddpfPixelFormat.dwGBitMask, 0x7E0u);
+    EXPECT_EQ(description.lPitch % 16, 0);
+    ASSERT_EQ(Fill(primary, nullptr, 0xF81F), DD_OK);
+    EXPECT_EQ(Presented(window).At(5, 5), 0xFFFF00FFu);
+    HDC const screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 16);
+    ReleaseDC(nullptr, screen);
+}
+
+// A picture to look at: a 565 gradient stretched onto the screen, and a keyed ring
+// stretched over it, both clipped to the window; written beside the test.
+TEST_F(DirectDrawTest, DrawsAKeyedSpriteOverAStretchedGradient)
+{
+    HWND const window = Window(WS_POPUP | WS_VISIBLE, 10, 10, 200, 150);
+    IDirectDrawSurface4* primary = Primary();
+    IDirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(directDraw->CreateClipper(0, &clipper, nullptr), DD_OK);
+    ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
+    ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+    clipper->Release();
+
+    IDirectDrawSurface4* gradient = Offscreen(32, 32, kRgb565);
+    ModelPicture picture = Read(gradient, kRgb565.layout);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x)
+            picture.At(x, y) = static_cast<std::uint32_t>(x << 11 | (y * 2) << 5 | (31 - x));
+    }
+    Write(gradient, picture);
+    IDirectDrawSurface4* sprite = Offscreen(16, 16, kXrgb8888);
+    ModelPicture ring = Read(sprite, kXrgb8888.layout);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            int const distance = (2 * x - 15) * (2 * x - 15) + (2 * y - 15) * (2 * y - 15);
+            ring.At(x, y) = distance > 100 && distance < 220 ? 0xFFFF40 : 0xFF00FF;
+        }
+    }
+    Write(sprite, ring);
+    DDCOLORKEY key { 0xFF00FF, 0xFF00FF };
+    ASSERT_EQ(sprite->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+
+    RECT client { 10, 10, 210, 160 };
+    ASSERT_EQ(primary->Blt(&client, gradient, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    RECT over { 60, 35, 220, 195 };
+    ASSERT_EQ(primary->Blt(&over, sprite, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+    plat::test::PresentedFrame const frame = Presented(window);
+    ASSERT_TRUE(plat::test::CaptureWindow(window, "ddraw-keyed-sprite.png"));
+    // The ring's centre keeps the gradient; its band is yellow; right of the window nothing.
+    EXPECT_EQ(frame.At(130, 105), 0xFF000000u | ModelToArgb(kRgb565.layout, picture.At(20, 22)));
+    EXPECT_EQ(frame.At(65, 100), 0xFFFFFF40u);
+    EXPECT_EQ(plat::test::PrimaryPixels().At(215, 100), 0xFF000000u);
 }
 
 TEST_F(DirectDrawTest, LosesVideoSurfacesAndRestoresThemZeroed)
@@ -268,16 +329,94 @@ TEST_F(DirectDrawTest, FlipChainRotatesMemoryAmongTheSameSurfaces)
     ASSERT_EQ(front->Flip(nullptr, DDFLIP_NOVSYNC), DD_OK);
     EXPECT_EQ(FirstPixel(front), 0xF800u);
     EXPECT_EQ(FirstPixel(back), 0u);
-    // The exclusive window shows the whole front.
-    plat::test::Picture const frame = plat::test::WindowPixels(window);
+    // The exclusive window shows the whole front, full screen at the mode's size.
+    plat::test::PresentedFrame const frame = Presented(window);
     ASSERT_EQ(frame.width, 640);
     EXPECT_EQ(frame.At(639, 479), 0xFFFF0000u);
+    EXPECT_TRUE(frame.fullScreen);
+    EXPECT_EQ(frame.logicalWidth, 640);
+    EXPECT_EQ(frame.logicalHeight, 480);
 
     // Leaving the level loses the chain, and only the level brings it back.
     ASSERT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
     EXPECT_EQ(front->IsLost(), DDERR_SURFACELOST);
     EXPECT_EQ(front->Restore(), DDERR_NOEXCLUSIVEMODE);
     EXPECT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACELOST);
+    EXPECT_FALSE(plat::test::Frame(window).fullScreen);
+}
+
+// The graphic engine's road: a windowed viewport, then full screen with a flip chain on
+// the hidden main window, a loss while full screen, and back to the window.
+TEST_F(DirectDrawTest, CarriesTheViewportThroughFullScreenAndBack)
+{
+    HWND const main = Window(WS_POPUP, 0, 0, 10, 10);
+    HWND const viewport = Window(WS_POPUP | WS_VISIBLE, 20, 10, 64, 48);
+    auto const makeFront = [&](DWORD caps, DWORD backBuffers, HWND clipTo) {
+        DDSURFACEDESC2 description = Description();
+        description.dwFlags = DDSD_CAPS | (backBuffers != 0 ? DDSD_BACKBUFFERCOUNT : 0);
+        description.ddsCaps.dwCaps = caps;
+        description.dwBackBufferCount = backBuffers;
+        IDirectDrawSurface4* front = nullptr;
+        EXPECT_EQ(directDraw->CreateSurface(&description, &front, nullptr), DD_OK);
+        IDirectDrawSurface* old = nullptr;
+        EXPECT_EQ(front->QueryInterface(IID_IDirectDrawSurface, reinterpret_cast<void**>(&old)), S_OK);
+        old->Release();
+        IDirectDrawClipper* clipper = nullptr;
+        EXPECT_EQ(directDraw->CreateClipper(0, &clipper, nullptr), DD_OK);
+        EXPECT_EQ(clipper->SetHWnd(0, clipTo), DD_OK);
+        EXPECT_EQ(front->SetClipper(clipper), DD_OK);
+        clipper->Release();
+        return front;
+    };
+    ASSERT_EQ(directDraw->SetCooperativeLevel(main, DDSCL_NORMAL), DD_OK);
+    IDirectDrawSurface4* front = makeFront(DDSCAPS_PRIMARYSURFACE, 0, viewport);
+    IDirectDrawSurface4* back = Offscreen(64, 48, kXrgb8888);
+    RECT client { 20, 10, 84, 58 };
+    ASSERT_EQ(Fill(back, nullptr, 0x00336699), DD_OK);
+    ASSERT_EQ(front->Blt(&client, back, nullptr, DDBLT_WAIT | DDBLT_ASYNC, nullptr), DD_OK);
+    EXPECT_EQ(Presented(viewport).At(63, 47), 0xFF336699u);
+
+    // Full screen: the surfaces go before the mode changes.
+    ASSERT_EQ(front->SetClipper(nullptr), DD_OK);
+    front->Release();
+    ASSERT_EQ(directDraw->SetCooperativeLevel(main, 0x13), DD_OK);
+    ASSERT_EQ(directDraw->SetDisplayMode(640, 480, 16, 0, 0), DD_OK);
+    front = makeFront(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX, 1, main);
+    DDSCAPS2 caps { DDSCAPS_FLIP, 0, 0, 0 };
+    IDirectDrawSurface4* chained = nullptr;
+    ASSERT_EQ(front->GetAttachedSurface(&caps, &chained), DD_OK);
+    RECT whole { 0, 0, 640, 480 };
+    ASSERT_EQ(Fill(chained, &whole, 0x001F), DD_OK);
+    ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+
+    plat::test::SimulateSurfaceLoss();
+    EXPECT_EQ(front->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(chained->IsLost(), DDERR_SURFACELOST);
+    ASSERT_EQ(front->Restore(), DD_OK);
+    EXPECT_EQ(chained->IsLost(), DD_OK);
+    EXPECT_EQ(FirstPixel(front), 0u);
+
+    // Back to the window: mode, level, then a windowed front again.
+    chained->Release();
+    front->Release();
+    ASSERT_EQ(directDraw->RestoreDisplayMode(), DD_OK);
+    ASSERT_EQ(directDraw->SetCooperativeLevel(main, DDSCL_NORMAL), DD_OK);
+    front = makeFront(DDSCAPS_PRIMARYSURFACE, 0, viewport);
+    surfaces.push_back(front);
+    DDSURFACEDESC2 description = Description();
+    ASSERT_EQ(front->GetSurfaceDesc(&description), DD_OK);
+    EXPECT_EQ(description.dwWidth, 320u);
+    EXPECT_EQ(description.ddpfPixelFormat.dwRGBBitCount, 32u);
+    EXPECT_EQ(back->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(back->Restore(), DD_OK);
+
+    std::vector<std::string> operations;
+    for (auto const& call : plat::test::DirectDrawCalls()) {
+        if (call.operation == "SetCooperativeLevel" || call.operation == "SetDisplayMode" || call.operation == "RestoreDisplayMode")
+            operations.push_back(call.operation + " " + std::to_string(call.flags));
+    }
+    EXPECT_EQ(operations, (std::vector<std::string> { "SetCooperativeLevel 8", "SetCooperativeLevel 8", "SetCooperativeLevel 19",
+                              "SetDisplayMode 0", "RestoreDisplayMode 0", "SetCooperativeLevel 8" }));
 }
 
 TEST_F(DirectDrawTest, VerticalBlankFollowsTheVirtualClock)

@@ -1,7 +1,7 @@
 // Text on a DirectDraw surface's context: a wrapped paragraph on a 565 surface against
 // a stored picture, the clip region's limits, and measuring on the screen's context.
 
-#include "../ddraw/DirectDrawFixture.h"
+#include "tests/support/DirectDrawFixture.h"
 #include "TextFixture.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Device contexts, DIB sections, brushes, clip regions and blits across formats,
 // against the pixel model.
 
-#include "../ddraw/DirectDrawFixture.h"
+#include "tests/support/DirectDrawFixture.h"
 
 #include <win32/gdi.h>
 #include <win32/user.h>
@@ -203,6 +203,12 @@ TEST_F(GdiTest, SurfaceContextsDrawOnTheLockedSurface)
     EXPECT_EQ(surface->ReleaseDC(nested), DD_OK);
     EXPECT_EQ(surface->ReleaseDC(context), DD_OK);
     EXPECT_EQ(surface->ReleaseDC(context), DDERR_INVALIDPARAMS);
+    // A context of another surface is not this one's to release.
+    IDirectDrawSurface4* other = Offscreen(8, 8, kRgb565);
+    HDC theirs = nullptr;
+    ASSERT_EQ(other->GetDC(&theirs), DD_OK);
+    EXPECT_EQ(surface->ReleaseDC(theirs), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(other->ReleaseDC(theirs), DD_OK);
 
     ModelPicture const after = Read(surface, kRgb565.layout);
     EXPECT_EQ(after.At(3, 4), ModelFromArgb(kRgb565.layout, ModelToArgb(before.layout, before.At(1, 2))));
@@ -279,7 +285,7 @@ TEST_F(GdiTest, WindowsEraseWithTheirClassBrushOnTheScreen)
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageA(&message);
-    plat::test::Picture const frame = plat::test::WindowPixels(window);
+    plat::test::PresentedFrame const frame = Presented(window);
     ASSERT_EQ(frame.width, 30);
     EXPECT_EQ(frame.At(0, 0), 0xFF0080FFu);
     EXPECT_EQ(frame.At(29, 39), 0xFF0080FFu);

@@ -2,13 +2,15 @@
 // A display object on a small emulated desktop, and surfaces whose pixels the tests
 // read and write through the model's raw pictures.
 
-#include "PixelModel.h"
+#include "tests/support/PixelModel.h"
 
 #include <directx/ddraw.h>
 #include <plat/test.h>
+#include <win32/user.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -57,9 +59,10 @@ class DirectDrawFixture : public testing::Test {
 protected:
     void SetUp() override { Start(""); }
 
-    void Start(std::string const& settings)
+    // A display object on a 320x240 desktop of the depth, with more display settings.
+    void Start(std::string const& settings, int desktopBits = 32)
     {
-        plat::test::Reset("[display]\ndesktop = 320x240x32\n" + settings);
+        plat::test::Reset("[display]\ndesktop = 320x240x" + std::to_string(desktopBits) + "\n" + settings);
         IDirectDraw* first = nullptr;
         ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
         ASSERT_EQ(first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&directDraw)), S_OK);
@@ -143,6 +146,14 @@ protected:
     IDirectDraw4* directDraw = nullptr;
     std::vector<IDirectDrawSurface4*> surfaces;
 };
+
+// The window's frame after a pass of the message pump has presented what was drawn.
+inline plat::test::PresentedFrame Presented(HWND window)
+{
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    return plat::test::Frame(window);
+}
 
 // The first pixel where two pictures differ, or "" when they agree.
 inline std::string FirstDifference(ModelPicture const& actual, ModelPicture const& expected)
