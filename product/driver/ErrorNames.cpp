@@ -20,6 +20,7 @@
 #include "framework/core/Win32EngineHook.h"
 #include "framework/graphics/GraphicErrors.h"
 #include "framework/graphics/directx/DirectXErrors.h"
+#include "framework/graphics/fonts/FontErrors.h"
 #include "framework/storage/MonolithStorageEngine.h"
 #include "framework/storage/StorageEngine.h"
 #include "framework/storage/StorageSystem.h"
@@ -257,6 +258,38 @@ NamedError const kNamedErrors[] = {
     {DirectXEngineError::kCooperativeLevelFailed, "DirectXEngineError::kCooperativeLevelFailed"},
     {DirectXEngineError::kSetDisplayModeFailed, "DirectXEngineError::kSetDisplayModeFailed"},
     {DirectXEngineError::kRestoreDisplayModeFailed, "DirectXEngineError::kRestoreDisplayModeFailed"},
+    {FontSystemError::kNoContainerSize, "FontSystemError::kNoContainerSize"},
+    {FontSystemError::kNoContainerDepth, "FontSystemError::kNoContainerDepth"},
+    {FontSystemError::kNoContainerMemory, "FontSystemError::kNoContainerMemory"},
+    {FontSystemError::kNoContainerColourModel, "FontSystemError::kNoContainerColourModel"},
+    {FontSystemError::kNoDescriptorSource, "FontSystemError::kNoDescriptorSource"},
+    {FontSystemError::kNoFace, "FontSystemError::kNoFace"},
+    {FontSystemError::kNoSize, "FontSystemError::kNoSize"},
+    {FontSystemError::kNoWidth, "FontSystemError::kNoWidth"},
+    {FontSystemError::kNoCellHeight, "FontSystemError::kNoCellHeight"},
+    {FontSystemError::kNoSizeInPixels, "FontSystemError::kNoSizeInPixels"},
+    {FontSystemError::kNoStyle, "FontSystemError::kNoStyle"},
+    {FontSystemError::kNoTextColour, "FontSystemError::kNoTextColour"},
+    {FontSystemError::kNoBackgroundColour, "FontSystemError::kNoBackgroundColour"},
+    {FontSystemError::kNothingToOpen, "FontSystemError::kNothingToOpen"},
+    {FontSystemError::kForeignFont, "FontSystemError::kForeignFont"},
+    {FontSystemError::kFontRefused, "FontSystemError::kFontRefused"},
+    {FontSystemError::kReserved17, "FontSystemError::kReserved17"},
+    {FontSystemError::kReserved18, "FontSystemError::kReserved18"},
+    {FontSystemError::kReserved19, "FontSystemError::kReserved19"},
+    {FontSystemError::kReserved20, "FontSystemError::kReserved20"},
+    {FontSystemError::kReserved21, "FontSystemError::kReserved21"},
+    {FontSystemError::kReserved22, "FontSystemError::kReserved22"},
+    {FontSystemError::kReserved23, "FontSystemError::kReserved23"},
+    {FontSystemError::kReserved24, "FontSystemError::kReserved24"},
+    {FontEngineError::kContainerNotOpened, "FontEngineError::kContainerNotOpened"},
+    {FontEngineError::kFileFontNotOpened, "FontEngineError::kFileFontNotOpened"},
+    {FontEngineError::kDescriptorFontNotOpened, "FontEngineError::kDescriptorFontNotOpened"},
+    {FontEngineError::kDescribedFontNotOpened, "FontEngineError::kDescribedFontNotOpened"},
+    {FontEngineError::kFontNotClosed, "FontEngineError::kFontNotClosed"},
+    {FontEngineError::kContainerNotClosed, "FontEngineError::kContainerNotClosed"},
+    {FontEngineError::kContainerGraphicFailed, "FontEngineError::kContainerGraphicFailed"},
+    {FontEngineError::kNoFontAttached, "FontEngineError::kNoFontAttached"},
     {MonolithStorageEngineError::kArchiveOpenFailed, "MonolithStorageEngineError::kArchiveOpenFailed"},
     {MonolithStorageEngineError::kNamedArchiveOpenFailed, "MonolithStorageEngineError::kNamedArchiveOpenFailed"},
     {MonolithStorageEngineError::kArchiveFileOpenFailed, "MonolithStorageEngineError::kArchiveFileOpenFailed"},
