@@ -21,6 +21,7 @@
 #include "framework/graphics/GraphicErrors.h"
 #include "framework/graphics/directx/DirectXErrors.h"
 #include "framework/graphics/fonts/FontErrors.h"
+#include "framework/graphics/fonts/Win32FontEngine.h"
 #include "framework/storage/MonolithStorageEngine.h"
 #include "framework/storage/StorageEngine.h"
 #include "framework/storage/StorageSystem.h"
@@ -290,6 +291,31 @@ NamedError const kNamedErrors[] = {
     {FontEngineError::kContainerNotClosed, "FontEngineError::kContainerNotClosed"},
     {FontEngineError::kContainerGraphicFailed, "FontEngineError::kContainerGraphicFailed"},
     {FontEngineError::kNoFontAttached, "FontEngineError::kNoFontAttached"},
+    {Win32FontEngineError::kCreateContext, "Win32FontEngineError::kCreateContext"},
+    {Win32FontEngineError::kMapMode, "Win32FontEngineError::kMapMode"},
+    {Win32FontEngineError::kBackgroundColour, "Win32FontEngineError::kBackgroundColour"},
+    {Win32FontEngineError::kBackgroundMode, "Win32FontEngineError::kBackgroundMode"},
+    {Win32FontEngineError::kTextAlign, "Win32FontEngineError::kTextAlign"},
+    {Win32FontEngineError::kTextColour, "Win32FontEngineError::kTextColour"},
+    {Win32FontEngineError::kCharacterExtra, "Win32FontEngineError::kCharacterExtra"},
+    {Win32FontEngineError::kJustification, "Win32FontEngineError::kJustification"},
+    {Win32FontEngineError::kCreateFont, "Win32FontEngineError::kCreateFont"},
+    {Win32FontEngineError::kSelectObject, "Win32FontEngineError::kSelectObject"},
+    {Win32FontEngineError::kTextMetrics, "Win32FontEngineError::kTextMetrics"},
+    {Win32FontEngineError::kGlyphMetrics, "Win32FontEngineError::kGlyphMetrics"},
+    {Win32FontEngineError::kCharacterWidths, "Win32FontEngineError::kCharacterWidths"},
+    {Win32FontEngineError::kKerningPairs, "Win32FontEngineError::kKerningPairs"},
+    {Win32FontEngineError::kAtlasNotCreated, "Win32FontEngineError::kAtlasNotCreated"},
+    {Win32FontEngineError::kDeleteObject, "Win32FontEngineError::kDeleteObject"},
+    {Win32FontEngineError::kDeleteContext, "Win32FontEngineError::kDeleteContext"},
+    {Win32FontEngineError::kAlphaAsked, "Win32FontEngineError::kAlphaAsked"},
+    {Win32FontEngineError::kBadColourModel, "Win32FontEngineError::kBadColourModel"},
+    {Win32FontEngineError::kBadDepth, "Win32FontEngineError::kBadDepth"},
+    {Win32FontEngineError::kCreateBitmap, "Win32FontEngineError::kCreateBitmap"},
+    {Win32FontEngineError::kForeignFont, "Win32FontEngineError::kForeignFont"},
+    {Win32FontEngineError::kGlyphsDoNotFit, "Win32FontEngineError::kGlyphsDoNotFit"},
+    {Win32FontEngineError::kCreateBrush, "Win32FontEngineError::kCreateBrush"},
+    {Win32FontEngineError::kFillRect, "Win32FontEngineError::kFillRect"},
     {MonolithStorageEngineError::kArchiveOpenFailed, "MonolithStorageEngineError::kArchiveOpenFailed"},
     {MonolithStorageEngineError::kNamedArchiveOpenFailed, "MonolithStorageEngineError::kNamedArchiveOpenFailed"},
     {MonolithStorageEngineError::kArchiveFileOpenFailed, "MonolithStorageEngineError::kArchiveFileOpenFailed"},

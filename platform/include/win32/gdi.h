@@ -96,6 +96,7 @@ inline constexpr int GRAY_BRUSH = 2;
 inline constexpr int DKGRAY_BRUSH = 3;
 inline constexpr int BLACK_BRUSH = 4;
 inline constexpr int NULL_BRUSH = 5;
+inline constexpr int SYSTEM_FONT = 13;
 
 // GetDeviceCaps indices.
 inline constexpr int HORZRES = 8;

@@ -58,8 +58,9 @@ std::shared_ptr<Font> MakeFont(LOGFONTA const& request)
 
 Font* SelectedFont(gdi::Context const& context)
 {
-    if (context.font && context.font->kind == gdi::ObjectKind::Font)
-        return static_cast<Font*>(context.font.get());
+    // The stock font stands for the default font.
+    if (auto* font = dynamic_cast<Font*>(context.font.get()))
+        return font;
     auto& font = DefaultFont();
     if (!font) {
         LOGFONTA request {};
