@@ -1,17 +1,27 @@
 // Fuzz target of text layout. An input is a face name, a font request, a box, a format
 // and a text; it goes through CreateFontA, DrawTextA's measuring and DrawTextA into a
-// DIB section whose clip region is smaller than the picture. It checks that measuring
-// gives whole lines, that drawing answers the measured height and that no pixel outside
-// the clip region changes.
+// DIB section whose clip region is smaller than the picture, and through a font of the
+// GDI font engine and its atlas: measuring, fitting and drawing in a box. It checks
+// that measuring gives whole lines, that drawing answers the measured height, that no
+// pixel outside the clip region changes, that fitting stays in the text and that the
+// box's clip is given back.
 
+#include "framework/graphics/GraphicSystem.h"
+#include "framework/graphics/fonts/FontContainerGraphic.h"
+#include "framework/graphics/fonts/FontContainerHandle.h"
+#include "framework/graphics/fonts/Win32FontEngine.h"
 #include "tests/fuzz/FuzzStorage.h"
+#include "tests/support/MemoryGraphicEngine.h"
+#include "tests/support/TestServices.h"
 
 #include <plat/test.h>
 #include <win32/gdi.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +61,70 @@ constexpr int kWidth = 96;
 constexpr int kHeight = 64;
 constexpr std::uint32_t kSentinel = 0x12345678;
 RECT const kClip { 8, 8, 88, 56 };
+
+// The graphic system on memory pictures and the GDI font engine, made once.
+struct FontServices {
+    FontServices()
+    {
+        system = Ravo::Omk::CreateGraphicSystem(nullptr);
+        auto* graphics = new Ravo::Omk::MemoryGraphicEngine;
+        if (!system || !Ravo::Omk::CreateGraphicEngine(graphics) || !system->AddEngine(graphics))
+            Fault("the graphic system could not be made");
+        if (!Ravo::Omk::CreateWin32FontEngine(&fonts))
+            Fault("the font engine could not be made");
+    }
+    Ravo::Omk::GraphicSystem* system = nullptr;
+    Ravo::Omk::Win32FontEngine fonts;
+};
+
+// The font system's measuring, fitting and drawing of the text with a font of the face.
+void ThroughTheFontSystem(std::string const& face, int size, bool bold, RECT const& box, std::string const& text)
+{
+    using namespace Ravo::Omk;
+    static FontServices* const services = new FontServices;
+    TestServices reports;
+    reports.SetGraphicSystem(services->system);
+    String const name(face.c_str());
+    FontStyle style;
+    style.bold = bold ? 1 : 0;
+    style.antialiased = 1;
+    Colour const black;
+    Colour const white(0xFFFFFF);
+    std::unique_ptr<FontHandle> font(services->fonts.OpenFont(&name, 1 + std::abs(size) % 40, 0, size > 0, true, &style, &black, &white));
+    if (!font)
+        Fault("no font of the engine");
+    Point const atlasSize = font->GetAtlasSize(0, 0);
+    std::unique_ptr<FontContainerHandle> container(services->fonts.OpenFontContainer(&atlasSize, font->GetAtlasDepth(), 0, 1));
+    if (!container || !container->AttachFont(font.get()))
+        Fault("no atlas for the font");
+    String string;
+    string.Assign(text.data(), std::uint32_t(text.size()));
+    TextOptions options;
+    options.characterSpacing = size % 3;
+    options.transparent = bold ? 1 : 0;
+    std::uint32_t const start = text.empty() ? 0 : std::uint32_t(size) % std::uint32_t(text.size());
+    container->MeasureText(string, start, std::uint32_t(text.size()) - start, options);
+    std::int32_t const fit = container->FitText(string, start, std::uint32_t(box.right - box.left), options);
+    if (fit < std::int32_t(start) - 1 || fit >= std::int32_t(text.size()))
+        Fault("fitting leaves the text");
+    Graphic target;
+    PixelFormat format;
+    format.SetFormat(PixelFormat::kRGB565);
+    if (!target.Create(kWidth, kHeight, &format, GraphicSystem::System, kRGBColourModel, GraphicSystem::kId))
+        Fault("no target graphic");
+    Rect const clip = *target.ClipRect();
+    TextAlignment alignment;
+    alignment.horizontal = std::uint32_t(size) % 5;
+    alignment.vertical = std::uint32_t(size / 5) % 5;
+    container->DrawText(string, start, std::uint32_t(text.size()) - start, &target, Rect(box.left, box.top, box.right, box.bottom),
+        alignment, options);
+    if (!(*target.ClipRect() == clip))
+        Fault("the target's clip rectangle was not given back");
+    container->DetachFont();
+    container.reset();
+    services->fonts.CloseFont(font.release());
+}
+
 
 }
 
@@ -114,6 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
                 Fault("a pixel outside the clip region changed");
         }
     }
+
+    ThroughTheFontSystem(face, height, weight > 550, box, text.substr(0, 200));
 
     SelectObject(context, previousFont);
     SelectObject(context, previousBitmap);
