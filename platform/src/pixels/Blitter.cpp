@@ -551,6 +551,69 @@ void BlendByteChannels(Buffer const& destination, int x, int y, Mask const& mask
     }
 }
 
+
+// 16-bit channels blend through tables of what the converter makes of each channel
+// value, so that the result is the converter's.
+struct ChannelTables {
+    Layout layout;
+    int shift[3] {};
+    std::uint8_t wide[3][256] {};
+    std::uint16_t narrow[3][256] {};
+    std::uint32_t opaque = 0;
+
+    void Build(Layout const& from)
+    {
+        layout = from;
+        Converter const converter(from);
+        std::uint32_t const masks[3] = { from.red, from.green, from.blue };
+        for (int channel = 0; channel < 3; ++channel) {
+            shift[channel] = std::countr_zero(masks[channel]);
+            int const position = 16 - 8 * channel;
+            for (std::uint32_t value = 0; value <= (masks[channel] >> shift[channel]) && value < 256; ++value)
+                wide[channel][value] = static_cast<std::uint8_t>(converter.ToArgb(value << shift[channel]) >> position);
+            for (std::uint32_t value = 0; value < 256; ++value)
+                narrow[channel][value] = static_cast<std::uint16_t>(converter.FromArgb(value << position) & masks[channel]);
+        }
+        opaque = converter.FromArgb(0xFF000000);
+    }
+};
+
+void BlendRows16(Buffer const& destination, int x, int y, Mask const& mask, RECT const& area, std::uint32_t rgb)
+{
+    thread_local ChannelTables tables;
+    if (!(tables.layout == destination.layout))
+        tables.Build(destination.layout);
+    Layout const& layout = destination.layout;
+    std::uint32_t const masks[3] = { layout.red, layout.green, layout.blue };
+    unsigned const colour[3] = { (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF };
+    std::uint32_t const full = Converter(layout).FromArgb(0xFF000000 | rgb);
+    for (int row = area.top; row < area.bottom; ++row) {
+        std::uint8_t const* coverage = mask.coverage + static_cast<long>(row - y) * mask.pitch;
+        std::uint8_t* pixels = destination.Row(row);
+        for (int column = area.left; column < area.right; ++column) {
+            unsigned const c = coverage[column - x];
+            if (c == 0)
+                continue;
+            if (c == 255) {
+                Access<2>::Store(pixels, column, full);
+                continue;
+            }
+            std::uint32_t const under = Access<2>::Load(pixels, column);
+            std::uint32_t mixed = tables.opaque;
+            for (int channel = 0; channel < 3; ++channel) {
+                unsigned const a = tables.wide[channel][(under & masks[channel]) >> tables.shift[channel]];
+                mixed |= tables.narrow[channel][(a * (255 - c) + colour[channel] * c + 127) / 255];
+            }
+            Access<2>::Store(pixels, column, mixed);
+        }
+    }
+}
+
+bool PackedChannels(Layout const& layout)
+{
+    auto const narrow = [](std::uint32_t mask) { return mask != 0 && (mask >> std::countr_zero(mask)) <= 0xFF; };
+    return layout.bits == 16 && narrow(layout.red) && narrow(layout.green) && narrow(layout.blue);
+}
 }
 
 void BlendMask(Buffer const& destination, int x, int y, Mask const& mask, RECT const& clip, std::uint32_t rgb)
@@ -563,6 +626,8 @@ void BlendMask(Buffer const& destination, int x, int y, Mask const& mask, RECT c
             return BlendByteChannels<4>(destination, x, y, mask, area, rgb);
         return BlendByteChannels<3>(destination, x, y, mask, area, rgb);
     }
+    if (PackedChannels(destination.layout))
+        return BlendRows16(destination, x, y, mask, area, rgb);
     switch (destination.layout.bits) {
     case 16:
         return BlendRowsOf<2>(destination, x, y, mask, area, rgb);
