@@ -519,14 +519,15 @@ bool ByteChannels(Layout const& layout)
     return (layout.bits == 24 || layout.bits == 32) && whole(layout.red) && whole(layout.green) && whole(layout.blue);
 }
 
-template <int Bytes>
+// Standard says the channels lie as in 0x00RRGGBB, which lets the shifts be constants.
+template <int Bytes, bool Standard>
 void BlendByteChannels(Buffer const& destination, int x, int y, Mask const& mask, RECT const& area, std::uint32_t rgb)
 {
     Layout const& layout = destination.layout;
     std::uint32_t const colour = Converter(layout, destination.palette).FromArgb(0xFF000000 | rgb);
-    int const red = std::countr_zero(layout.red);
-    int const green = std::countr_zero(layout.green);
-    int const blue = std::countr_zero(layout.blue);
+    int const red = Standard ? 16 : std::countr_zero(layout.red);
+    int const green = Standard ? 8 : std::countr_zero(layout.green);
+    int const blue = Standard ? 0 : std::countr_zero(layout.blue);
     std::uint32_t const alpha = layout.alpha;
     for (int row = area.top; row < area.bottom; ++row) {
         std::uint8_t const* coverage = mask.coverage + static_cast<long>(row - y) * mask.pitch;
@@ -622,9 +623,13 @@ void BlendMask(Buffer const& destination, int x, int y, Mask const& mask, RECT c
     if (IsEmpty(area) || destination.pixels == nullptr)
         return;
     if (ByteChannels(destination.layout)) {
-        if (destination.layout.bits == 32)
-            return BlendByteChannels<4>(destination, x, y, mask, area, rgb);
-        return BlendByteChannels<3>(destination, x, y, mask, area, rgb);
+        Layout const& layout = destination.layout;
+        bool const standard = layout.red == 0xFF0000 && layout.green == 0xFF00 && layout.blue == 0xFF;
+        if (layout.bits == 32)
+            return standard ? BlendByteChannels<4, true>(destination, x, y, mask, area, rgb)
+                            : BlendByteChannels<4, false>(destination, x, y, mask, area, rgb);
+        return standard ? BlendByteChannels<3, true>(destination, x, y, mask, area, rgb)
+                        : BlendByteChannels<3, false>(destination, x, y, mask, area, rgb);
     }
     if (PackedChannels(destination.layout))
         return BlendRows16(destination, x, y, mask, area, rgb);
