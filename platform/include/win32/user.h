@@ -220,6 +220,7 @@ inline constexpr WORD WA_CLICKACTIVE = 2;
 inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;
 inline constexpr WPARAM SIZE_MAXIMIZED = 2;
+inline constexpr WPARAM SIZE_MAXSHOW = 3;
 
 // WM_SYSCOMMAND commands (wParam with the low four bits cleared).
 inline constexpr WPARAM SC_SIZE = 0xF000;
