@@ -33,7 +33,8 @@ void DirectXTest::SetUp()
         nullptr, nullptr, true, true));
     m_system = CreateGraphicSystem(nullptr);
     ASSERT_NE(m_system, nullptr);
-    m_engine = CreateDirectX6GraphicEngine(nullptr);
+    m_engine = NewEngine();
+    ASSERT_EQ(CreateDirectX6GraphicEngine(m_engine), m_engine);
     ASSERT_NE(m_engine, nullptr);
     ASSERT_TRUE(m_system->AddEngine(m_engine));
     m_services.SetGraphicSystem(m_system);
@@ -52,6 +53,11 @@ void DirectXTest::TearDown()
         DirectXEngineHook::Uninstall();
     if (Win32EngineHook::Installed())
         Win32EngineHook::Uninstall();
+}
+
+DirectX6GraphicEngine* DirectXTest::NewEngine()
+{
+    return new DirectX6GraphicEngine;
 }
 
 bool DirectXTest::Activate()

@@ -36,6 +36,8 @@ protected:
     static DirectX6GraphicHandle* HandleOf(Graphic& graphic);
     // Opens DirectDraw on the engine, as the first open through it does.
     bool Activate();
+    // The engine the system gets; a test may serve some criteria itself.
+    virtual DirectX6GraphicEngine* NewEngine();
 
     std::string m_displaySettings;
     TestServices m_services;
