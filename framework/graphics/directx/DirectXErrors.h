@@ -10,27 +10,27 @@ namespace Ravo::Omk {
 
 namespace DirectXEngineError {
 // A DirectDraw call failed with a result that has no code of its own; the result's text.
-inline constexpr ErrorId kCallFailed = MakeErrorId(kDirectX6GraphicEngineFacility, 1);
+inline constexpr ErrorId kCallFailed = MakeErrorId(kDirectXGraphicEngineFacility, 1);
 // A viewport operation needs a window and the viewport has none.
-inline constexpr ErrorId kNoWindow = MakeErrorId(kDirectX6GraphicEngineFacility, 2);
+inline constexpr ErrorId kNoWindow = MakeErrorId(kDirectXGraphicEngineFacility, 2);
 // A window has no window handle.
-inline constexpr ErrorId kNoWindowHandle = MakeErrorId(kDirectX6GraphicEngineFacility, 3);
+inline constexpr ErrorId kNoWindowHandle = MakeErrorId(kDirectXGraphicEngineFacility, 3);
 // DDERR_NODIRECTDRAWHW; the result's text.
-inline constexpr ErrorId kNoDirectDrawHardware = MakeErrorId(kDirectX6GraphicEngineFacility, 5);
+inline constexpr ErrorId kNoDirectDrawHardware = MakeErrorId(kDirectXGraphicEngineFacility, 5);
 // DDERR_NOEMULATION; the result's text.
-inline constexpr ErrorId kNoEmulation = MakeErrorId(kDirectX6GraphicEngineFacility, 6);
+inline constexpr ErrorId kNoEmulation = MakeErrorId(kDirectXGraphicEngineFacility, 6);
 // DirectDrawCreate failed.
-inline constexpr ErrorId kDirectDrawCreateFailed = MakeErrorId(kDirectX6GraphicEngineFacility, 7);
+inline constexpr ErrorId kDirectDrawCreateFailed = MakeErrorId(kDirectXGraphicEngineFacility, 7);
 // The IDirectDraw4 interface is not there; "IDirectDraw4".
-inline constexpr ErrorId kNoDirectDraw4 = MakeErrorId(kDirectX6GraphicEngineFacility, 8);
+inline constexpr ErrorId kNoDirectDraw4 = MakeErrorId(kDirectXGraphicEngineFacility, 8);
 // A viewport operation needs its DirectDraw object and there is none.
-inline constexpr ErrorId kNoDirectDraw = MakeErrorId(kDirectX6GraphicEngineFacility, 9);
+inline constexpr ErrorId kNoDirectDraw = MakeErrorId(kDirectXGraphicEngineFacility, 9);
 // SetCooperativeLevel failed.
-inline constexpr ErrorId kCooperativeLevelFailed = MakeErrorId(kDirectX6GraphicEngineFacility, 10);
+inline constexpr ErrorId kCooperativeLevelFailed = MakeErrorId(kDirectXGraphicEngineFacility, 10);
 // SetDisplayMode failed.
-inline constexpr ErrorId kSetDisplayModeFailed = MakeErrorId(kDirectX6GraphicEngineFacility, 11);
+inline constexpr ErrorId kSetDisplayModeFailed = MakeErrorId(kDirectXGraphicEngineFacility, 11);
 // RestoreDisplayMode failed.
-inline constexpr ErrorId kRestoreDisplayModeFailed = MakeErrorId(kDirectX6GraphicEngineFacility, 12);
+inline constexpr ErrorId kRestoreDisplayModeFailed = MakeErrorId(kDirectXGraphicEngineFacility, 12);
 }
 
 // Reports a failed DirectDraw call by the code its result maps to, with the result in

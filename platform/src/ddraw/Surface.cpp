@@ -60,6 +60,9 @@ Surface::Surface(Description const& description, void const* creator)
 
 Surface::~Surface()
 {
+    // A context that outlives its surface would draw into freed memory.
+    for (HDC const context : m_contexts)
+        gdi::DeleteBorrowedContext(context);
     if (m_clipper != nullptr)
         m_clipper->Release();
 }
@@ -380,6 +383,7 @@ HRESULT Surface::GetDC(HDC* context)
         pixels::Buffer const view = View();
         return gdi::Target { view, {}, view.Bounds(), Primary() || (m_chain && display::Display::Current().Front() == m_memory) };
     });
+    m_contexts.push_back(*context);
     return Logged("GetDC", DD_OK);
 }
 
@@ -387,8 +391,11 @@ HRESULT Surface::ReleaseDC(HDC context)
 {
     if (auto const fault = TakeFault("ReleaseDC"))
         return Logged("ReleaseDC", *fault);
-    if (!gdi::DeleteBorrowedContext(context))
+    auto const found = std::find(m_contexts.begin(), m_contexts.end(), context);
+    if (found == m_contexts.end())
         return Logged("ReleaseDC", DDERR_INVALIDPARAMS);
+    m_contexts.erase(found);
+    gdi::DeleteBorrowedContext(context);
     Leave();
     Changed();
     return Logged("ReleaseDC", DD_OK);

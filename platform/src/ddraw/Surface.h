@@ -93,6 +93,9 @@ private:
     int m_displayWidth = 0;
     int m_displayHeight = 0;
 
+    // The device contexts given out and not yet released.
+    std::vector<HDC> m_contexts;
+
     std::mutex m_mutex;
     std::condition_variable m_released;
     std::thread::id m_owner;

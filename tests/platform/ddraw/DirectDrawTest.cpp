@@ -107,6 +107,15 @@ TEST_F(DirectDrawTest, ListsTheConfiguredModesAndTheDesktopWithTheirMasks)
     EXPECT_EQ(mode.ddpfPixelFormat.dwFlags & DDPF_RGB, DDPF_RGB);
 }
 
+TEST_F(DirectDrawTest, OffersTheUsualModesAtSixteenAndThirtyTwoBitsByDefault)
+{
+    Listed listed;
+    ASSERT_EQ(directDraw->EnumDisplayModes(0, nullptr, &listed, ListMode), DD_OK);
+    EXPECT_EQ(listed.modes, (std::vector<std::string> { "640x480x16@60 F800/7E0/1F", "640x480x32@60 FF0000/FF00/FF",
+                                "800x600x16@60 F800/7E0/1F", "800x600x32@60 FF0000/FF00/FF", "1024x768x16@60 F800/7E0/1F",
+                                "1024x768x32@60 FF0000/FF00/FF", "320x240x32@60 FF0000/FF00/FF" }));
+}
+
 TEST_F(DirectDrawTest, ChangesOnlyTheEmulatedModeAndTellsTheWindows)
 {
     HWND const hidden = Window(WS_POPUP, 0, 0, 10, 10);

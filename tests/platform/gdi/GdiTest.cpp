@@ -203,6 +203,12 @@ TEST_F(GdiTest, SurfaceContextsDrawOnTheLockedSurface)
     EXPECT_EQ(surface->ReleaseDC(nested), DD_OK);
     EXPECT_EQ(surface->ReleaseDC(context), DD_OK);
     EXPECT_EQ(surface->ReleaseDC(context), DDERR_INVALIDPARAMS);
+    // A context of another surface is not this one's to release.
+    IDirectDrawSurface4* other = Offscreen(8, 8, kRgb565);
+    HDC theirs = nullptr;
+    ASSERT_EQ(other->GetDC(&theirs), DD_OK);
+    EXPECT_EQ(surface->ReleaseDC(theirs), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(other->ReleaseDC(theirs), DD_OK);
 
     ModelPicture const after = Read(surface, kRgb565.layout);
     EXPECT_EQ(after.At(3, 4), ModelFromArgb(kRgb565.layout, ModelToArgb(before.layout, before.At(1, 2))));
