@@ -17,14 +17,17 @@ GraphicHandle* HandleOf(Graphic* graphic)
 }
 
 // One channel moved from a towards b by level / 256 of the way, a half step rounded away
-// from a: a + sign(b - a) * ((|b - a| * level + 128) >> 8). Level 0 gives a, 256 gives b.
+// from a: a + sign(b - a) * ((|b - a| * level + 128) >> 8). Written as one sum, which
+// stays within 16 bits for channels of up to 8 bits, so that the loops vectorise:
+// (a * (256 - level) + b * level + 128 - (b < a)) >> 8. Level 0 gives a, 256 gives b.
 inline std::uint32_t BlendChannel(std::uint32_t a, std::uint32_t b, std::uint32_t level)
 {
-    auto const difference = std::int32_t(b) - std::int32_t(a);
-    std::int32_t const sign = difference >> 31;
-    auto const magnitude = std::uint32_t((difference ^ sign) - sign);
-    auto const step = std::int32_t((magnitude * level + 128) >> 8);
-    return std::uint32_t(std::int32_t(a) + ((step ^ sign) - sign));
+    auto const rest = std::uint16_t(256 - level);
+    auto const towards = std::uint16_t(level);
+    auto const from = std::int16_t(a);
+    auto const to = std::int16_t(b);
+    auto const below = std::uint16_t(-std::int16_t(from > to));
+    return std::uint16_t(std::uint16_t(from * rest) + std::uint16_t(to * towards) + std::uint16_t(128) + below) >> 8;
 }
 
 struct Rows {
@@ -111,8 +114,13 @@ void BlendBytes(Rows const& rows, std::uint32_t level)
         for (std::ptrdiff_t k = 0; k < bytes; ++k)
             destination[k] = std::uint8_t(BlendChannel(a[k], b[k], level));
         if constexpr (ZeroByte >= 0) {
-            for (std::ptrdiff_t k = ZeroByte; k < bytes; k += PixelBytes)
-                destination[k] = 0;
+            constexpr std::uint32_t kKept = ~(std::uint32_t(0xFF) << (8 * ZeroByte));
+            for (std::int32_t j = 0; j < n; ++j) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, destination + 4 * std::ptrdiff_t(j), 4);
+                pixel &= kKept;
+                std::memcpy(destination + 4 * std::ptrdiff_t(j), &pixel, 4);
+            }
         }
     });
 }

@@ -151,7 +151,19 @@ void BlitRow(std::uint8_t* destination, std::uint8_t const* source, std::int32_t
 {
     using Word = PixelWord<DestinationBytes>;
     using Pixel = typename Conversion::Pixel;
-    for (std::int32_t j = 0; j < count; ++j) {
+    std::int32_t j = 0;
+    if constexpr (DestinationBytes == 2 && Combiner::kStoresOnly && !Keyed) {
+        // Four pixels a 64-bit store: the loop is bound by its stores.
+        auto const at = [&](std::int32_t k) {
+            Pixel const p = conversion.Convert(Conversion::Read(source + std::ptrdiff_t(k) * Conversion::kSourceBytes));
+            return std::uint64_t(std::uint16_t(Combiner::template Combine<Pixel>(p, 0)));
+        };
+        for (; j + 4 <= count; j += 4) {
+            std::uint64_t const four = at(j) | at(j + 1) << 16 | at(j + 2) << 32 | at(j + 3) << 48;
+            std::memcpy(destination + std::ptrdiff_t(j) * 2, &four, 8);
+        }
+    }
+    for (; j < count; ++j) {
         std::uint8_t const* from = source + std::ptrdiff_t(j) * Conversion::kSourceBytes;
         std::uint8_t* to = destination + std::ptrdiff_t(j) * DestinationBytes;
         std::uint32_t const value = Conversion::Read(from);

@@ -1,6 +1,7 @@
 #include "tests/support/GraphicModel.h"
 
 #include "framework/graphics/GraphicHandle.h"
+#include "tests/support/GraphicPrinters.h"
 
 #include <algorithm>
 #include <limits>
@@ -142,6 +143,11 @@ ModelPicture ModelPicture::Of(GraphicHandle& handle)
         handle.Unlock();
     }
     return picture;
+}
+
+::testing::AssertionResult SamePicture(ModelPicture const& actual, ModelPicture const& expected)
+{
+    return PixelsEqual(actual.Rows(), expected.Rows(), PixelPrinterFor(expected.format));
 }
 
 std::uint32_t ModelRasterOp(std::uint32_t op, std::uint32_t p, std::uint32_t d)

@@ -7,6 +7,7 @@
 #include "framework/core/Rect.h"
 #include "framework/graphics/Colour.h"
 #include "framework/graphics/PixelFormat.h"
+#include "tests/support/PixelsEqual.h"
 
 #include <array>
 #include <cstdint>
@@ -34,8 +35,16 @@ struct ModelPicture {
 
     std::uint32_t At(std::int32_t x, std::int32_t y) const { return pixels[std::size_t(y) * width + x]; }
     void Set(std::int32_t x, std::int32_t y, std::uint32_t value) { pixels[std::size_t(y) * width + x] = value; }
+    // The pixels for PixelsEqual, four bytes each whatever the depth.
+    PixelRows Rows() const
+    {
+        return { reinterpret_cast<std::uint8_t const*>(pixels.data()), width, height, 4, std::ptrdiff_t(width) * 4 };
+    }
     bool operator==(ModelPicture const&) const = default;
 };
+
+// Equal sizes and pixels; else the first differing pixel, named by the expected format.
+::testing::AssertionResult SamePicture(ModelPicture const& actual, ModelPicture const& expected);
 
 // The raster operation k on every bit: bit ((1 - P) * 2 + (1 - D)) of k.
 std::uint32_t ModelRasterOp(std::uint32_t op, std::uint32_t p, std::uint32_t d);

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,24 +24,6 @@ PixelFormat FormatOf(std::uint32_t id)
     PixelFormat format;
     format.SetFormat(id);
     return format;
-}
-
-// The first pixel where the two pictures differ, or nothing.
-::testing::AssertionResult SamePicture(ModelPicture const& actual, ModelPicture const& expected)
-{
-    if (actual.width != expected.width || actual.height != expected.height)
-        return ::testing::AssertionFailure() << "sizes differ";
-    for (std::int32_t y = 0; y < actual.height; ++y) {
-        for (std::int32_t x = 0; x < actual.width; ++x) {
-            if (actual.At(x, y) != expected.At(x, y)) {
-                std::ostringstream text;
-                text << "pixel (" << x << ", " << y << ") is 0x" << std::hex << actual.At(x, y) << ", expected 0x"
-                     << expected.At(x, y);
-                return ::testing::AssertionFailure() << text.str();
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 class BlitTest : public ReportingTest {
