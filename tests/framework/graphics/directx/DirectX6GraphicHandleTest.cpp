@@ -3,6 +3,8 @@
 #include "framework/graphics/GraphicErrors.h"
 #include "framework/graphics/GraphicEvent.h"
 #include "framework/graphics/directx/DirectX6GraphicEngine.h"
+#include "framework/graphics/directx/DirectX6ViewportGraphicHandle.h"
+#include "framework/graphics/directx/DirectX6ViewportHandle.h"
 
 #include "tests/support/DirectXFixture.h"
 
@@ -396,6 +398,47 @@ TEST_F(DirectX6GraphicHandleTest, ClearsAndFillsGoThroughDirectDraw)
     EXPECT_EQ(RouteTaken(), Route::Software);
     graphic.Unlock();
     EXPECT_EQ(graphic.Pixel(&inside), 0u);
+}
+
+TEST_F(DirectX6GraphicHandleTest, AViewportGraphicMapsItsColoursWithTheNewDisplayFormat)
+{
+    ASSERT_TRUE(Activate());
+    auto surfaceOf = [&](std::uint32_t formatId) {
+        Graphic owner;
+        IDirectDrawSurface4* surface = nullptr;
+        if (DirectX6GraphicHandle* handle = Create(owner, 8, 8, formatId)) {
+            surface = handle->GetSurface();
+            surface->AddRef();
+        }
+        return surface;
+    };
+    DirectX6ViewportHandle viewport(m_engine);
+    DirectX6ViewportGraphicHandle graphic(m_engine, &viewport);
+    graphic.Describe(8, 8, kRGBColourModel, GraphicSystem::Hardware, PixelFormat());
+    graphic.TakeSurface(surfaceOf(PixelFormat::kRGB565));
+    ASSERT_TRUE(graphic.ReadSurfaceDescription());
+    Colour const red(0x0000FF);
+    Colour const magenta(0xFF00FF);
+    EXPECT_TRUE(graphic.SetPenColour(&red));
+    EXPECT_TRUE(graphic.SetColourKey(&magenta));
+    EXPECT_EQ(graphic.PenPixel(), 0xF800u);
+    EXPECT_EQ(graphic.ColourKeyPixel(), 0xF81Fu);
+
+    // The display now has 32 bits: the same colours, as pixels of the new layout.
+    graphic.TakeSurface(surfaceOf(PixelFormat::kXRGB8888));
+    ASSERT_TRUE(graphic.ReadSurfaceDescription());
+    EXPECT_EQ(graphic.Format().Id(), PixelFormat::kXRGB8888);
+    EXPECT_EQ(graphic.PenPixel(), 0xFF0000u);
+    EXPECT_EQ(graphic.ColourKeyPixel(), 0xFF00FFu);
+    EXPECT_EQ(graphic.GetPenColour(), red);
+    EXPECT_EQ(graphic.GetColourKey(), magenta);
+    // A colour of another model counts as black.
+    Colour const foreign(0xFFFFFF, 2);
+    EXPECT_TRUE(graphic.SetPenColour(&foreign));
+    EXPECT_EQ(graphic.PenPixel(), 0u);
+    EXPECT_EQ(graphic.GetPenColour(), Colour(0, kRGBColourModel));
+    graphic.TakeSurface(nullptr);
+    EXPECT_TRUE(m_services.ReportsAre({}));
 }
 
 }

@@ -212,4 +212,38 @@ TEST_F(ViewportEventsTest, ADXViewportOnAnotherKindOfHandleStaysAttachedWithoutA
     EXPECT_TRUE(m_services.ReportsAre({}));
 }
 
+// A Graphic that counts the restore notices.
+class RestoredGraphic : public Graphic {
+public:
+    void OnRestored(bool* handled) override { ++restored; }
+    int restored = 0;
+};
+
+TEST_F(ViewportEventsTest, ADisplayChangeRestoresAndClearsTheGraphicsAtTheNextUpdate)
+{
+    DXViewport viewport;
+    ViewportSettings const settings = Windowed("Viewport");
+    ASSERT_TRUE(viewport.Open(&settings, DirectX6GraphicEngine::kId));
+    Pump();
+    RestoredGraphic graphic;
+    ASSERT_NE(Create(graphic, 8, 8), nullptr);
+    Point const at(1, 1);
+    graphic.Pixel(0x1234, &at);
+    // Showing the window flagged a loss; the update finds nothing lost.
+    m_system->Update();
+    EXPECT_FALSE(m_engine->IsRestorePending());
+    EXPECT_EQ(graphic.restored, 0);
+
+    plat::test::SimulateDisplayChange(16);
+    Pump();
+    EXPECT_TRUE(m_engine->IsRestorePending());
+    EXPECT_TRUE(graphic.IsLost());
+    m_system->Update();
+    EXPECT_FALSE(m_engine->IsRestorePending());
+    EXPECT_EQ(graphic.restored, 1);
+    EXPECT_FALSE(graphic.IsLost());
+    EXPECT_EQ(graphic.Pixel(&at), 0u);
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
 }
