@@ -17,7 +17,6 @@
 #include <win32/user.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,13 +34,6 @@ std::uint32_t RoundUpTo8(std::uint32_t bytes)
     return (bytes + 7) / 8 * 8;
 }
 
-// "%lu" of a graphic index.
-String IndexText(std::uint32_t index)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(index));
-    return String(text);
-}
 
 // A usable pixel format given with a criterion: a depth, a known layout, and no extra
 // channel of the kind 3.
@@ -337,9 +329,9 @@ ResourceHandle* DirectX6GraphicEngine::NewViewportGraphic(GraphicSearchCriterion
         return ReportFailureNull(GraphicSystemError::kNotDirectDrawViewport);
     std::uint32_t const index = criterion.graphicIndex ? *criterion.graphicIndex : 0;
     if (index > viewport->GetGraphicCount())
-        return ReportFailureNull(GraphicSystemError::kGraphicIndexTooHigh, IndexText(index));
+        return ReportFailureNull(GraphicSystemError::kGraphicIndexTooHigh, IndexContext(index));
     if (viewport->Slot(index))
-        return ReportFailureNull(GraphicSystemError::kGraphicExists, IndexText(index));
+        return ReportFailureNull(GraphicSystemError::kGraphicExists, IndexContext(index));
     auto* graphic = new DirectX6ViewportGraphicHandle(this, viewport);
     viewport->FillSlot(index, graphic);
     AddGraphic(graphic);

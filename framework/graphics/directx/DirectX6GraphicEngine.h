@@ -110,12 +110,8 @@ public:
     // given without an address.
     static constexpr std::uint64_t kLargestOwnedMemory = std::uint64_t(1) << 30;
 
-protected:
-    // The viewport handles' own part of the lists.
-    friend class DirectX6ViewportHandle;
-    void AddGraphic(DirectX6GraphicHandle* graphic);
-
 private:
+    void AddGraphic(DirectX6GraphicHandle* graphic);
     ResourceHandle* NewViewportGraphic(GraphicSearchCriterion const& criterion);
     ResourceHandle* NewCallerMemoryGraphic(GraphicSearchCriterion const& criterion);
     ResourceHandle* NewCompatibleGraphic(GraphicSearchCriterion const& criterion);

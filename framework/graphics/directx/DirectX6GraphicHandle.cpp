@@ -92,7 +92,6 @@ DirectX6GraphicHandle::DirectX6GraphicHandle(DirectX6GraphicEngine* engine)
 DirectX6GraphicHandle::~DirectX6GraphicHandle()
 {
     FreeOwnedMemory();
-    m_palette.clear();
 }
 
 bool DirectX6GraphicHandle::FreeOwnedMemory()
@@ -314,17 +313,22 @@ bool DirectX6GraphicHandle::ApplyColourKey()
     return true;
 }
 
+bool DirectX6GraphicHandle::BothDrawable(DirectX6GraphicHandle const& from) const
+{
+    if (!m_surface)
+        return ReportFailure(GraphicSystemError::kNoSurface, "Destination");
+    if (!from.m_surface)
+        return ReportFailure(GraphicSystemError::kNoSurface, "Source");
+    return !IsLost() && !from.IsLost();
+}
+
 bool DirectX6GraphicHandle::DoBlit(Point const* destination, GraphicHandle* source, Rect const* sourceRect,
     std::uint32_t op)
 {
     auto* from = dynamic_cast<DirectX6GraphicHandle*>(source);
     if (RasterOpToRop3(op) == 0 || !from)
         return GraphicHandle::DoBlit(destination, source, sourceRect, op);
-    if (!m_surface)
-        return ReportFailure(GraphicSystemError::kNoSurface, "Destination");
-    if (!from->m_surface)
-        return ReportFailure(GraphicSystemError::kNoSurface, "Source");
-    if (IsLost() || from->IsLost())
+    if (!BothDrawable(*from))
         return false;
     if (!LockedByCaller() && !from->LockedByCaller()) {
         Rect const& s = *sourceRect;
@@ -344,11 +348,7 @@ bool DirectX6GraphicHandle::DoBlit(Rect const* destination, GraphicHandle* sourc
     // The pen width tells a stretch which routes it may take: 1 all, 2 GDI and software.
     if (RasterOpToRop3(op) == 0 || !from || (PenWidth() != 1 && PenWidth() != 2))
         return GraphicHandle::DoBlit(destination, source, sourceRect, op);
-    if (!m_surface)
-        return ReportFailure(GraphicSystemError::kNoSurface, "Destination");
-    if (!from->m_surface)
-        return ReportFailure(GraphicSystemError::kNoSurface, "Source");
-    if (IsLost() || from->IsLost())
+    if (!BothDrawable(*from))
         return false;
     if (!LockedByCaller() && !from->LockedByCaller()) {
         bool drawn = false;

@@ -86,6 +86,8 @@ protected:
 private:
     friend class DirectX6ViewportHandle;
 
+    // Both pictures have surfaces (else reported, naming the one without) that are not lost.
+    bool BothDrawable(DirectX6GraphicHandle const& from) const;
     // True when the calling thread holds the lock of the picture.
     bool LockedByCaller() const;
     // The DirectDraw and GDI part of a blit: true when one of them settled it, with its

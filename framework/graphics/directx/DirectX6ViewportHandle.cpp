@@ -8,10 +8,10 @@
 #include "framework/graphics/directx/DirectX6GraphicEngine.h"
 #include "framework/graphics/directx/DirectX6ViewportGraphicHandle.h"
 #include "framework/graphics/directx/DirectXViewportEventHandler.h"
+#include "framework/graphics/directx/DirectXErrors.h"
 #include "framework/graphics/directx/DirectXWindow.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace Ravo::Omk {
 
@@ -23,13 +23,6 @@ constexpr DWORD kResizableStyle = WS_BORDER | WS_THICKFRAME;
 
 static_assert(kBorderedStyle == 0x06880000 && kPopupStyle == 0x86080000 && kResizableStyle == 0x00840000);
 
-// "%lu" of a graphic index.
-String IndexText(std::uint32_t index)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(index));
-    return String(text);
-}
 
 }
 
@@ -81,7 +74,7 @@ bool DirectX6ViewportHandle::IsLost() const
 GraphicHandle* DirectX6ViewportHandle::GetGraphic(std::uint32_t index, bool alternate)
 {
     if (index > GetGraphicCount())
-        return ReportFailureNull(GraphicSystemError::kGraphicIndexTooHigh, IndexText(index));
+        return ReportFailureNull(GraphicSystemError::kGraphicIndexTooHigh, IndexContext(index));
     auto const& graphics = alternate ? m_alternateGraphics : m_graphics;
     return index < graphics.size() ? graphics[index] : nullptr;
 }
