@@ -1,7 +1,6 @@
 #include "framework/graphics/directx/DirectX6ViewportHandle.h"
 
 #include "framework/core/Error.h"
-#include "framework/core/TextHelpers.h"
 #include "framework/graphics/GraphicErrors.h"
 #include "framework/graphics/RasterOp.h"
 #include "framework/graphics/ViewportEvent.h"
