@@ -19,6 +19,7 @@
 #include "framework/core/Win32Application.h"
 #include "framework/core/Win32EngineHook.h"
 #include "framework/graphics/GraphicErrors.h"
+#include "framework/media/SoundErrors.h"
 #include "framework/storage/MonolithStorageEngine.h"
 #include "framework/storage/StorageEngine.h"
 #include "framework/storage/StorageSystem.h"
@@ -245,6 +246,10 @@ NamedError const kNamedErrors[] = {
     {GraphicEngineError::kOutOfVideoMemory, "GraphicEngineError::kOutOfVideoMemory"},
     {GraphicEngineError::kReserved2, "GraphicEngineError::kReserved2"},
     {GraphicEngineError::kReserved3, "GraphicEngineError::kReserved3"},
+    {SoundSystemError::kNoFileOrPath, "SoundSystemError::kNoFileOrPath"},
+    {SoundEngineError::kOpenFailed, "SoundEngineError::kOpenFailed"},
+    {SoundEngineError::kCreateFailed, "SoundEngineError::kCreateFailed"},
+    {SoundEngineError::kCloseFailed, "SoundEngineError::kCloseFailed"},
     {MonolithStorageEngineError::kArchiveOpenFailed, "MonolithStorageEngineError::kArchiveOpenFailed"},
     {MonolithStorageEngineError::kNamedArchiveOpenFailed, "MonolithStorageEngineError::kNamedArchiveOpenFailed"},
     {MonolithStorageEngineError::kArchiveFileOpenFailed, "MonolithStorageEngineError::kArchiveFileOpenFailed"},
