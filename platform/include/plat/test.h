@@ -107,4 +107,10 @@ struct CapturedAudio {
 };
 CapturedAudio Audio();
 
+// Movie services: makes a routine of <quicktime/qt.h>, by its name ("NewMovieTrack",
+// "AddMovieResource", ...), fail with an error on its next count calls.
+void FailMovieRoutine(const std::string& routine, int error, int count = 1);
+// The version that Gestalt('qtim') answers from now on.
+void SetMovieServicesVersion(long version);
+
 }
