@@ -341,6 +341,33 @@ TEST_F(QuickTimeSoundEngineTest, FailuresOfTheServicesReleaseWhatWasMade)
     }
 }
 
+TEST_F(QuickTimeSoundEngineTest, AFailedCloseStepIsReportedAndTheSoundIsGoneAllTheSame)
+{
+    struct Row {
+        char const* routine;
+        ErrorId code;
+    };
+    Row const rows[] = {
+        { "LoadMovieIntoRam", Codes::kLoadIntoMemoryFailed },
+        { "CloseMovieFile", Codes::kCloseFileFailed },
+        { "DisposeMovieController", Codes::kDisposeControllerFailed },
+    };
+    Path const path = Media("tone.wav");
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.routine);
+        auto sound = std::make_unique<Sound>();
+        ASSERT_TRUE(sound->Open(path, true, false, kAny));
+        plat::test::FailMovieRoutine(row.routine, -36);
+        sound.reset();
+        ASSERT_GE(m_services.Reports().size(), 2U);
+        EXPECT_EQ(m_services.Reports()[0], RecordedReport(row.code));
+        EXPECT_EQ(m_services.Reports()[1], RecordedReport(SoundEngineError::kCloseFailed));
+        m_services.ClearReports();
+        EXPECT_TRUE(m_sounds->OpenSounds().empty());
+        EXPECT_TRUE(m_engine->OpenSounds().empty());
+    }
+}
+
 TEST(QuickTimeSoundEngineFactoryTest, NeedsTheHook)
 {
     TestServices services;

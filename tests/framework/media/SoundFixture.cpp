@@ -20,7 +20,7 @@ constexpr char const* kWindowClass = "SoundFixtureWindow";
 
 }
 
-SoundFixture::SoundFixture()
+MovieServicesTest::MovieServicesTest()
 {
     plat::test::UseVirtualClock();
     WNDCLASSEXA description {};
@@ -30,6 +30,19 @@ SoundFixture::SoundFixture()
     RegisterClassExA(&description);
     m_window = CreateWindowExA(0, kWindowClass, "Sound", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(m_window, nullptr);
+}
+
+MovieServicesTest::~MovieServicesTest()
+{
+    // A hook that a test left goes before its window.
+    if (QuickTimeEngineHook::Instance())
+        DestroyQuickTimeEngineHook();
+    if (m_window)
+        DestroyWindow(m_window);
+}
+
+SoundFixture::SoundFixture()
+{
     EXPECT_TRUE(CreateQuickTimeEngineHook(m_window, nullptr, nullptr, nullptr));
     m_sounds = CreateSoundSystem(nullptr);
     m_engine = CreateQuickTimeSoundEngine(nullptr);
@@ -46,20 +59,16 @@ SoundFixture::~SoundFixture()
     if (m_sounds)
         DestroyResourceSystem(m_sounds);
     m_services.SetSoundSystem(nullptr);
-    if (QuickTimeEngineHook::Instance())
-        DestroyQuickTimeEngineHook();
-    if (m_window)
-        DestroyWindow(m_window);
 }
 
-Path SoundFixture::Media(std::string const& name, std::string const& as)
+Path MovieServicesTest::Media(std::string const& name, std::string const& as)
 {
     auto const target = as.empty() ? name : as;
     fs::copy_file(fs::path(VORLUND_MOVIE_MEDIA) / name, m_c / target, fs::copy_options::overwrite_existing);
     return ParsedPath(("HD0:/" + target).c_str());
 }
 
-void SoundFixture::PlayFor(std::chrono::milliseconds duration)
+void MovieServicesTest::PlayFor(std::chrono::milliseconds duration)
 {
     using namespace std::chrono_literals;
     for (auto played = 0ms; played < duration; played += 20ms) {
@@ -68,7 +77,7 @@ void SoundFixture::PlayFor(std::chrono::milliseconds duration)
     }
 }
 
-std::vector<std::int16_t> SoundFixture::Left()
+std::vector<std::int16_t> MovieServicesTest::Left()
 {
     auto const audio = plat::test::Audio();
     if (audio.bytes.empty())
@@ -82,7 +91,7 @@ std::vector<std::int16_t> SoundFixture::Left()
     return left;
 }
 
-double SoundFixture::Level(double fromSeconds, double toSeconds)
+double MovieServicesTest::Level(double fromSeconds, double toSeconds)
 {
     auto const left = Left();
     auto const from = static_cast<std::size_t>(fromSeconds * kRate);
@@ -95,7 +104,7 @@ double SoundFixture::Level(double fromSeconds, double toSeconds)
     return std::sqrt(sum / double(to - from));
 }
 
-double SoundFixture::Onset(double fromSeconds, int threshold)
+double MovieServicesTest::Onset(double fromSeconds, int threshold)
 {
     auto const left = Left();
     for (auto i = static_cast<std::size_t>(fromSeconds * kRate); i < left.size(); ++i) {

@@ -1,9 +1,9 @@
 #pragma once
-// A fixture for the QuickTime sound engine: drive C over a fresh folder with the Win32
-// storage engine, the virtual clock, a window for the QuickTimeEngineHook (installed
-// without its keep-alive sound, so that only the test's sounds are heard), and a sound
-// system with the engine in the test's services. The generated tones are copied in by
-// name; the headless sink captures what is mixed.
+// Fixtures for the QuickTime hook and sound engine. MovieServicesTest: drive C over a
+// fresh folder with the Win32 storage engine, the virtual clock and a window for the hook;
+// the generated tones are copied in by name, and the headless sink captures what is mixed.
+// SoundFixture adds the hook (without its keep-alive sound, so that only the test's sounds
+// are heard) and a sound system with the engine in the test's services.
 
 #include "framework/media/QuickTimeSoundEngine.h"
 #include "framework/media/SoundSystem.h"
@@ -19,13 +19,13 @@
 
 namespace Ravo::Omk {
 
-class SoundFixture : public Win32StorageTest {
+class MovieServicesTest : public Win32StorageTest {
 protected:
     // The mixer's rate.
     static constexpr int kRate = 44100;
 
-    SoundFixture();
-    ~SoundFixture() override;
+    MovieServicesTest();
+    ~MovieServicesTest() override;
 
     // Copies a generated sound into drive C under its name or as; returns its path.
     Path Media(std::string const& name, std::string const& as = {});
@@ -41,6 +41,13 @@ protected:
     static double Onset(double fromSeconds, int threshold);
 
     HWND m_window = nullptr;
+};
+
+class SoundFixture : public MovieServicesTest {
+protected:
+    SoundFixture();
+    ~SoundFixture() override;
+
     SoundSystem* m_sounds = nullptr;
     QuickTimeSoundEngine* m_engine = nullptr;
 };
