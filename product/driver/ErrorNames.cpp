@@ -19,6 +19,7 @@
 #include "framework/core/Win32Application.h"
 #include "framework/core/Win32EngineHook.h"
 #include "framework/graphics/GraphicErrors.h"
+#include "framework/graphics/directx/DirectXErrors.h"
 #include "framework/media/QuickTimeEngineHook.h"
 #include "framework/media/QuickTimeSoundEngine.h"
 #include "framework/media/SoundErrors.h"
@@ -248,6 +249,17 @@ NamedError const kNamedErrors[] = {
     {GraphicEngineError::kOutOfVideoMemory, "GraphicEngineError::kOutOfVideoMemory"},
     {GraphicEngineError::kReserved2, "GraphicEngineError::kReserved2"},
     {GraphicEngineError::kReserved3, "GraphicEngineError::kReserved3"},
+    {DirectXEngineError::kCallFailed, "DirectXEngineError::kCallFailed"},
+    {DirectXEngineError::kNoWindow, "DirectXEngineError::kNoWindow"},
+    {DirectXEngineError::kNoWindowHandle, "DirectXEngineError::kNoWindowHandle"},
+    {DirectXEngineError::kNoDirectDrawHardware, "DirectXEngineError::kNoDirectDrawHardware"},
+    {DirectXEngineError::kNoEmulation, "DirectXEngineError::kNoEmulation"},
+    {DirectXEngineError::kDirectDrawCreateFailed, "DirectXEngineError::kDirectDrawCreateFailed"},
+    {DirectXEngineError::kNoDirectDraw4, "DirectXEngineError::kNoDirectDraw4"},
+    {DirectXEngineError::kNoDirectDraw, "DirectXEngineError::kNoDirectDraw"},
+    {DirectXEngineError::kCooperativeLevelFailed, "DirectXEngineError::kCooperativeLevelFailed"},
+    {DirectXEngineError::kSetDisplayModeFailed, "DirectXEngineError::kSetDisplayModeFailed"},
+    {DirectXEngineError::kRestoreDisplayModeFailed, "DirectXEngineError::kRestoreDisplayModeFailed"},
     {QuickTimeEngineHookError::kAlreadyInitialised, "QuickTimeEngineHookError::kAlreadyInitialised"},
     {QuickTimeEngineHookError::kInitializeFailed, "QuickTimeEngineHookError::kInitializeFailed"},
     {QuickTimeEngineHookError::kEnterMoviesFailed, "QuickTimeEngineHookError::kEnterMoviesFailed"},
