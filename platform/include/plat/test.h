@@ -108,12 +108,6 @@ struct CapturedAudio {
 };
 CapturedAudio Audio();
 
-// Movie services: makes a routine of <quicktime/qt.h>, by its name ("NewMovieTrack",
-// "AddMovieResource", ...), fail with an error on its next count calls.
-void FailMovieRoutine(const std::string& routine, int error, int count = 1);
-// The version that Gestalt('qtim') answers from now on.
-void SetMovieServicesVersion(long version);
-
 // The emulated display and DirectDraw.
 // One DirectDraw call as the layer answered it: the operation's name ("Blt", "Lock",
 // "CreateSurface", ...), its flags, its rectangles (empty when none was given) and result.
@@ -139,5 +133,11 @@ void SimulateDisplayChange(int bits);
 bool CaptureWindow(HWND window, std::string const& pngPath);
 // The whole emulated screen on show, as ARGB8888 rows.
 PresentedFrame PrimaryPixels();
+
+// Movie services: makes a routine of <quicktime/qt.h>, by its name ("NewMovieTrack",
+// "AddMovieResource", ...), fail with an error on its next count calls.
+void FailMovieRoutine(const std::string& routine, int error, int count = 1);
+// The version that Gestalt('qtim') answers from now on.
+void SetMovieServicesVersion(long version);
 
 }

@@ -79,6 +79,8 @@ std::unique_ptr<QT::TrackRecord> TrackOfStream(QT::Movie movie, AVFormatContext*
         return nullptr;
     if (!IsAcceptedCodec(parameters->codec_id))
         return nullptr;
+    if (!video && !IsPlayableSound(parameters->sample_rate, parameters->ch_layout.nb_channels))
+        return nullptr;
     if (stream->time_base.num <= 0 || stream->time_base.den <= 0)
         return nullptr;
     TrackHeader const* header = nullptr;
@@ -156,7 +158,8 @@ QT::TimeScale ScaleOf(AVFormatContext* context, MovieAtoms const& atoms)
     }
     for (unsigned i = 0; i < context->nb_streams && !anyVideo; ++i) {
         auto const* stream = context->streams[i];
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && stream->codecpar->sample_rate > 0)
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO
+            && IsPlayableSound(stream->codecpar->sample_rate, stream->codecpar->ch_layout.nb_channels))
             return stream->codecpar->sample_rate;
     }
     return 600;

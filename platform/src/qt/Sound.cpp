@@ -104,7 +104,16 @@ private:
 
     bool Take(AVFrame* decoded, DecodedSound& sound)
     {
+        if (!IsPlayableSound(decoded->sample_rate, decoded->ch_layout.nb_channels) || decoded->ch_layout.nb_channels < 1)
+            return false;
+        // A stream that changes its form midway ends there.
+        if (m_resampler && (decoded->sample_rate != m_rate || decoded->format != m_format
+                               || decoded->ch_layout.nb_channels != m_channels))
+            return false;
         if (!m_resampler) {
+            m_rate = decoded->sample_rate;
+            m_format = decoded->format;
+            m_channels = decoded->ch_layout.nb_channels;
             // Mono stays at its level on both sides: it is converted as mono and then doubled.
             m_single = decoded->ch_layout.nb_channels == 1;
             AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
@@ -148,6 +157,10 @@ private:
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
     bool m_single = false;
+    // The form of the decoded sound that the resampler was made for.
+    int m_rate = 0;
+    int m_format = -1;
+    int m_channels = 0;
 };
 
 DecodedSound::DecodedSound() = default;

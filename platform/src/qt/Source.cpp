@@ -51,6 +51,11 @@ bool IsAcceptedCodec(int codecId)
         != std::end(kAcceptedCodecs);
 }
 
+bool IsPlayableSound(int sampleRate, int channels)
+{
+    return sampleRate >= 1 && sampleRate <= kMaxSampleRate && channels >= 0 && channels <= kMaxChannels;
+}
+
 std::shared_ptr<FileSource> FileSource::Open(std::string const& path, QT::OSErr& error)
 {
     int const fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -19,6 +19,9 @@ namespace plat::qt {
 // Largest frame size and frame count accepted from a file.
 inline constexpr int kMaxDimension = 4096;
 inline constexpr std::size_t kMaxFrames = 4'000'000;
+// Sound rates and channel counts accepted from a file.
+inline constexpr int kMaxSampleRate = 384000;
+inline constexpr int kMaxChannels = 8;
 // Largest file read into memory by LoadMovieIntoRam.
 inline constexpr std::int64_t kMaxLoadedBytes = std::int64_t(1) << 30;
 
@@ -74,5 +77,8 @@ private:
 
 // Whether a codec of a stream is one the layer plays.
 bool IsAcceptedCodec(int codecId);
+// Whether a sound stream's rate and channels are within what the layer plays (0
+// channels: not known before decoding).
+bool IsPlayableSound(int sampleRate, int channels);
 
 }

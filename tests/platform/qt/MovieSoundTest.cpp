@@ -156,6 +156,35 @@ TEST_F(MovieSoundTest, MixedTracksSoundTogetherAndLoopsGoOnWithoutAGap)
     EXPECT_LT(longestQuiet, 20);
 }
 
+TEST_F(MovieSoundTest, PictureAndSoundTurnOnTogether)
+{
+    Movie movie = Open("together.mov");
+    ASSERT_NE(movie, nullptr);
+    std::vector<std::uint8_t> pixels(64 * 48 * 4);
+    Rect const bounds { 0, 0, 48, 64 };
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewGWorldFromPtr(&world, k32BGRAPixelFormat, &bounds, nullptr, nullptr, 0,
+                  reinterpret_cast<Ptr>(pixels.data()), 64 * 4),
+        noErr);
+    SetMovieGWorld(movie, world, nullptr);
+    StartMovie(movie);
+    double lightAt = -1;
+    for (int tick = 0; tick < 100 && lightAt < 0; ++tick) {
+        MoviesTask(nullptr, 0);
+        if (pixels[0] > 128)
+            lightAt = GetMovieTime(movie, nullptr) / 600.0;
+        Advance(20ms);
+    }
+    PlayFor(300ms);
+    auto const left = Left();
+    std::size_t onset = 0;
+    while (onset < left.size() && std::abs(left[onset]) < 1000)
+        ++onset;
+    EXPECT_NEAR(lightAt, 1.0, 0.03);
+    EXPECT_NEAR(double(onset) / kRate, 1.0, 0.005);
+    DisposeGWorld(world);
+}
+
 TEST_F(MovieSoundTest, TheStretchedMemorySoundPlaysItsSamplesInALoop)
 {
     auto spec = Spec("C:\\keep.mov", fnfErr);
