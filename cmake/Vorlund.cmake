@@ -18,15 +18,57 @@ if(VORLUND_FUZZ)
     target_link_options(vorlund_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# vorlund_module(<name> <folder> [DEPENDS <targets>...])
-# A static library vorlund_<name> of every .cpp directly inside <folder>.
-# Programs and tests link modules whole, so that classes which register
-# themselves at start-up are never dropped by the linker.
-function(vorlund_module name folder)
+# vorlund_module(<folder> [DEPENDS <targets>...])
+# Makes <folder> a module: the static library vorlund_<name> of every .cpp directly
+# inside it, linked to the targets it depends on. A sub-folder is a module of its own.
+# The name is the folder's path without its first folder when it has more than one
+# (framework/core: vorlund_core, framework/graphics/directx: vorlund_graphics_directx,
+# product/driver: vorlund_driver), with "_" for "/". Programs and tests link modules
+# whole, so that classes which register themselves at start-up are never dropped by
+# the linker. Each module gets a test program of tests/<folder>/*.cpp and a benchmark
+# program of bench/<folder>/*.cpp (vorlund_mirror_modules).
+function(vorlund_module folder)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    string(FIND "${folder}" "/" slash)
+    if(slash GREATER -1)
+        math(EXPR slash "${slash} + 1")
+        string(SUBSTRING "${folder}" ${slash} -1 name)
+    else()
+        set(name "${folder}")
+    endif()
+    string(REPLACE "/" "_" name "${name}")
+    if(TARGET vorlund_${name})
+        message(FATAL_ERROR "vorlund_module(${folder}): vorlund_${name} exists already")
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
     add_library(vorlund_${name} STATIC ${sources})
     target_link_libraries(vorlund_${name} PUBLIC vorlund_options ${ARG_DEPENDS})
+
+    # The modules its programs link whole: itself, then every module it depends on,
+    # directly or not.
+    set(linked vorlund_${name})
+    foreach(dependency IN LISTS ARG_DEPENDS)
+        get_property(closure GLOBAL PROPERTY VORLUND_MODULE_LINKED_${dependency})
+        list(APPEND linked ${closure})
+    endforeach()
+    list(REMOVE_DUPLICATES linked)
+    set_property(GLOBAL PROPERTY VORLUND_MODULE_LINKED_vorlund_${name} ${linked})
+    set_property(GLOBAL PROPERTY VORLUND_MODULE_FOLDER_vorlund_${name} ${folder})
+    set_property(GLOBAL APPEND PROPERTY VORLUND_MODULES vorlund_${name})
+endfunction()
+
+# vorlund_mirror_modules(<command>)
+# Calls <command>(<name> <folder> MODULES <modules>...) for every module in the order
+# they were made, with the modules its programs link whole: how tests/ and bench/ make
+# the program that mirrors each module's folder.
+function(vorlund_mirror_modules command)
+    get_property(modules GLOBAL PROPERTY VORLUND_MODULES)
+    foreach(module IN LISTS modules)
+        get_property(folder GLOBAL PROPERTY VORLUND_MODULE_FOLDER_${module})
+        get_property(linked GLOBAL PROPERTY VORLUND_MODULE_LINKED_${module})
+        string(REGEX REPLACE "^vorlund_" "" name "${module}")
+        cmake_language(CALL ${command} ${name} ${folder} MODULES ${linked})
+    endforeach()
 endfunction()
 
 # vorlund_link_whole(<target> <modules>...)

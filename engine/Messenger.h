@@ -36,23 +36,28 @@ public:
     Messenger(Ravo::Omk::String const& name, Messenger* parent, Script* script);
     Messenger(Messenger const&) = delete;
     Messenger& operator=(Messenger const&) = delete;
-    // Deletes the children in name order, then unlinks from the parent (Messenger 5 when
-    // the object is not among its children).
+    // Deletes the children in name order, then unlinks from the parent
+    // (MessengerError::kNotFound when the object is not among its children).
     virtual ~Messenger();
 
     // The name under which the class is registered with the factory: "Messenger".
     virtual Ravo::Omk::String const& GetClassName() const;
     // Checks the name and links the object under its parent. False after a report
-    // (Messenger 1 to 4); the object then has no parent.
+    // (MessengerError::kNameIsParent to MessengerError::kDuplicateName); the object then
+    // has no parent.
     virtual bool Init();
 
-    // Parses the text and sends the messages to the target. False after the parser's
-    // report and Messenger 22, or after the delivery's reports and Messenger 7.
+    // Parses the text and sends the messages to the target. False after the parser's report
+    // and MessengerError::kMessageDoesNotParse, or after the delivery's reports and
+    // MessengerError::kSendingFailed.
     virtual bool SendMessage(Ravo::Omk::String const& text, Ravo::Omk::String const& target);
-    // Hands one message to the target's HandleMessage; a message with an empty text is
-    // not delivered. False after Messenger 5 (no such target), 8 or 26.
+    // Hands one message to the target's HandleMessage; a message with an empty text is not
+    // delivered. False after MessengerError::kNotFound (no such target),
+    // MessengerError::kHandlingFailed or MessengerError::kDeliveryTooDeep.
     virtual bool SendFragment(Fragment const& message, Ravo::Omk::String const& target);
-    // Hands the messages to the target's HandleMessages. False after Messenger 5, 9 or 26.
+    // Hands the messages to the target's HandleMessages. False after
+    // MessengerError::kNotFound, MessengerError::kListHandlingFailed or
+    // MessengerError::kDeliveryTooDeep.
     virtual bool SendMessages(Ravo::Omk::BasicVector<Fragment> const& messages, Ravo::Omk::String const& target);
     // Stores the tag.
     virtual void SetTag(Ravo::Omk::String const& tag);
@@ -60,16 +65,18 @@ public:
     // after the failing command's reports.
     virtual bool HandleMessage(Fragment const& message, Messenger* sender);
     // Handles every message with a text, in order, even after a failure. False after
-    // Messenger 8 when any of them failed.
+    // MessengerError::kHandlingFailed when any of them failed.
     virtual bool HandleMessages(Ravo::Omk::BasicVector<Fragment> const& messages, Messenger* sender);
     // The parent for an empty name or "Parent", else the direct child of that name; null
     // when there is none.
     virtual Messenger* FindMessenger(Ravo::Omk::String const& name);
 
     // The stores of the application, by section and key. The getters empty the value when
-    // they fail. Without open user settings the user-setting operations report Messenger
-    // 25 and return false; a missing value gives Messenger 12 or 17, a refused store 13 or
-    // 18. Removing a missing value succeeds.
+    // they fail. Without open user settings the user-setting operations report
+    // MessengerError::kGeneralFailure and return false; a missing value gives
+    // MessengerError::kUserSettingMissing or MessengerError::kVariableMissing, a refused
+    // store MessengerError::kUserSettingRefused or MessengerError::kVariableRefused.
+    // Removing a missing value succeeds.
     virtual bool GetUserSetting(Ravo::Omk::String const& section, Ravo::Omk::String const& key, Ravo::Omk::String& value);
     virtual bool SetUserSetting(Ravo::Omk::String const& section, Ravo::Omk::String const& key,
                                 Ravo::Omk::String const& value);
@@ -101,6 +108,6 @@ private:
 };
 
 // The creator of the class "Messenger": a plain Messenger after its Init, or null after
-// Messenger 6 (context: the parent's name, the name). The caller owns the object; its
-// parent owns it once it is linked.
+// MessengerError::kCreationFailed (context: the parent's name, the name). The caller owns
+// the object; its parent owns it once it is linked.
 Messenger* CreateMessenger(Ravo::Omk::String const& name, Messenger* parent, Script* script);

@@ -13,6 +13,7 @@ using Ravo::Omk::BasicVector;
 using Ravo::Omk::DirectoryHandle;
 using Ravo::Omk::Path;
 using Ravo::Omk::ReportFailure;
+using Ravo::Omk::ReportFailureNull;
 using Ravo::Omk::String;
 
 namespace {
@@ -77,20 +78,16 @@ bool MessengerApplication::Initialise(BasicVector<String> const& arguments)
 Script* MessengerApplication::GetScript(Fragment const& name, bool parseNow)
 {
     Path path;
-    if (!FindFile(name, path)) {
-        ReportFailure(MessengerError::kGeneralFailure);
-        return nullptr;
-    }
+    if (!FindFile(name, path))
+        return ReportFailureNull(MessengerError::kGeneralFailure);
     String const key = path.FullText(true, false);
     auto const found = m_scripts.find(key);
     if (found != m_scripts.end())
         return found->second;
 
     auto script = std::make_unique<Script>();
-    if (!script->Load(path, parseNow)) {
-        ReportFailure(MessengerError::kGeneralFailure, ErrorString().Append(key));
-        return nullptr;
-    }
+    if (!script->Load(path, parseNow))
+        return ReportFailureNull(MessengerError::kGeneralFailure, ErrorString().Append(key));
     return m_scripts.emplace(key, script.release()).first->second;
 }
 

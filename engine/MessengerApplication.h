@@ -35,8 +35,8 @@ public:
     // The script that the name fragment (a file name and an optional location argument, as
     // «Common.ini(CD)») names, loaded on the first request (every value parsed at once with
     // parseNow, else on first use) and the same object for every later request for that
-    // file. Owned by the application. Null after Messenger 25: without context when
-    // FindFile fails, with the file's text when it does not load.
+    // file. Owned by the application. Null after MessengerError::kGeneralFailure: without
+    // context when FindFile fails, with the file's text when it does not load.
     virtual Script* GetScript(Fragment const& name, bool parseNow);
     // The file finder, which the multimedia application provides: the path of the file
     // that the name fragment names, its directory resolved and the file name pending.
@@ -44,12 +44,13 @@ public:
     virtual bool FindFile(Fragment const& name, Ravo::Omk::Path& path) = 0;
     // Makes the file the current user's settings: loads it, or creates it empty when the
     // folder does not hold it. The settings open for the same file stay as they are; other
-    // open settings are saved and closed first. False after Messenger 25, with no settings
-    // open, when the path's directory is not resolved or the file does not load or save.
+    // open settings are saved and closed first. False after
+    // MessengerError::kGeneralFailure, with no settings open, when the path's directory is
+    // not resolved or the file does not load or save.
     virtual bool OpenUserSettings(Ravo::Omk::Path const& path);
     // Saves the open user settings to their file and closes them; true without open
-    // settings. The settings are closed even when the save fails, which is reported
-    // (after the file's own report, Messenger 25) and returns false.
+    // settings. The settings are closed even when the save fails, which is reported (after
+    // the file's own report, MessengerError::kGeneralFailure) and returns false.
     virtual bool SaveUserSettings();
 
     // The variables; they exist as long as the application.

@@ -14,6 +14,7 @@
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::ErrorId;
 using Ravo::Omk::ReportFailure;
+using Ravo::Omk::ReportFailureNull;
 using Ravo::Omk::String;
 
 MessengerFactory::Registry* MessengerFactory::s_registry = nullptr;
@@ -37,8 +38,7 @@ String const& ClassKey()
 
 Messenger* Fail(ErrorId code, String const& context)
 {
-    ReportFailure(code, context);
-    return nullptr;
+    return ReportFailureNull(code, context);
 }
 
 // (the script's full path, the section).
@@ -110,15 +110,11 @@ MessengerCreator MessengerFactory::FindCreator(String const& className)
         failure = MessengerFactoryError::kEmptyClassName;
     else if (s_registry == nullptr)
         failure = MessengerFactoryError::kRegistryEmpty;
-    if (failure != 0) {
-        ReportFailure(failure);
-        return nullptr;
-    }
+    if (failure != 0)
+        return ReportFailureNull(failure);
     auto const found = s_registry->find(className);
-    if (found == s_registry->end()) {
-        ReportFailure(MessengerFactoryError::kNotRegistered, ErrorString().Append(className));
-        return nullptr;
-    }
+    if (found == s_registry->end())
+        return ReportFailureNull(MessengerFactoryError::kNotRegistered, ErrorString().Append(className));
     return found->creator;
 }
 
@@ -134,10 +130,8 @@ BasicVector<String> MessengerFactory::ClassNames()
 
 Messenger* MessengerFactory::CreateFromScript(String const& section, Messenger* parent, Script* script)
 {
-    if (s_registry == nullptr) {
-        ReportFailure(MessengerFactoryError::kRegistryEmpty);
-        return nullptr;
-    }
+    if (s_registry == nullptr)
+        return ReportFailureNull(MessengerFactoryError::kRegistryEmpty);
 
     // Every script is visited at most once: the application gives the same object for the
     // same file, so a chain that comes back to a script is a cycle and ends here.

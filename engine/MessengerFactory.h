@@ -33,13 +33,19 @@ public:
 
     MessengerFactory() = delete;
 
-    // Adds the class. False after MessengerFactory 1 (empty name), 3 (no creator) or 2 (the
-    // name is registered already; that entry stays).
+    // Adds the class. False after MessengerFactoryError::kEmptyClassName (empty name),
+    // MessengerFactoryError::kNoCreatorGiven (no creator) or
+    // MessengerFactoryError::kAlreadyRegistered (the name is registered already; that entry
+    // stays).
     static bool Register(Ravo::Omk::String const& className, MessengerCreator creator);
-    // Removes the class; the table goes with its last entry. False after MessengerFactory 1
-    // (empty name), 5 (no table) or 4 (not registered).
+    // Removes the class; the table goes with its last entry. False after
+    // MessengerFactoryError::kEmptyClassName (empty name),
+    // MessengerFactoryError::kRegistryEmpty (no table) or
+    // MessengerFactoryError::kNotRegistered (not registered).
     static bool Unregister(Ravo::Omk::String const& className);
-    // The creator of the class; null after MessengerFactory 1, 5 or 4, as Unregister.
+    // The creator of the class; null after MessengerFactoryError::kEmptyClassName,
+    // MessengerFactoryError::kRegistryEmpty or MessengerFactoryError::kNotRegistered, as
+    // Unregister.
     static MessengerCreator FindCreator(Ravo::Omk::String const& className);
     // The registered class names in order.
     static Ravo::Omk::BasicVector<Ravo::Omk::String> ClassNames();
@@ -49,8 +55,9 @@ public:
     // section of the same name defines the object instead, and so on; the section that holds
     // "Class" is handed to the creator, and the sections passed on the way are not read
     // further. The scripts come from the application's GetScript. Null after a report
-    // (MessengerFactory 1 and 4 to 11) when no object was made. The caller owns the object
-    // until its parent does.
+    // (MessengerFactoryError::kEmptyClassName and MessengerFactoryError::kNotRegistered to
+    // MessengerFactoryError::kNoCreatorForClass) when no object was made. The caller owns
+    // the object until its parent does.
     static Messenger* CreateFromScript(Ravo::Omk::String const& section, Messenger* parent, Script* script);
 
 private:

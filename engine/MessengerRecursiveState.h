@@ -31,8 +31,8 @@ public:
     };
     using Records = Ravo::Omk::BasicSet<AutoProgressRecord, AutoProgressRecordLess>;
 
-    // Sub-graphs nest at most this deep; a state with this many recursive states around
-    // it makes no sub-graph and is refused (MessengerRecursiveState 14).
+    // Sub-graphs nest at most this deep; a state with this many recursive states around it
+    // makes no sub-graph and is refused (MessengerRecursiveStateError::kSubGraphTooDeep).
     static constexpr unsigned kMaxSubGraphDepth = 32;
 
     // A state of the graph (not owned) from its defining script (not owned; may be null),
@@ -42,24 +42,28 @@ public:
 
     // "RecursiveState".
     Ravo::Omk::String const& GetClassName() const override;
-    // The Messenger's Init, then ReadScript. False after MessengerRecursiveState 1 when
-    // ReadScript fails.
+    // The Messenger's Init, then ReadScript. False after
+    // MessengerRecursiveStateError::kReadScriptFailed when ReadScript fails.
     bool Init() override;
     // Makes the sub-graph and reads the "AutoProgress" keys; true without a script. False
-    // after a report (Messenger 21, MessengerStateGraph 1, MessengerRecursiveState 4 to 14);
-    // a sub-graph made stays a child of the state.
+    // after a report (MessengerError::kStateCreationFailed,
+    // MessengerStateGraphError::kNoSuchSubGraphState,
+    // MessengerRecursiveStateError::kNoGraphKey to
+    // MessengerRecursiveStateError::kSubGraphTooDeep); a sub-graph made stays a child of the
+    // state.
     virtual bool ReadScript();
     // Signals the outer graph the event of the sub-graph's end state of that number: key 1
-    // for the built-in end state and, after MessengerRecursiveState 12, for an end state
-    // without a record.
+    // for the built-in end state and, after
+    // MessengerRecursiveStateError::kUnmappedEndState, for an end state without a record.
     virtual void OnSubGraphState(std::uint32_t number);
 
-    // Starts the sub-graph; true without one. False after MessengerRecursiveState 2.
+    // Starts the sub-graph; true without one. False after
+    // MessengerRecursiveStateError::kStartFailed.
     bool Enter() override;
     // Updates the sub-graph and signals the event of the end state it stands in; without a
     // sub-graph it signals key 1.
     void Update() override;
-    // Stops the sub-graph; false after MessengerRecursiveState 3.
+    // Stops the sub-graph; false after MessengerRecursiveStateError::kStopFailed.
     bool Leave() override;
 
     // The sub-graph (owned as a child), or null.
@@ -78,7 +82,8 @@ private:
 };
 
 // The creator of the class "RecursiveState": a MessengerRecursiveState of the parent graph
-// after its Init. Null after Messenger 23 without a parent or Messenger 24 when the parent
-// is no state graph (context: the name), or after Messenger 6 when Init refuses it
-// (context: the parent's name, the name). The graph owns the state once it is linked.
+// after its Init. Null after MessengerError::kStateWithoutParent without a parent or
+// MessengerError::kStateParentNotAGraph when the parent is no state graph (context: the
+// name), or after MessengerError::kCreationFailed when Init refuses it (context: the
+// parent's name, the name). The graph owns the state once it is linked.
 Messenger* CreateMessengerRecursiveState(Ravo::Omk::String const& name, Messenger* parent, Script* script);

@@ -6,7 +6,7 @@
 #include "engine/MessengerStateGraph.h"
 #include "framework/core/Error.h"
 
-using Ravo::Omk::ReportFailure;
+using Ravo::Omk::ReportFailureNull;
 using Ravo::Omk::String;
 
 namespace {
@@ -51,15 +51,11 @@ Messenger* CreateMessengerState(String const& name, Messenger* parent, Script* s
 
 MessengerStateGraph* StateGraphParent(String const& name, Messenger* parent)
 {
-    if (parent == nullptr) {
-        ReportFailure(MessengerError::kStateWithoutParent, ErrorString().Append(name));
-        return nullptr;
-    }
+    if (parent == nullptr)
+        return ReportFailureNull(MessengerError::kStateWithoutParent, ErrorString().Append(name));
     auto* const graph = dynamic_cast<MessengerStateGraph*>(parent);
-    if (graph == nullptr) {
-        ReportFailure(MessengerError::kStateParentNotAGraph, ErrorString().Append(name));
-        return nullptr;
-    }
+    if (graph == nullptr)
+        return ReportFailureNull(MessengerError::kStateParentNotAGraph, ErrorString().Append(name));
     return graph;
 }
 
@@ -70,6 +66,5 @@ Messenger* InitialisedState(MessengerState* state, Messenger const& parent)
     ErrorString context;
     context.Append(parent.GetName()).Append(state->GetName());
     delete state;
-    ReportFailure(MessengerError::kCreationFailed, context);
-    return nullptr;
+    return ReportFailureNull(MessengerError::kCreationFailed, context);
 }

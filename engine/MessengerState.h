@@ -25,16 +25,18 @@ public:
 };
 
 // The creator of the class "State": a MessengerState under the graph after its Init. Null
-// after Messenger 23 without a parent or Messenger 24 when the parent is no state graph
-// (context: the name), or after Messenger 6 when Init refuses it (context: the parent's
-// name, the name). The parent owns the state once it is linked.
+// after MessengerError::kStateWithoutParent without a parent or
+// MessengerError::kStateParentNotAGraph when the parent is no state graph (context: the
+// name), or after MessengerError::kCreationFailed when Init refuses it (context: the
+// parent's name, the name). The parent owns the state once it is linked.
 Messenger* CreateMessengerState(Ravo::Omk::String const& name, Messenger* parent, Script* script);
 
-// The steps of the state creators: the parent as a state graph, or null after Messenger 23
-// or 24 (context: the name).
+// The steps of the state creators: the parent as a state graph, or null after
+// MessengerError::kStateWithoutParent or MessengerError::kStateParentNotAGraph (context:
+// the name).
 MessengerStateGraph* StateGraphParent(Ravo::Omk::String const& name, Messenger* parent);
-// The state after its Init, or null after Messenger 6 (context: the parent's name, the
-// state's name) when Init refuses it; the state is then deleted.
+// The state after its Init, or null after MessengerError::kCreationFailed (context: the
+// parent's name, the state's name) when Init refuses it; the state is then deleted.
 Messenger* InitialisedState(MessengerState* state, Messenger const& parent);
 
 // The creator of a state class built on MessengerState, following those steps.

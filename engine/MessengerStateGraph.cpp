@@ -14,6 +14,7 @@
 
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::ReportFailure;
+using Ravo::Omk::ReportFailureNull;
 using Ravo::Omk::State;
 using Ravo::Omk::StateGraph;
 using Ravo::Omk::String;
@@ -210,8 +211,7 @@ Messenger* CreateMessengerStateGraph(String const& name, Messenger* parent, Scri
         delete graph;
         ErrorString context;
         context.Append(parent ? parent->GetName() : String()).Append(name);
-        ReportFailure(MessengerError::kCreationFailed, context);
-        return nullptr;
+        return ReportFailureNull(MessengerError::kCreationFailed, context);
     }
     return graph;
 }

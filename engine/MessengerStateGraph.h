@@ -33,13 +33,15 @@ public:
     // Runs Init on the whole object.
     bool Initialise() override;
     // Makes the states and the transitions that the script lists; true without a script.
-    // False after a report (MessengerStateGraph 3 to 9).
+    // False after a report (MessengerStateGraphError::kSectionWalkFailed to
+    // MessengerStateGraphError::kUnknownTarget).
     bool OnInitialise() override;
 
     // Makes the state of that name from the graph's script and adds it with the kind (0 a
-    // plain state, 1 the start state, 2 an end state). False after Messenger 21 or
-    // MessengerStateGraph 11 or 12, the state made being deleted again; false without a
-    // report when the graph has no script.
+    // plain state, 1 the start state, 2 an end state). False after
+    // MessengerError::kStateCreationFailed or MessengerStateGraphError::kNotAState or
+    // MessengerStateGraphError::kStateRefused, the state made being deleted again; false
+    // without a report when the graph has no script.
     virtual bool AddScriptState(Ravo::Omk::String const& name, int kind);
     // True when the child of that name is a state of this graph of the kind: 1 the start
     // state, 2 an end state, 0 a state that is neither.
@@ -59,7 +61,7 @@ private:
 };
 
 // The creator of the class "StateGraph": a MessengerStateGraph after its Init, under any
-// parent or none. Null after Messenger 6 (context: the parent's name or "", the name) when
-// Init refuses it; the graph and its states are then deleted. The parent owns the graph
-// once it is linked.
+// parent or none. Null after MessengerError::kCreationFailed (context: the parent's name or
+// "", the name) when Init refuses it; the graph and its states are then deleted. The parent
+// owns the graph once it is linked.
 Messenger* CreateMessengerStateGraph(Ravo::Omk::String const& name, Messenger* parent, Script* script);

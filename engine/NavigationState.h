@@ -43,8 +43,8 @@ public:
     // "NavigationState".
     Ravo::Omk::String const& GetClassName() const override;
     // The Messenger's Init, then the "OnMessage" and "OpenAction" keys. False after
-    // Messenger 25 when the name is refused, a value does not parse, or a rule has no
-    // message or no sender; a rule without actions is passed over.
+    // MessengerError::kGeneralFailure when the name is refused, a value does not parse, or
+    // a rule has no message or no sender; a rule without actions is passed over.
     bool Init() override;
     // "Progress(n)" signals the event n to the graph. A message that a rule names for its
     // sender runs the actions of every rule of that pair that matches, and is accepted even
@@ -52,8 +52,8 @@ public:
     bool HandleMessage(Fragment const& message, Messenger* sender) override;
 
     // Makes the controls and handles the open actions; true without a script. False after
-    // Messenger 25 without a viewport, or when a control cannot be made or an open action
-    // fails; the controls made so far are deleted again.
+    // MessengerError::kGeneralFailure without a viewport, or when a control cannot be made
+    // or an open action fails; the controls made so far are deleted again.
     bool Enter() override;
     // Ticks the controls in the order made.
     void Update() override;
@@ -77,7 +77,7 @@ private:
 };
 
 // The creator of the class "NavigationState": a NavigationState of the parent graph after
-// its Init. Null after Messenger 25 (no context) when the parent is no state graph, and
-// when Init refuses the state, which is then deleted. The graph owns the state once it is
-// linked.
+// its Init. Null after MessengerError::kGeneralFailure (no context) when the parent is no
+// state graph, and when Init refuses the state, which is then deleted. The graph owns the
+// state once it is linked.
 Messenger* CreateNavigationState(Ravo::Omk::String const& name, Messenger* parent, Script* script);

@@ -4,11 +4,11 @@
 // is the counter "ratio": the parse's time over the anchor's, measured in the
 // same iterations.
 
+#include "bench/support/Ratio.h"
 #include "engine/FragmentParser.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -17,31 +17,8 @@ using Ravo::Omk::String;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 char const kScriptValue[] = "Released(StartButton, 2), Message(Intro(Stop)), Message(\"Main Menu\"(Show, Enable(true))), "
                             "Progress(1) // back to the menu";
-
-// Runs `anchor` and `subject` `repeat` times each per iteration and reports the
-// ratio of their times.
-template <typename Anchor, typename Subject>
-void MeasureRatio(benchmark::State& state, int repeat, Anchor anchor, Subject subject)
-{
-    Clock::duration anchorTime {};
-    Clock::duration subjectTime {};
-    for (auto _ : state) {
-        auto const start = Clock::now();
-        for (int i = 0; i < repeat; ++i)
-            anchor();
-        auto const middle = Clock::now();
-        for (int i = 0; i < repeat; ++i)
-            subject();
-        auto const end = Clock::now();
-        anchorTime += middle - start;
-        subjectTime += end - middle;
-    }
-    state.counters["ratio"] = static_cast<double>(subjectTime.count()) / static_cast<double>(anchorTime.count());
-}
 
 void BM_ParseScriptValueAgainstStringCopy(benchmark::State& state)
 {

@@ -5,64 +5,31 @@
 // parsed at load time. Each result is the counter "ratio": the load's time over
 // the read's, measured in the same iterations.
 
+#include "bench/support/BenchServices.h"
+#include "bench/support/Ratio.h"
 #include "engine/Script.h"
-#include "framework/core/ApplicationServices.h"
 #include "framework/storage/AccessStatus.h"
 #include "framework/storage/AccessStyle.h"
 #include "framework/storage/File.h"
 #include "framework/storage/Path.h"
-#include "framework/storage/StorageSystem.h"
 #include "tests/support/MemoryStorageEngine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 using Ravo::Omk::AccessStatus;
 using Ravo::Omk::AccessStyle;
-using Ravo::Omk::ApplicationServices;
 using Ravo::Omk::File;
 using Ravo::Omk::MemoryStorageEngine;
 using Ravo::Omk::Path;
-using Ravo::Omk::StorageSystem;
 
 namespace {
 
 constexpr int kSections = 10000;
 constexpr std::size_t kScriptSize = 4u << 20;
-
-// A storage system over one drive in memory, installed as the application's.
-class BenchServices : public ApplicationServices {
-public:
-    BenchServices()
-    {
-        m_system = Ravo::Omk::CreateStorageSystem(nullptr);
-        auto* engine = new MemoryStorageEngine();
-        m_drive = &engine->AddDrive("HD0", "C");
-        Ravo::Omk::CreateStorageEngine(engine);
-        m_system->AddEngine(engine);
-        m_previous = Install(this);
-    }
-    ~BenchServices() override
-    {
-        Ravo::Omk::DestroyResourceSystem(m_system);
-        Install(m_previous);
-    }
-
-    Ravo::Omk::ErrorSystem* GetErrorSystem() override { return nullptr; }
-    StorageSystem* GetStorageSystem() override { return m_system; }
-    Ravo::Omk::TimerSystem* GetTimerSystem() override { return nullptr; }
-
-    Ravo::Omk::MemoryNode& Drive() { return *m_drive; }
-
-private:
-    StorageSystem* m_system = nullptr;
-    Ravo::Omk::MemoryNode* m_drive = nullptr;
-    ApplicationServices* m_previous = nullptr;
-};
 
 // Sections of screen objects with repeated keys and comments, padded with actions
 // to the size.
@@ -107,26 +74,18 @@ void ReadIntoMemory(Path const& path, std::vector<char>& buffer)
 
 void LoadScript(benchmark::State& state, bool parseNow)
 {
-    using Clock = std::chrono::steady_clock;
-    BenchServices services;
-    services.Drive().AddFolder("Scripts").AddFile("menu.txt", MakeScript());
+    auto* engine = new MemoryStorageEngine();
+    Ravo::Omk::MemoryNode& drive = engine->AddDrive("HD0", "C");
+    BenchServices services({Ravo::Omk::CreateStorageEngine(engine)});
+    drive.AddFolder("Scripts").AddFile("menu.txt", MakeScript());
     Path const path = ScriptPath();
     std::vector<char> buffer;
-
-    Clock::duration readTime {};
-    Clock::duration loadTime {};
-    for (auto _ : state) {
-        auto const start = Clock::now();
-        ReadIntoMemory(path, buffer);
-        auto const middle = Clock::now();
-        Script script;
-        bool const loaded = script.Load(path, parseNow);
-        benchmark::DoNotOptimize(loaded);
-        auto const end = Clock::now();
-        readTime += middle - start;
-        loadTime += end - middle;
-    }
-    state.counters["ratio"] = static_cast<double>(loadTime.count()) / static_cast<double>(readTime.count());
+    MeasureRatio(
+        state, [&] { ReadIntoMemory(path, buffer); },
+        [&] {
+            Script script;
+            benchmark::DoNotOptimize(script.Load(path, parseNow));
+        });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kScriptSize));
 }
 

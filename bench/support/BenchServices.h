@@ -29,9 +29,7 @@ public:
     BenchServices(BenchServices const&) = delete;
     BenchServices& operator=(BenchServices const&) = delete;
 
-    Ravo::Omk::ErrorSystem* GetErrorSystem() override { return nullptr; }
     Ravo::Omk::StorageSystem* GetStorageSystem() override { return m_system; }
-    Ravo::Omk::TimerSystem* GetTimerSystem() override { return nullptr; }
 
 private:
     Ravo::Omk::StorageSystem* m_system = nullptr;

@@ -6,6 +6,21 @@ ApplicationServices* ApplicationServices::s_current = nullptr;
 
 ApplicationServices::~ApplicationServices() = default;
 
+ErrorSystem* ApplicationServices::GetErrorSystem()
+{
+    return nullptr;
+}
+
+StorageSystem* ApplicationServices::GetStorageSystem()
+{
+    return nullptr;
+}
+
+TimerSystem* ApplicationServices::GetTimerSystem()
+{
+    return nullptr;
+}
+
 GraphicSystem* ApplicationServices::GetGraphicSystem()
 {
     return nullptr;

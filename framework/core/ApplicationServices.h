@@ -11,19 +11,20 @@ class StorageSystem;
 class TimerSystem;
 
 // The systems of the running application, as the framework's front objects find
-// them. The multimedia application implements it; tests install their own. While
-// a getter returns null the framework acts as if the system did not exist: no
-// reports are made without an error system.
+// them. The multimedia application implements it; tests install their own. Each
+// getter returns null unless overridden, and while a getter returns null the
+// framework acts as if the system did not exist: no reports are made without an
+// error system.
 class ApplicationServices {
 public:
     virtual ~ApplicationServices();
 
     // The error system, or null before it is created and after it is destroyed.
-    virtual ErrorSystem* GetErrorSystem() = 0;
+    virtual ErrorSystem* GetErrorSystem();
     // The storage system, or null.
-    virtual StorageSystem* GetStorageSystem() = 0;
+    virtual StorageSystem* GetStorageSystem();
     // The timer system, or null.
-    virtual TimerSystem* GetTimerSystem() = 0;
+    virtual TimerSystem* GetTimerSystem();
     // The media systems, each null unless the services have one.
     virtual GraphicSystem* GetGraphicSystem();
     virtual ImageSystem* GetImageSystem();

@@ -108,4 +108,15 @@ bool ReportFailure(ErrorId code, String const& context)
     return ReportFailure(code, &context);
 }
 
+std::nullptr_t ReportFailureNull(ErrorId code, String const* context)
+{
+    ReportFailure(code, context);
+    return nullptr;
+}
+
+std::nullptr_t ReportFailureNull(ErrorId code, String const& context)
+{
+    return ReportFailureNull(code, &context);
+}
+
 }

@@ -3,6 +3,7 @@
 #include "framework/core/ErrorId.h"
 #include "framework/core/Resource.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Ravo::Omk {
@@ -60,5 +61,8 @@ private:
 // returns false, so that a failing operation can end with it.
 bool ReportFailure(ErrorId code, String const* context = nullptr);
 bool ReportFailure(ErrorId code, String const& context);
+// The same for an operation that returns a pointer: reports and returns null.
+std::nullptr_t ReportFailureNull(ErrorId code, String const* context = nullptr);
+std::nullptr_t ReportFailureNull(ErrorId code, String const& context);
 
 }

@@ -4,6 +4,7 @@
 #include "framework/core/ErrorHandle.h"
 #include "framework/core/ErrorSearchCriterion.h"
 #include "framework/core/ErrorSystem.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceSystem.h"
 #include "framework/core/TextHelpers.h"
 
@@ -19,10 +20,8 @@ ErrorEngine::~ErrorEngine() = default;
 ResourceHandle* ErrorEngine::NewHandle(ResourceSearchCriterion const& criterion, Resource*)
 {
     auto const* errorCriterion = dynamic_cast<ErrorSearchCriterion const*>(&criterion);
-    if (!errorCriterion || !errorCriterion->m_code) {
-        ReportFailure(ErrorEngineError::kNoCode);
-        return nullptr;
-    }
+    if (!errorCriterion || !errorCriterion->m_code)
+        return ReportFailureNull(ErrorEngineError::kNoCode);
     ErrorHandle* report = Report(*errorCriterion->m_code, errorCriterion->m_context);
     if (!report)
         ReportFailure(ErrorEngineError::kReportFailed);
@@ -58,8 +57,7 @@ ErrorHandle* ErrorEngine::Report(ErrorId code, String const* message)
     ResourceSystem* system = System();
     if (!system) {
         delete report;
-        ReportFailure(ResourceSystemError::kNoSystem);
-        return nullptr;
+        return ReportFailureNull(ResourceSystemError::kNoSystem);
     }
     // One reference that no Error holds keeps the report after its reporter is gone.
     if (!system->Reopen(report, nullptr)) {
@@ -71,13 +69,7 @@ ErrorHandle* ErrorEngine::Report(ErrorId code, String const* message)
 
 ErrorEngine* CreateErrorEngine(ErrorEngine* given)
 {
-    ErrorEngine* engine = given ? given : new ErrorEngine(DefaultResourceName("Error Engine"));
-    if (!CreateResourceEngine(engine)) {
-        if (!given)
-            delete engine;
-        return nullptr;
-    }
-    return engine;
+    return CreateOnBase(given, CreateResourceEngine, DefaultResourceName("Error Engine"));
 }
 
 }

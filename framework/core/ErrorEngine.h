@@ -30,21 +30,21 @@ public:
     explicit ErrorEngine(String const& name);
     ~ErrorEngine() override;
 
-    // Report with the criterion's code and context; ErrorEngine 1 without a code,
-    // ErrorEngine 2 when Report gives nothing; null then.
+    // Report with the criterion's code and context; ErrorEngineError::kNoCode without a
+    // code, ErrorEngineError::kReportFailed when Report gives nothing; null then.
     ResourceHandle* NewHandle(ResourceSearchCriterion const& criterion, Resource* resource) override;
     // Appends the report to the engine's list, then the base behaviour.
     bool PostOpen(ResourceSearchCriterion const& criterion, Resource* resource, ResourceHandle* handle) override;
     // The base behaviour; after the last reference the report leaves the engine's list.
     bool PreClose(ResourceHandle* handle, Resource* resource) override;
 
-    // The report index places before the newest of the engine's list; ErrorSystem 5
-    // and null when there is none.
+    // The report index places before the newest of the engine's list;
+    // ErrorSystemError::kIndexOutOfRange and null when there is none.
     virtual ErrorHandle* FindHandle(std::uint32_t index);
 
-    // Makes a report of code with a copy of message (null for none) and registers
-    // it with the system, which takes a reference of its own. Without a system
-    // reports ResourceSystem 33 and returns null. The handle belongs to the engine.
+    // Makes a report of code with a copy of message (null for none) and registers it with
+    // the system, which takes a reference of its own. Without a system reports
+    // ResourceSystemError::kNoSystem and returns null. The handle belongs to the engine.
     virtual ErrorHandle* Report(ErrorId code, String const* message);
 
     // The number of reports in the engine's list.

@@ -4,6 +4,7 @@
 #include "framework/core/ErrorEngine.h"
 #include "framework/core/ErrorHandle.h"
 #include "framework/core/ErrorSearchCriterion.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/TextHelpers.h"
 
 namespace Ravo::Omk {
@@ -57,33 +58,23 @@ ResourceHandle* ErrorSystem::OpenReport(ResourceSearchCriterion const& criterion
 ResourceHandle* ErrorSystem::Retrieve(ResourceSearchCriterion const& criterion, Resource* resource)
 {
     auto const& errorCriterion = static_cast<ErrorSearchCriterion const&>(criterion);
-    if (!errorCriterion.m_index) {
-        ReportFailure(ErrorSystemError::kNoIndex);
-        return nullptr;
-    }
-    if (!errorCriterion.m_fromHistory) {
-        ReportFailure(ErrorSystemError::kNoFromHistory);
-        return nullptr;
-    }
+    if (!errorCriterion.m_index)
+        return ReportFailureNull(ErrorSystemError::kNoIndex);
+    if (!errorCriterion.m_fromHistory)
+        return ReportFailureNull(ErrorSystemError::kNoFromHistory);
     std::uint32_t const index = *errorCriterion.m_index;
     ErrorHandle* report = nullptr;
     if (*errorCriterion.m_fromHistory) {
         report = FindHandle(index);
-        if (!report) {
-            ReportFailure(ErrorSystemError::kNoReport, Name());
-            return nullptr;
-        }
+        if (!report)
+            return ReportFailureNull(ErrorSystemError::kNoReport, Name());
     } else {
         auto* engine = dynamic_cast<ErrorEngine*>(SelectEngine(criterion));
-        if (!engine) {
-            ReportFailure(ResourceSystemError::kNoEngine, Name());
-            return nullptr;
-        }
+        if (!engine)
+            return ReportFailureNull(ResourceSystemError::kNoEngine, Name());
         report = engine->FindHandle(index);
-        if (!report) {
-            ReportFailure(ErrorSystemError::kNoReport, engine->Name());
-            return nullptr;
-        }
+        if (!report)
+            return ReportFailureNull(ErrorSystemError::kNoReport, engine->Name());
     }
     ResourceHandle* shared = Reopen(report, resource);
     if (!shared)
@@ -130,13 +121,7 @@ void ErrorSystem::DropOldest()
 
 ErrorSystem* CreateErrorSystem(ErrorSystem* given)
 {
-    ErrorSystem* system = given ? given : new ErrorSystem(DefaultResourceName("Error System"));
-    if (!CreateResourceSystem(system)) {
-        if (!given)
-            delete system;
-        return nullptr;
-    }
-    return system;
+    return CreateOnBase(given, CreateResourceSystem, DefaultResourceName("Error System"));
 }
 
 }

@@ -48,8 +48,8 @@ public:
     // The base behaviour; after the last reference the report leaves the history.
     bool PreClose(ResourceHandle* handle, ResourceEngine* engine, Resource* resource) override;
 
-    // The report index places before the newest; ErrorSystem 5 and null when the
-    // history holds no more than index reports.
+    // The report index places before the newest; ErrorSystemError::kIndexOutOfRange and
+    // null when the history holds no more than index reports.
     virtual ErrorHandle* FindHandle(std::uint32_t index);
 
     // The number of reports in the history.

@@ -21,9 +21,11 @@ public:
     // Releases the handle through its system.
     virtual ~Resource();
 
-    // Sets the lock flag; without a handle reports ResourceSystem 31 and returns false.
+    // Sets the lock flag; without a handle reports ResourceSystemError::kNoHandle and
+    // returns false.
     virtual bool Lock();
-    // Clears the lock flag; without a handle reports ResourceSystem 31 and returns false.
+    // Clears the lock flag; without a handle reports ResourceSystemError::kNoHandle and
+    // returns false.
     virtual bool Unlock();
     // The lock flag.
     virtual bool IsLocked() const;
@@ -41,22 +43,26 @@ public:
     Resource* Previous() const { return m_previous; }
 
 protected:
-    // Opens through the system and attaches the handle. Reports ResourceSystem 32
-    // when already attached, 33 when system is null, 17 when the open fails;
+    // Opens through the system and attaches the handle. Reports
+    // ResourceSystemError::kAlreadyOpen when already attached,
+    // ResourceSystemError::kNoSystem when system is null, ResourceSystemError::kOpenFailed
+    // when the open fails;
     // returns false then.
     bool OpenThrough(ResourceSystem* system, ResourceSearchCriterion const& criterion);
 
     // Shares an open handle through the system's Reopen and attaches it. Reports
-    // ResourceSystem 32 when already attached, 33 when system is null, 31 when
-    // handle is null, 20 when the share fails; returns false then.
+    // ResourceSystemError::kAlreadyOpen when already attached,
+    // ResourceSystemError::kNoSystem when system is null, ResourceSystemError::kNoHandle
+    // when handle is null, ResourceSystemError::kReopenFailed when the share fails; returns
+    // false then.
     bool ShareThrough(ResourceSystem* system, ResourceHandle* handle);
 
-    // Closes the attached handle through its system and detaches it; true when
-    // nothing was attached. Without a system reports ResourceSystem 33, detaches
-    // and returns false.
+    // Closes the attached handle through its system and detaches it; true when nothing was
+    // attached. Without a system reports ResourceSystemError::kNoSystem, detaches and
+    // returns false.
     bool ReleaseHandle();
 
-    // Reports ResourceSystem 31 (a service without a handle) with the optional
+    // Reports ResourceSystemError::kNoHandle (a service without a handle) with the optional
     // context; returns false.
     static bool ReportNoHandle(String const* context = nullptr);
 

@@ -3,6 +3,7 @@
 #include "framework/core/Error.h"
 #include "framework/core/LinkedChain.h"
 #include "framework/core/Resource.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceHandle.h"
 #include "framework/core/ResourceSearchCriterion.h"
 #include "framework/core/ResourceSystem.h"
@@ -35,19 +36,13 @@ ResourceHandle* ResourceEngine::NewHandle(ResourceSearchCriterion const&, Resour
 ResourceHandle* ResourceEngine::Open(ResourceSearchCriterion const& criterion, ResourceSystem* system,
                                      Resource* resource)
 {
-    if (!system || !m_system || system->Id() != m_system->Id()) {
-        ReportFailure(ResourceEngineError::kWrongSystem, m_name);
-        return nullptr;
-    }
-    if (!PreOpen(criterion, resource)) {
-        ReportFailure(ResourceEngineError::kPreOpenRefused, m_name);
-        return nullptr;
-    }
+    if (!system || !m_system || system->Id() != m_system->Id())
+        return ReportFailureNull(ResourceEngineError::kWrongSystem, m_name);
+    if (!PreOpen(criterion, resource))
+        return ReportFailureNull(ResourceEngineError::kPreOpenRefused, m_name);
     ResourceHandle* handle = NewHandle(criterion, resource);
-    if (!handle) {
-        ReportFailure(ResourceEngineError::kNewHandleFailed, m_name);
-        return nullptr;
-    }
+    if (!handle)
+        return ReportFailureNull(ResourceEngineError::kNewHandleFailed, m_name);
     if (!PostOpen(criterion, resource, handle)) {
         ReportFailure(ResourceEngineError::kPostOpenRefused, m_name);
         system->Close(handle, resource);
@@ -63,19 +58,13 @@ ResourceHandle* ResourceEngine::NewReopenHandle(ResourceHandle* handle, Resource
 
 ResourceHandle* ResourceEngine::Reopen(ResourceHandle* handle, ResourceSystem* system, Resource* resource)
 {
-    if (!system || !m_system || system->Id() != m_system->Id()) {
-        ReportFailure(ResourceEngineError::kWrongSystem, m_name);
-        return nullptr;
-    }
-    if (!PreReopen(handle, resource)) {
-        ReportFailure(ResourceEngineError::kPreReopenRefused, m_name);
-        return nullptr;
-    }
+    if (!system || !m_system || system->Id() != m_system->Id())
+        return ReportFailureNull(ResourceEngineError::kWrongSystem, m_name);
+    if (!PreReopen(handle, resource))
+        return ReportFailureNull(ResourceEngineError::kPreReopenRefused, m_name);
     ResourceHandle* result = NewReopenHandle(handle, resource);
-    if (!result) {
-        ReportFailure(ResourceEngineError::kNewReopenHandleFailed, m_name);
-        return nullptr;
-    }
+    if (!result)
+        return ReportFailureNull(ResourceEngineError::kNewReopenHandleFailed, m_name);
     if (!PostReopen(handle, resource, result)) {
         ReportFailure(ResourceEngineError::kPostReopenRefused, m_name);
         // The system takes the new reference only after this step, so closing the
@@ -256,14 +245,10 @@ bool ResourceEngine::ReleaseForShutdown(ResourceHandle* handle)
 
 ResourceEngine* CreateResourceEngine(ResourceEngine* given)
 {
-    ResourceEngine* engine = given ? given : new ResourceEngine(0, DefaultResourceName("Resource Engine"));
-    if (!engine->Initialise()) {
-        ReportFailure(ResourceEngineError::kInitialiseFailed, engine->Name());
-        if (!given)
-            delete engine;
-        return nullptr;
-    }
-    return engine;
+    auto const initialise = [](ResourceEngine* engine) {
+        return engine->Initialise() || ReportFailure(ResourceEngineError::kInitialiseFailed, engine->Name());
+    };
+    return CreateOnBase(given, initialise, 0, DefaultResourceName("Resource Engine"));
 }
 
 bool DestroyResourceEngine(ResourceEngine* engine)

@@ -107,12 +107,14 @@ public:
     // can really serve the criterion.
     virtual bool MatchSearchCriterionThorough(ResourceSearchCriterion const& criterion);
 
-    // Makes the engine active. Reports ResourceEngine 5 (no system), 6 (active
-    // already) or 7 (OnActivate refused) and returns false.
+    // Makes the engine active. Reports ResourceEngineError::kNoSystem (no system),
+    // ResourceEngineError::kAlreadyActive (active already) or
+    // ResourceEngineError::kActivateRefused (OnActivate refused) and returns false.
     bool Activate();
-    // Makes the engine inactive. Reports ResourceEngine 5 (no system), 8 (not
-    // active), 9 (it has handles) and returns false; when OnDeactivate refuses,
-    // reports 10 and returns false with the engine inactive.
+    // Makes the engine inactive. Reports ResourceEngineError::kNoSystem (no system),
+    // ResourceEngineError::kNotActive (not active), ResourceEngineError::kHasHandles (it
+    // has handles) and returns false; when OnDeactivate refuses, reports 10 and returns
+    // false with the engine inactive.
     bool Deactivate();
 
 private:
@@ -130,10 +132,10 @@ private:
     bool m_active = false;
 };
 
-// Runs Initialise on the given engine, or on a new plain engine (id 0, "Resource
-// Engine") when given is null. On failure reports ResourceEngine 1, deletes the
-// engine only when it was made here, and returns null. The caller owns the result
-// and registers it with its system next.
+// Runs Initialise on the given engine, or on a new plain engine (id 0, "Resource Engine")
+// when given is null. On failure reports ResourceEngineError::kInitialiseFailed, deletes
+// the engine only when it was made here, and returns null. The caller owns the result and
+// registers it with its system next.
 ResourceEngine* CreateResourceEngine(ResourceEngine* given);
 
 // Closes every handle of the engine, deactivates it, removes it from its system,

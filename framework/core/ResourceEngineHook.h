@@ -36,8 +36,8 @@ protected:
     ResourceEngineHook();
 
     // Creates a Hook from the arguments into instance and runs its OnInstall.
-    // Reports ResourceEngineHook 1 and keeps the installed instance when one is
-    // installed; reports 2 and deletes the new instance when OnInstall refuses.
+    // Reports ResourceEngineHookError::kAlreadyInstalled and keeps the installed instance
+    // when one is installed; reports 2 and deletes the new instance when OnInstall refuses.
     // False on failure. Hook's constructor must be accessible here.
     template <class Hook, class... Arguments>
     static bool InstallHook(Hook*& instance, Arguments&&... arguments)
@@ -52,7 +52,8 @@ protected:
     }
 
     // Runs the instance's OnUninstall, deletes it and clears instance. Reports
-    // ResourceEngineHook 3 when none is installed and 4 when OnUninstall refuses;
+    // ResourceEngineHookError::kNotInstalled when none is installed and
+    // ResourceEngineHookError::kUninstallRefused when OnUninstall refuses;
     // false then.
     template <class Hook>
     static bool UninstallHook(Hook*& instance)
@@ -65,8 +66,8 @@ protected:
         return uninstalled;
     }
 
-    // Reports ResourceEngineHook 3, for a service used while no instance is
-    // installed; returns false.
+    // Reports ResourceEngineHookError::kNotInstalled, for a service used while no instance
+    // is installed; returns false.
     static bool ReportNotInstalled();
 
 private:

@@ -3,6 +3,7 @@
 #include "framework/core/Error.h"
 #include "framework/core/LinkedChain.h"
 #include "framework/core/Resource.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceEngine.h"
 #include "framework/core/ResourceHandle.h"
 #include "framework/core/ResourceSearchCriterion.h"
@@ -36,19 +37,13 @@ ResourceHandle* ResourceSystem::EngineOpen(ResourceSearchCriterion const& criter
 ResourceHandle* ResourceSystem::Open(ResourceSearchCriterion const& criterion, Resource* resource)
 {
     ResourceEngine* engine = SelectEngine(criterion);
-    if (!engine) {
-        ReportFailure(ResourceSystemError::kNoEngine, m_name);
-        return nullptr;
-    }
-    if (!PreOpen(criterion, engine, resource)) {
-        ReportFailure(ResourceSystemError::kPreOpenRefused, m_name);
-        return nullptr;
-    }
+    if (!engine)
+        return ReportFailureNull(ResourceSystemError::kNoEngine, m_name);
+    if (!PreOpen(criterion, engine, resource))
+        return ReportFailureNull(ResourceSystemError::kPreOpenRefused, m_name);
     ResourceHandle* handle = EngineOpen(criterion, engine, resource);
-    if (!handle) {
-        ReportFailure(ResourceSystemError::kOpenFailed, m_name);
-        return nullptr;
-    }
+    if (!handle)
+        return ReportFailureNull(ResourceSystemError::kOpenFailed, m_name);
     if (!PostOpen(criterion, engine, resource, handle)) {
         ReportFailure(ResourceSystemError::kPostOpenRefused, m_name);
         Close(handle, resource);
@@ -68,19 +63,13 @@ ResourceHandle* ResourceSystem::EngineReopen(ResourceHandle* handle, ResourceEng
 ResourceHandle* ResourceSystem::Reopen(ResourceHandle* handle, Resource* resource)
 {
     ResourceEngine* engine = EngineOf(handle);
-    if (!engine) {
-        ReportFailure(ResourceSystemError::kNoEngine, m_name);
-        return nullptr;
-    }
-    if (!PreReopen(handle, engine, resource)) {
-        ReportFailure(ResourceSystemError::kPreReopenRefused, m_name);
-        return nullptr;
-    }
+    if (!engine)
+        return ReportFailureNull(ResourceSystemError::kNoEngine, m_name);
+    if (!PreReopen(handle, engine, resource))
+        return ReportFailureNull(ResourceSystemError::kPreReopenRefused, m_name);
     ResourceHandle* result = EngineReopen(handle, engine, resource);
-    if (!result) {
-        ReportFailure(ResourceSystemError::kReopenFailed, m_name);
-        return nullptr;
-    }
+    if (!result)
+        return ReportFailureNull(ResourceSystemError::kReopenFailed, m_name);
     if (!PostReopen(handle, engine, resource, result)) {
         ReportFailure(ResourceSystemError::kPostReopenRefused, m_name);
         // Undo only a reference that was taken: a new handle, or the shared one
@@ -348,14 +337,10 @@ void ResourceSystem::ForceOut(ResourceHandle* handle)
 
 ResourceSystem* CreateResourceSystem(ResourceSystem* given)
 {
-    ResourceSystem* system = given ? given : new ResourceSystem(0, DefaultResourceName("Resource System"));
-    if (!system->Initialise()) {
-        ReportFailure(ResourceSystemError::kInitialiseFailed, system->Name());
-        if (!given)
-            delete system;
-        return nullptr;
-    }
-    return system;
+    auto const initialise = [](ResourceSystem* system) {
+        return system->Initialise() || ReportFailure(ResourceSystemError::kInitialiseFailed, system->Name());
+    };
+    return CreateOnBase(given, initialise, 0, DefaultResourceName("Resource System"));
 }
 
 bool DestroyResourceSystem(ResourceSystem* system)

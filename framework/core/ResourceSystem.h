@@ -85,18 +85,18 @@ public:
     // Updates every engine, in registration order.
     virtual void Update();
 
-    // The engine's Open; null reports ResourceSystem 26.
+    // The engine's Open; null reports ResourceSystemError::kEngineOpenFailed.
     virtual ResourceHandle* EngineOpen(ResourceSearchCriterion const& criterion, ResourceEngine* engine,
                                        Resource* resource);
     // Opens a handle for the criterion on behalf of resource (which may be null);
     // null on failure (reported). The handle belongs to its engine.
     virtual ResourceHandle* Open(ResourceSearchCriterion const& criterion, Resource* resource);
-    // The engine's Reopen; null reports ResourceSystem 28.
+    // The engine's Reopen; null reports ResourceSystemError::kEngineReopenFailed.
     virtual ResourceHandle* EngineReopen(ResourceHandle* handle, ResourceEngine* engine, Resource* resource);
     // Shares an open handle with one more user (resource may be null); null on
     // failure (reported).
     virtual ResourceHandle* Reopen(ResourceHandle* handle, Resource* resource);
-    // The engine's Close; false reports ResourceSystem 30.
+    // The engine's Close; false reports ResourceSystemError::kEngineCloseFailed.
     virtual bool EngineClose(ResourceHandle* handle, ResourceEngine* engine, Resource* resource);
     // Drops one user of the handle (resource may be null); the engine deletes it
     // after the last. False when a step failed (reported). On return resource is
@@ -109,7 +109,8 @@ public:
     virtual bool OnEngineAdded(ResourceEngine* engine);
     virtual bool OnEngineRemoved(ResourceEngine* engine);
 
-    // Activates the engine when inactive; failure reports ResourceSystem 25.
+    // Activates the engine when inactive; failure reports
+    // ResourceSystemError::kActivateFailed.
     virtual bool PreOpen(ResourceSearchCriterion const& criterion, ResourceEngine* engine, Resource* resource);
     // Takes a reference, makes resource the handle's first front object and links
     // the handle into the open list.
@@ -131,11 +132,12 @@ public:
     // The engine that serves the criterion in its search mode, or null.
     virtual ResourceEngine* SelectEngine(ResourceSearchCriterion const& criterion);
 
-    // Registers the engine (not owned). Reports ResourceSystem 5 to 10 and returns
-    // false when it is refused.
+    // Registers the engine (not owned). Reports ResourceSystemError::kWrongFamily to
+    // ResourceSystemError::kEngineRemovedRefused and returns false when it is refused.
     bool AddEngine(ResourceEngine* engine);
-    // Unregisters the engine. Reports ResourceSystem 10 to 14 and returns false
-    // when a step fails; from step 13 on the engine is unregistered all the same.
+    // Unregisters the engine. Reports ResourceSystemError::kEngineRemovedRefused to
+    // ResourceSystemError::kDetachRefused and returns false when a step fails; from step 13
+    // on the engine is unregistered all the same.
     bool RemoveEngine(ResourceEngine* engine);
     // The first registered engine after after (from the first when after is null)
     // that passes the tests of mode: 1 plain, 3 thorough, any other both. An
@@ -166,10 +168,10 @@ private:
     bool m_beingDestroyed = false;
 };
 
-// Runs Initialise on the given system, or on a new plain system (id 0, "Resource
-// System") when given is null. On failure reports ResourceSystem 1, deletes the
-// system only when it was made here, and returns null. The caller owns the result
-// and destroys it with DestroyResourceSystem.
+// Runs Initialise on the given system, or on a new plain system (id 0, "Resource System")
+// when given is null. On failure reports ResourceSystemError::kInitialiseFailed, deletes
+// the system only when it was made here, and returns null. The caller owns the result and
+// destroys it with DestroyResourceSystem.
 ResourceSystem* CreateResourceSystem(ResourceSystem* given);
 
 // Closes every open handle (front objects still attached are detached), removes

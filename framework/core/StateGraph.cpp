@@ -2,6 +2,8 @@
 
 #include "framework/core/Error.h"
 
+#include <memory>
+
 namespace Ravo::Omk {
 
 StateGraph::StateGraph(void* owner)
@@ -30,17 +32,13 @@ void StateGraph::SetOwner(void* owner)
 
 bool StateGraph::Initialise()
 {
-    State* endState = new State(kBuiltInEndNumber, this);
-    if (!endState->Initialise()) {
-        delete endState;
+    auto endState = std::make_unique<State>(kBuiltInEndNumber, this);
+    if (!endState->Initialise())
         return ReportFailure(StateGraphError::kEndStateInitialiseFailed);
-    }
     // Added before it is recorded, so that it gets no fallback action of its own.
-    if (!AddState(endState, kEndState)) {
-        delete endState;
+    if (!AddState(endState.get(), kEndState))
         return ReportFailure(StateGraphError::kEndStateAddFailed);
-    }
-    m_builtInEndState = endState;
+    m_builtInEndState = endState.release();
     if (!OnInitialise())
         return ReportFailure(StateGraphError::kOnInitialiseFailed);
     return true;

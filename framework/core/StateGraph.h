@@ -63,11 +63,11 @@ public:
     virtual ~StateGraph();
 
     virtual void SetOwner(void* owner);
-    // Makes and adds the built-in end state, then runs OnInitialise. False on
-    // failure (StateGraph 1 to 3).
+    // Makes and adds the built-in end state, then runs OnInitialise. False on failure
+    // (StateGraphError::kEndStateInitialiseFailed to StateGraphError::kOnInitialiseFailed).
     virtual bool Initialise();
-    // Enters the start state, which becomes current. StateGraph 4 and false, with no
-    // transition pending, without a start state or when it refuses.
+    // Enters the start state, which becomes current. StateGraphError::kStartFailed and
+    // false, with no transition pending, without a start state or when it refuses.
     virtual bool Start();
     // Updates the current state, then carries out the pending transitions. A state that
     // refuses to be entered leaves the graph in the built-in end state, whatever it
@@ -82,15 +82,18 @@ public:
     // Hook run at the end of Initialise; base true.
     virtual bool OnInitialise();
     // Adds the state, which the graph then owns, as a plain, start or end state.
-    // False (StateGraph 7, 8 or 9) leaves it to the caller.
+    // False (StateGraphError::kSecondStartState, StateGraphError::kDuplicateState or
+    // StateGraphError::kFallbackFailed) leaves it to the caller.
     virtual bool AddState(State* state, std::uint32_t kind);
-    // Takes the state and every action from or to it out of the graph; the caller
-    // owns it again. StateGraph 10 and false when it is not in the graph.
+    // Takes the state and every action from or to it out of the graph; the caller owns it
+    // again. StateGraphError::kUnknownState and false when it is not in the graph.
     virtual bool RemoveState(State* state);
-    // Adds the transition from from to to on key. False with StateGraph 11, 12 or 13.
+    // Adds the transition from from to to on key. False with
+    // StateGraphError::kUnknownFromState, StateGraphError::kUnknownToState or
+    // StateGraphError::kDuplicateAction.
     virtual bool AddAction(State* from, State* to, std::uint32_t key);
-    // Removes and deletes the action (from, key); to is not compared. StateGraph 14
-    // and false when there is none.
+    // Removes and deletes the action (from, key); to is not compared.
+    // StateGraphError::kUnknownAction and false when there is none.
     virtual bool RemoveAction(State* from, State* to, std::uint32_t key);
 
     void* Owner() const { return m_owner; }

@@ -21,15 +21,17 @@ public:
 
     // Keeps the handle and its view as a timer handle (null when it is not one).
     void Attach(ResourceHandle* handle) override;
-    // Opens a timer of the precision with the period given in the time scale, on the
-    // engine with the id (the family's id 0x40000 for any engine). Reports ResourceSystem
-    // 32 when open already, 33 without a timer system, 17 when the open fails; false then.
+    // Opens a timer of the precision with the period given in the time scale, on the engine
+    // with the id (the family's id 0x40000 for any engine). Reports
+    // ResourceSystemError::kAlreadyOpen when open already, ResourceSystemError::kNoSystem
+    // without a timer system, ResourceSystemError::kOpenFailed when the open fails; false
+    // then.
     virtual bool Open(std::uint32_t precision, std::uint32_t period, std::uint32_t timeScale, std::uint32_t engineId);
     // Opens a timer of the precision without a period; reports as the other form.
     virtual bool Open(std::uint32_t precision, std::uint32_t engineId);
 
-    // The operations below report ResourceSystem 31 without a handle and return false,
-    // 0, or for TimeScale Second.
+    // The operations below report ResourceSystemError::kNoHandle without a handle and
+    // return false, 0, or for TimeScale Second.
 
     // Sets the ticks to 0 and starts the handle.
     virtual bool Start();

@@ -1,5 +1,6 @@
 #include "framework/core/TimerSystem.h"
 
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/core/Timer.h"
 #include "framework/core/TimerHandle.h"
@@ -39,12 +40,7 @@ bool TimerSystem::PreClose(ResourceHandle* handle, ResourceEngine* engine, Resou
 
 TimerSystem* CreateTimerSystem(TimerSystem* given)
 {
-    TimerSystem* system = given != nullptr ? given : new TimerSystem;
-    if (CreateResourceSystem(system) != nullptr)
-        return system;
-    if (given == nullptr)
-        delete system;
-    return nullptr;
+    return CreateOnBase(given, CreateResourceSystem);
 }
 
 }

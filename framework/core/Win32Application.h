@@ -17,7 +17,8 @@ class Win32Application : public Application {
 public:
     explicit Win32Application(String const& name);
 
-    // Fails (Win32Application 1) when WinMain has not stored an instance handle.
+    // Fails (Win32ApplicationError::kNoInstance) when WinMain has not stored an instance
+    // handle.
     bool Initialise(BasicVector<String> const& arguments) override;
     // The base Shutdown, then the process-wide start values are reset.
     bool Shutdown() override;

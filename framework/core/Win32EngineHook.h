@@ -38,10 +38,10 @@ struct Win32WindowSort {
     bool operator()(Win32Window const* a, Win32Window const* b) const { return a->Number() < b->Number(); }
 };
 
-// The process-wide set-up of the Win32 layer: the program's instance handle, the one
-// window class whose procedure serves every Win32Window, the registry of the windows
-// it created, and whether the system is of the Windows NT family. Every operation acts
-// on the installed hook and reports ResourceEngineHook 3 when none is installed.
+// The process-wide set-up of the Win32 layer: the program's instance handle, the one window
+// class whose procedure serves every Win32Window, the registry of the windows it created,
+// and whether the system is of the Windows NT family. Every operation acts on the installed
+// hook and reports ResourceEngineHookError::kNotInstalled when none is installed.
 class Win32EngineHook : public ResourceEngineHook {
 public:
     ~Win32EngineHook() override;

@@ -2,6 +2,7 @@
 
 #include "framework/core/BasicVector.h"
 #include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/core/TimerSearchCriterion.h"
 #include "framework/core/Win32HighTimerHandle.h"
@@ -57,8 +58,7 @@ ResourceHandle* Win32TimerEngine::NewHandle(ResourceSearchCriterion const& crite
         handle = new Win32LowTimerHandle(this);
         break;
     default:
-        ReportFailure(TimerSystemError::kUnknownPrecision, Name());
-        return nullptr;
+        return ReportFailureNull(TimerSystemError::kUnknownPrecision, Name());
     }
     // The scale first, so that the period is read in it.
     if (timerCriterion->TimeScale() != nullptr)
@@ -125,12 +125,7 @@ bool Win32TimerEngine::MatchSearchCriterionThorough(ResourceSearchCriterion cons
 
 Win32TimerEngine* CreateWin32TimerEngine(Win32TimerEngine* given)
 {
-    Win32TimerEngine* engine = given != nullptr ? given : new Win32TimerEngine;
-    if (CreateResourceEngine(engine) != nullptr)
-        return engine;
-    if (given == nullptr)
-        delete engine;
-    return nullptr;
+    return CreateOnBase(given, CreateResourceEngine);
 }
 
 }

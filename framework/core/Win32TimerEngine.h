@@ -18,8 +18,9 @@ public:
     // Polls every handle of the engine, newest first. A timer may close its own handle
     // or another one while it is told of its periods.
     void Update() override;
-    // A handle of the criterion's precision, given the criterion's time scale and then
-    // its period. Null for an unknown precision (reported as TimerSystem 2).
+    // A handle of the criterion's precision, given the criterion's time scale and then its
+    // period. Null for an unknown precision (reported as
+    // TimerSystemError::kUnknownPrecision).
     ResourceHandle* NewHandle(ResourceSearchCriterion const& criterion, Resource* resource) override;
     // Deletes an unreferenced handle, or, for the handle being polled, once its poll ends.
     bool DeleteHandle(ResourceHandle* handle, Resource* resource) override;

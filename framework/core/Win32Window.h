@@ -21,20 +21,22 @@ public:
     Win32Window();
     Win32Window(Win32Window const&) = delete;
     Win32Window& operator=(Win32Window const&) = delete;
-    // Destroys the window when it still has a handle (Win32EngineHook 10 when that
-    // fails), then detaches every handler.
+    // Destroys the window when it still has a handle (Win32EngineHookError::kDestroyFailed
+    // when that fails), then detaches every handler.
     virtual ~Win32Window();
 
     // Creates the window through the hook (Win32EngineHook::CreateWindow). Reports
-    // Win32EngineHook 7 when the window has a handle, ResourceEngineHook 3 without a
-    // hook, Win32EngineHook 8 when the creation fails; false then.
+    // Win32EngineHookError::kWindowExists when the window has a handle,
+    // ResourceEngineHookError::kNotInstalled without a hook,
+    // Win32EngineHookError::kCreateFailed when the creation fails; false then.
     virtual bool Create(String const& name, Point position, Point size, bool positionIsClient, bool sizeIsClient,
         DWORD extendedStyle, DWORD style, Win32Window* parent, HMENU menu, bool show, bool foreground);
     // Creates a modeless dialog from the template through the hook; the name is passed
     // on and not used. Reports as Create.
     virtual bool CreateDialog(String const& name, std::uint32_t templateId, Win32Window* parent, bool show, bool foreground);
-    // Destroys the window through the hook. Reports Win32EngineHook 9 without a handle,
-    // ResourceEngineHook 3 without a hook, Win32EngineHook 10 when it fails; false then.
+    // Destroys the window through the hook. Reports Win32EngineHookError::kNoWindow without
+    // a handle, ResourceEngineHookError::kNotInstalled without a hook,
+    // Win32EngineHookError::kDestroyFailed when it fails; false then.
     virtual bool Destroy();
     // Hands a message to the handlers (in list order, every one of them) and gives the
     // window's answer; default processing is DefWindowProcA when callDefault is set,

@@ -19,7 +19,7 @@ public:
     virtual ~AccessStatus();
 
     // Ends the transfer through the owning handle, which deletes the status (and the data it
-    // owns). Without an owner reports ResourceSystem 31 and returns false.
+    // owns). Without an owner reports ResourceSystemError::kNoHandle and returns false.
     bool Release();
 
     // All asked-for bytes were transferred.

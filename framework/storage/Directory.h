@@ -12,8 +12,8 @@ class Volume;
 struct Descriptor;
 
 // A storage directory front object. Directories opened for the same folder share one
-// handle. Every service needs an open directory; without one it reports ResourceSystem 31
-// and returns false, 0 or null.
+// handle. Every service needs an open directory; without one it reports
+// ResourceSystemError::kNoHandle and returns false, 0 or null.
 class Directory : public Resource {
 public:
     Directory();
@@ -24,11 +24,13 @@ public:
     // A handle and a typed handle are attached.
     virtual bool IsOpen() const;
 
-    // Every open and create reports and returns false when it fails: ResourceSystem 32 when
-    // this directory is open already, 31 with "Path parent", "Parent", "Directory" or
-    // "Volume" when what it is given is not open, 33 without a storage system, else the
-    // cause, ResourceSystem 17 and StorageSystem 9 with the text of what was asked for.
-    // Creates the path's pending name in the path's directory.
+    // Every open and create reports and returns false when it fails:
+    // ResourceSystemError::kAlreadyOpen when this directory is open already,
+    // ResourceSystemError::kNoHandle with "Path parent", "Parent", "Directory" or "Volume"
+    // when what it is given is not open, ResourceSystemError::kNoSystem without a storage
+    // system, else the cause, ResourceSystemError::kOpenFailed and
+    // StorageSystemError::kDirectoryOpenFailed with the text of what was asked for. Creates
+    // the path's pending name in the path's directory.
     virtual bool Create(Path const& path, bool mayOpenExisting);
     // Creates the name in parent.
     virtual bool Create(String const& name, Directory const& parent, bool mayOpenExisting);
@@ -37,18 +39,19 @@ public:
     // The volume's root directory.
     virtual bool Open(class Volume const& volume);
     // The path's pending name in the path's directory; for a path without a directory, the
-    // root of the volume of that name (its failure adds ResourceSystem 31 "Volume").
+    // root of the volume of that name (its failure adds ResourceSystemError::kNoHandle
+    // "Volume").
     virtual bool Open(Path const& path, bool mayCreate);
     // The name in parent.
     virtual bool Open(String const& name, Directory const& parent, bool mayCreate);
 
     // The entry operations refuse a name that is not one entry of the folder
-    // (StorageEngine 33). Deletes the entry.
+    // (StorageEngineError::kInvalidName). Deletes the entry.
     virtual bool Delete(String const& name) const;
     // Moves the path's pending name from the path's directory into this one; a directory
     // goes into an existing one only with mergeDirectories, a file replaces one only with
-    // overwrite. StorageSystem 2 when the path has no directory, ResourceSystem 31 "Parent"
-    // when it is not open.
+    // overwrite. StorageSystemError::kNoParent when the path has no directory,
+    // ResourceSystemError::kNoHandle "Parent" when it is not open.
     virtual bool Move(Path const& source, bool mergeDirectories, bool overwrite) const;
     // Moves the entry name of source into this directory.
     virtual bool Move(String const& name, Directory const& source, bool mergeDirectories, bool overwrite) const;
@@ -66,11 +69,11 @@ public:
     // Appends a Descriptor per matching entry; the caller owns and deletes each one.
     // Returns their number, 0 without a handle.
     virtual int Enumerate(String const& pattern, BasicList<Descriptor*>& entries) const;
-    // Attaches root to the top directory of this directory's volume. StorageSystem 6 when
-    // there is none.
+    // Attaches root to the top directory of this directory's volume.
+    // StorageSystemError::kNoTopDirectory when there is none.
     virtual bool Root(Directory& root) const;
-    // Attaches volume to the volume this directory lies on. StorageSystem 5 when the top
-    // directory is no volume's root.
+    // Attaches volume to the volume this directory lies on.
+    // StorageSystemError::kNotVolumeRoot when the top directory is no volume's root.
     virtual bool Volume(class Volume& volume) const;
     // The handle's flags: readable, writeable, deletable, archived, hidden.
     virtual bool Readable() const;
@@ -86,9 +89,9 @@ public:
     virtual String const* Separator(bool native) const;
     // The directory has a parent (it is no root).
     virtual bool HasParent() const;
-    // Attaches parent to the parent directory. StorageSystem 2 for a root.
+    // Attaches parent to the parent directory. StorageSystemError::kNoParent for a root.
     virtual bool Parent(Directory& parent) const;
-    // Not supported: ResourceSystem 255 "Directory::Changed", false.
+    // Not supported: ResourceSystemError::kNotSupported "Directory::Changed", false.
     virtual bool Changed();
 
     // The attached handle as a DirectoryHandle, or null.

@@ -21,16 +21,15 @@ namespace {
 // The generic file copy moves the data through one buffer of this size.
 constexpr std::uint64_t kCopyChunk = 0x100000;
 
-// Opens a handle of class T for the generic copy; reports ResourceSystem 17 when the system
-// gives none and 31 "Destination" when it is of another class.
+// Opens a handle of class T for the generic copy; reports ResourceSystemError::kOpenFailed
+// when the system gives none and ResourceSystemError::kNoHandle "Destination" when it is of
+// another class.
 template <class T>
 T* OpenForCopy(StorageSystem* system, StorageSearchCriterion const& criterion)
 {
     ResourceHandle* handle = system->Open(criterion, nullptr);
-    if (!handle) {
-        ReportFailure(ResourceSystemError::kOpenFailed);
-        return nullptr;
-    }
+    if (!handle)
+        return ReportFailureNull(ResourceSystemError::kOpenFailed);
     T* typed = dynamic_cast<T*>(handle);
     if (!typed) {
         ReportFailure(ResourceSystemError::kNoHandle, "Destination");

@@ -25,10 +25,11 @@ public:
     // Releases every child and open file, and its own links above.
     ~DirectoryHandle() override;
 
-    // Deletes the entry; StorageEngine 13 and false in the base.
+    // Deletes the entry; StorageEngineError::kDeleteRefused and false in the base.
     virtual bool Delete(String const& name);
     // Moves the entry name of source into this directory: the generic move (copy, then
-    // delete in source); StorageEngine 1 and false when either step fails.
+    // delete in source); StorageEngineError::kTransferFailed and false when either step
+    // fails.
     virtual bool Move(String const& name, DirectoryHandle* source, bool mergeDirectories, bool overwrite);
     // Copies the entry name of source into this directory through the storage system; a
     // directory with all it holds. False after a report when anything did not copy.
@@ -64,16 +65,17 @@ public:
     virtual std::uint64_t ReadThroughLimit();
     // Takes a reference on the child and lists it; true.
     virtual bool AddVolume(VolumeHandle* volume);
-    // Releases the listed child; not listed: StorageEngine 21 (its name), false.
+    // Releases the listed child; not listed: StorageEngineError::kNotChildVolume (its
+    // name), false.
     virtual bool RemoveVolume(VolumeHandle* volume);
     // Takes a reference on the child and lists it; true.
     virtual bool AddDirectory(DirectoryHandle* directory);
-    // Not listed: StorageEngine 22 (its name), false.
+    // Not listed: StorageEngineError::kNotChildDirectory (its name), false.
     virtual bool RemoveDirectory(DirectoryHandle* directory);
     // Takes a reference on the file and lists it under its name; true.
     virtual bool AddFile(FileHandle* file);
-    // Releases the listed file; StorageEngine 23 (no open file of its name) or 24 (not in
-    // that list), false.
+    // Releases the listed file; StorageEngineError::kNoOpenFile (no open file of its name)
+    // or StorageEngineError::kFileNotListed (not in that list), false.
     virtual bool RemoveFile(FileHandle* file);
 
     // Set by the storage system when it links the tree.

@@ -14,8 +14,8 @@ class Path;
 class String;
 
 // A storage file front object. Every open gets a handle of its own; Attach is the only way
-// to share one. Every service needs an open file; without one it reports ResourceSystem 31
-// and returns false, 0 or null.
+// to share one. Every service needs an open file; without one it reports
+// ResourceSystemError::kNoHandle and returns false, 0 or null.
 class File : public Resource {
 public:
     File();
@@ -26,11 +26,13 @@ public:
     // A handle and a typed handle are attached.
     virtual bool IsOpen() const;
 
-    // Every open and create reports and returns false when it fails: ResourceSystem 32 when
-    // this file is open already, 31 with "Path parent", "Parent" or "File" when what it is
-    // given is not open, 33 without a storage system, else the cause, ResourceSystem 17 and
-    // StorageSystem 10 with the text of what was asked for. A path without a directory
-    // reports StorageSystem 2 alone.
+    // Every open and create reports and returns false when it fails:
+    // ResourceSystemError::kAlreadyOpen when this file is open already,
+    // ResourceSystemError::kNoHandle with "Path parent", "Parent" or "File" when what it is
+    // given is not open, ResourceSystemError::kNoSystem without a storage system, else the
+    // cause, ResourceSystemError::kOpenFailed and StorageSystemError::kFileOpenFailed with
+    // the text of what was asked for. A path without a directory reports
+    // StorageSystemError::kNoParent alone.
     // Creates the path's pending name in the path's directory.
     virtual bool Create(Path const& path, AccessStyle const& style, bool mayOpenExisting);
     // Creates the name in parent.
@@ -42,7 +44,9 @@ public:
     virtual bool Open(Path const& path, AccessStyle const& style, bool mayCreate);
     // The name in parent.
     virtual bool Open(String const& name, class Directory const& parent, AccessStyle const& style, bool mayCreate);
-    // Shares the other file's handle. Reports ResourceSystem 32, 33, 31 "File" or 20.
+    // Shares the other file's handle. Reports ResourceSystemError::kAlreadyOpen,
+    // ResourceSystemError::kNoSystem, ResourceSystemError::kNoHandle "File" or
+    // ResourceSystemError::kReopenFailed.
     virtual bool Attach(File const& other);
 
     // The transfers return a status owned by the handle (release it with
@@ -68,14 +72,16 @@ public:
     virtual bool Deletable() const;
     virtual bool Archived() const;
     virtual bool Hidden() const;
-    // Renames the file; a name that is not one entry of a folder: StorageEngine 33.
+    // Renames the file; a name that is not one entry of a folder:
+    // StorageEngineError::kInvalidName.
     virtual bool Name(String const& name);
     // The handle's text, valid until the handle's next FullName; null without a handle.
     // FullName(false, false) is the file's own name.
     virtual String const* FullName(bool full, bool native) const;
-    // Attaches directory to the directory that holds the file. StorageSystem 2 when none.
+    // Attaches directory to the directory that holds the file.
+    // StorageSystemError::kNoParent when none.
     virtual bool Directory(class Directory& directory) const;
-    // Not supported: ResourceSystem 255 "File::Changed", false.
+    // Not supported: ResourceSystemError::kNotSupported "File::Changed", false.
     virtual bool Changed();
 
     // True when neither file is open, or both are open on equal names (exactly) in the same

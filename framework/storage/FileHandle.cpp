@@ -45,15 +45,11 @@ AccessStatus* FileHandle::PerformRead(AccessStatus* status)
 
 AccessStatus* FileHandle::Read(std::uint64_t offset, std::uint64_t length, void* buffer)
 {
-    if (!Readable()) {
-        ReportFailure(StorageEngineError::kNotReadable);
-        return nullptr;
-    }
+    if (!Readable())
+        return ReportFailureNull(StorageEngineError::kNotReadable);
     // A longer request would be cut to its low 32 bits and could then report complete.
-    if (length > kLongestTransfer) {
-        ReportFailure(ResourceSystemError::kNotSupported, "FileHandle::Read");
-        return nullptr;
-    }
+    if (length > kLongestTransfer)
+        return ReportFailureNull(ResourceSystemError::kNotSupported, "FileHandle::Read");
     std::uint64_t const limit = ReadThroughLimit();
     if (offset > m_position && offset - m_position < limit) {
         if (AccessStatus* gap = Read(m_position, offset - m_position, nullptr))
@@ -62,17 +58,13 @@ AccessStatus* FileHandle::Read(std::uint64_t offset, std::uint64_t length, void*
     bool ownsData = false;
     if (!buffer) {
         buffer = new (std::nothrow) unsigned char[length];
-        if (!buffer) {
-            ReportFailure(StorageEngineError::kNoReadBuffer);
-            return nullptr;
-        }
+        if (!buffer)
+            return ReportFailureNull(StorageEngineError::kNoReadBuffer);
         ownsData = true;
     }
     AccessStatus* status = Register(offset, length, buffer, ownsData);
-    if (!StorageSystemOf(this)) {
-        ReportFailure(ResourceSystemError::kNoSystem);
-        return nullptr;
-    }
+    if (!StorageSystemOf(this))
+        return ReportFailureNull(ResourceSystemError::kNoSystem);
     return PerformRead(status);
 }
 
@@ -83,23 +75,15 @@ AccessStatus* FileHandle::PerformWrite(AccessStatus* status)
 
 AccessStatus* FileHandle::Write(std::uint64_t offset, std::uint64_t length, void const* buffer)
 {
-    if (!Writeable()) {
-        ReportFailure(StorageEngineError::kNotWriteable);
-        return nullptr;
-    }
-    if (!buffer) {
-        ReportFailure(StorageEngineError::kNoWriteBuffer);
-        return nullptr;
-    }
-    if (length > kLongestTransfer) {
-        ReportFailure(ResourceSystemError::kNotSupported, "FileHandle::Write");
-        return nullptr;
-    }
+    if (!Writeable())
+        return ReportFailureNull(StorageEngineError::kNotWriteable);
+    if (!buffer)
+        return ReportFailureNull(StorageEngineError::kNoWriteBuffer);
+    if (length > kLongestTransfer)
+        return ReportFailureNull(ResourceSystemError::kNotSupported, "FileHandle::Write");
     AccessStatus* status = Register(offset, length, const_cast<void*>(buffer), false);
-    if (!StorageSystemOf(this)) {
-        ReportFailure(ResourceSystemError::kNoSystem);
-        return nullptr;
-    }
+    if (!StorageSystemOf(this))
+        return ReportFailureNull(ResourceSystemError::kNoSystem);
     return PerformWrite(status);
 }
 

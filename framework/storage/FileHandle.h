@@ -27,14 +27,17 @@ public:
     // returns it. The base transfers nothing.
     virtual AccessStatus* PerformRead(AccessStatus* status);
     // Reads length bytes at offset into buffer, or into a buffer that the status allocates
-    // and owns when buffer is null. Null after a report: StorageEngine 11 (not readable),
-    // 29 (no memory), ResourceSystem 255 (4 GiB or more), 33 (no storage system). The
-    // status belongs to this handle until AccessStatus::Release.
+    // and owns when buffer is null. Null after a report: StorageEngineError::kNotReadable
+    // (not readable), StorageEngineError::kNoReadBuffer (no memory),
+    // ResourceSystemError::kNotSupported (4 GiB or more), ResourceSystemError::kNoSystem
+    // (no storage system). The status belongs to this handle until AccessStatus::Release.
     virtual AccessStatus* Read(std::uint64_t offset, std::uint64_t length, void* buffer);
     // The engine's transfer of a registered write, as PerformRead.
     virtual AccessStatus* PerformWrite(AccessStatus* status);
-    // Writes length bytes of buffer at offset. Null after a report: StorageEngine 12 (not
-    // writeable), 30 (no buffer), ResourceSystem 255 (4 GiB or more), 33 (no storage system).
+    // Writes length bytes of buffer at offset. Null after a report:
+    // StorageEngineError::kNotWriteable (not writeable), StorageEngineError::kNoWriteBuffer
+    // (no buffer), ResourceSystemError::kNotSupported (4 GiB or more),
+    // ResourceSystemError::kNoSystem (no storage system).
     virtual AccessStatus* Write(std::uint64_t offset, std::uint64_t length, void const* buffer);
     // Makes the file size bytes long; false without a report in the base.
     virtual bool SetSize(std::uint64_t size);
@@ -63,7 +66,8 @@ public:
     virtual std::uint64_t ReadThroughLimit();
 
     // Ends a transfer: takes the status out of the pending set and deletes it with its data
-    // when it owns them. Reports StorageEngine 27 (null) or 28 (not pending here); false then.
+    // when it owns them. Reports StorageEngineError::kNullStatus (null) or
+    // StorageEngineError::kForeignStatus (not pending here); false then.
     bool ReleaseStatus(AccessStatus* status);
 
     // Set by the storage system when it links the tree.

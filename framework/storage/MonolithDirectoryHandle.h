@@ -22,9 +22,11 @@ public:
     ~MonolithDirectoryHandle() override;
 
     // Removes the folder of that name (else the file of that name) with its chunk. True
-    // without an entry. False after a report: StorageEngine 0x1a (no such entry; the name),
-    // 0x0d (not deletable; the name), ZobrStorageEngine 17 (the chunk did not go, for one
-    // because it is open), MonolithStorageEngine 15 or 16.
+    // without an entry. False after a report: StorageEngineError::kNoSuchEntry (no such
+    // entry; the name), StorageEngineError::kDeleteRefused (not deletable; the name),
+    // ZobrStorageEngineError::kDeleteFailed (the chunk did not go, for one because it is
+    // open), MonolithStorageEngineError::kDeletedEntryMissing or
+    // MonolithStorageEngineError::kTreeStoreFailed.
     bool Delete(String const& name) override;
     // The entry has no children; false without an entry.
     bool IsEmpty() override;
@@ -33,7 +35,7 @@ public:
     bool HasFile(String const& name) override;
     // Appends a Descriptor (owned by the caller) per matching child; 0 without an entry.
     int Enumerate(String const& pattern, BasicList<Descriptor*>& entries) override;
-    // Refused: ResourceSystem 255 "MonolithDirectoryHandle::Name", false.
+    // Refused: ResourceSystemError::kNotSupported "MonolithDirectoryHandle::Name", false.
     bool Name(String const& newName) override;
 
     // Makes the handle stand for the entry (not owned), child index of its parent, through

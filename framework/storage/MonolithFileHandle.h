@@ -21,17 +21,18 @@ public:
     ~MonolithFileHandle() override;
 
     // Reads from the chunk, up to its end; incomplete when fewer bytes came. Without a chunk:
-    // StorageEngine 0x17; a failed read: ZobrStorageEngine 13 and no bytes.
+    // StorageEngineError::kNoOpenFile; a failed read:
+    // ZobrStorageEngineError::kChunkReadFailed and no bytes.
     AccessStatus* PerformRead(AccessStatus* status) override;
     // Writes into the chunk, growing it (and the tree's sizes) as needed; a gap before the
-    // offset reads as zeros. Without a chunk: StorageEngine 0x17; a failed write:
-    // ZobrStorageEngine 13 and the status incomplete.
+    // offset reads as zeros. Without a chunk: StorageEngineError::kNoOpenFile; a failed
+    // write: ZobrStorageEngineError::kChunkReadFailed and the status incomplete.
     AccessStatus* PerformWrite(AccessStatus* status) override;
     // Cuts or extends the file (with zeros) and stores the tree; false after a report.
     bool SetSize(std::uint64_t size) override;
     // The length of the file's bytes; 0 without a chunk.
     std::uint64_t Size() override;
-    // Refused: ResourceSystem 255 "MonolithFileHandle::Name", false.
+    // Refused: ResourceSystemError::kNotSupported "MonolithFileHandle::Name", false.
     bool Name(String const& newName) override;
 
     // Makes the handle stand for the entry (not owned), child index of its folder, through
@@ -46,7 +47,7 @@ public:
 
 private:
     // True when the transfer needs nothing of the chunk: without a chunk (reported,
-    // StorageEngine 0x17, the status unchanged), or of length 0 (complete).
+    // StorageEngineError::kNoOpenFile, the status unchanged), or of length 0 (complete).
     bool IsDone(AccessStatus* status);
     // Writes zeros over the data from from to to, growing the chunk to reach to.
     bool WriteZeros(std::uint64_t from, std::uint64_t to);

@@ -1,6 +1,7 @@
 #include "framework/storage/MonolithStorageEngine.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceSystem.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/storage/Directory.h"
@@ -182,20 +183,15 @@ ResourceHandle* MonolithStorageEngine::NewVolume(StorageSearchCriterion const& c
         return nullptr;
     auto file = std::make_unique<ZobrFile>();
     if (byName) {
-        if (!file->Open(*criterion.m_name, criterion.m_parentDirectory, criterion.m_mayCreate)) {
-            ReportFailure(MonolithStorageEngineError::kNamedArchiveOpenFailed, *criterion.m_name);
-            return nullptr;
-        }
+        if (!file->Open(*criterion.m_name, criterion.m_parentDirectory, criterion.m_mayCreate))
+            return ReportFailureNull(MonolithStorageEngineError::kNamedArchiveOpenFailed, *criterion.m_name);
     } else if (!file->Open(*criterion.m_archiveFile)) {
         String const* name = criterion.m_archiveFile->FullName(false, false);
-        ReportFailure(MonolithStorageEngineError::kArchiveFileOpenFailed, name ? *name : String());
-        return nullptr;
+        return ReportFailureNull(MonolithStorageEngineError::kArchiveFileOpenFailed, name ? *name : String());
     }
     auto root = std::make_unique<MonolithChunk>(*file);
-    if (!root->Open(criterion.m_mayCreate, nullptr, ZobrChunk::kNoOffset)) {
-        ReportFailure(MonolithStorageEngineError::kArchiveOpenFailed, criterion.m_name);
-        return nullptr;
-    }
+    if (!root->Open(criterion.m_mayCreate, nullptr, ZobrChunk::kNoOffset))
+        return ReportFailureNull(MonolithStorageEngineError::kArchiveOpenFailed, criterion.m_name);
     return new MonolithVolumeHandle(this, std::move(file), std::move(root));
 }
 
@@ -204,15 +200,11 @@ ResourceHandle* MonolithStorageEngine::NewRootDirectory(StorageSearchCriterion c
     if (!criterion.m_sourceVolume)
         return nullptr;
     auto* volume = dynamic_cast<MonolithVolumeHandle*>(criterion.m_sourceVolume);
-    if (!volume) {
-        ReportFailure(MonolithStorageEngineError::kForeignVolume);
-        return nullptr;
-    }
+    if (!volume)
+        return ReportFailureNull(MonolithStorageEngineError::kForeignVolume);
     MonolithChunk* root = volume->RootChunk();
-    if (!root || !root->Tree()) {
-        ReportFailure(MonolithStorageEngineError::kNoVolumeTree);
-        return nullptr;
-    }
+    if (!root || !root->Tree())
+        return ReportFailureNull(MonolithStorageEngineError::kNoVolumeTree);
     MonolithTreeDirectory& entry = *root->Tree()->RootDirectory();
     auto chunk = std::static_pointer_cast<MonolithDirectoryChunk>(entry.OpenChunk());
     if (!chunk) {
@@ -221,8 +213,7 @@ ResourceHandle* MonolithStorageEngine::NewRootDirectory(StorageSearchCriterion c
         chunk = std::make_shared<MonolithDirectoryChunk>(*root);
         if (!chunk->Open(false, nullptr, ZobrChunk::kNoOffset) || chunk->Size() != entry.Size() ||
             (chunk->Flags() & ZobrChunkHeader::kDataFlag) != 0) {
-            ReportFailure(StorageEngineError::kNoSuchDirectory);
-            return nullptr;
+            return ReportFailureNull(StorageEngineError::kNoSuchDirectory);
         }
         entry.SetOpenChunk(chunk);
     }
@@ -236,10 +227,8 @@ ResourceHandle* MonolithStorageEngine::NewDirectory(StorageSearchCriterion const
     String const& name = *criterion.m_name;
     auto* parent = dynamic_cast<MonolithDirectoryHandle*>(criterion.m_parent);
     String const path = PathOf(*criterion.m_parent, name);
-    if (!parent) {
-        ReportFailure(MonolithStorageEngineError::kForeignParent, path);
-        return nullptr;
-    }
+    if (!parent)
+        return ReportFailureNull(MonolithStorageEngineError::kForeignParent, path);
     std::uint32_t index = 0;
     MonolithTreeDirectory* entry = nullptr;
     std::shared_ptr<MonolithDirectoryChunk> chunk;
@@ -268,8 +257,7 @@ ResourceHandle* MonolithStorageEngine::NewFile(StorageSearchCriterion const& cri
         String const context = criterion.m_parent ? PathOf(*criterion.m_parent, name)
             : criterion.m_sourceFile                ? String(criterion.m_sourceFile->FullName(true, true))
                                                     : name;
-        ReportFailure(MonolithStorageEngineError::kForeignParent, context);
-        return nullptr;
+        return ReportFailureNull(MonolithStorageEngineError::kForeignParent, context);
     }
     std::uint32_t index = 0;
     MonolithTreeFile* entry = nullptr;
@@ -294,15 +282,8 @@ bool MonolithStorageEngine::DeleteHandle(ResourceHandle* handle, Resource* resou
 
 MonolithStorageEngine* CreateMonolithStorageEngine(MonolithStorageEngine* given)
 {
-    MonolithStorageEngine* engine = given;
-    if (!engine)
-        engine = new MonolithStorageEngine(MonolithStorageEngine::kId, DefaultResourceName("Monolith Storage Engine"));
-    if (!CreateZobrStorageEngine(engine)) {
-        if (!given)
-            delete engine;
-        return nullptr;
-    }
-    return engine;
+    return CreateOnBase(given, CreateZobrStorageEngine, MonolithStorageEngine::kId,
+                        DefaultResourceName("Monolith Storage Engine"));
 }
 
 }

@@ -75,7 +75,8 @@ public:
     // in ".zob" in any case), or any volume name with may-create; an archive file whose name
     // ends in ".zob"; a folder or file inside a handle of this engine.
     bool MatchSearchCriterion(ResourceSearchCriterion const& criterion) override;
-    // Refused: ResourceSystem 255 "MonolithStorageEngine::MatchSearchCriterionThorough", false.
+    // Refused: ResourceSystemError::kNotSupported
+    // "MonolithStorageEngine::MatchSearchCriterionThorough", false.
     bool MatchSearchCriterionThorough(ResourceSearchCriterion const& criterion) override;
 
 private:

@@ -21,7 +21,8 @@ public:
     // read, does not begin with a directory, or holds a child that does not read.
     bool OnOpened(std::uint64_t dataOffset) override;
     // Serialises the tree into the chunk, resizing it to fit, and updates the checksums.
-    // False when the write fails, or without a root chunk (StorageEngine 0x22).
+    // False when the write fails, or without a root chunk
+    // (StorageEngineError::kNoFileDirectory).
     bool Write();
     using ZobrChunk::Write;
 

@@ -17,12 +17,14 @@ public:
 
     // A volume of the engine (not owned) over the open container and its opened root chunk,
     // both owned. Its names and flags come from the container's file; without one, they stay
-    // empty and false after StorageEngine 0x22 "ZobrFile::Readable" and "ZobrFile::Writeable".
+    // empty and false after StorageEngineError::kNoFileDirectory "ZobrFile::Readable" and
+    // "ZobrFile::Writeable".
     MonolithVolumeHandle(ResourceEngine* engine, std::unique_ptr<ZobrFile> file, std::unique_ptr<MonolithChunk> root);
     // Deletes the container first (closing its file), then the root chunk with the tree.
     ~MonolithVolumeHandle() override;
 
-    // Refused: ResourceSystem 255 with "MonolithVolumeHandle::<operation>", false or 0.
+    // Refused: ResourceSystemError::kNotSupported with "MonolithVolumeHandle::<operation>",
+    // false or 0.
     bool Lock() override;
     bool Unlock() override;
     bool Insert() override;
@@ -33,16 +35,17 @@ public:
     bool Verify() override;
     // The open file that holds the archive (owned by the container), or null.
     File* ArchiveFile() override;
-    // Refused: ResourceSystem 255, 0.
+    // Refused: ResourceSystemError::kNotSupported, 0.
     std::uint64_t Size() override;
     std::uint64_t Free() override;
     std::uint32_t ClusterSize() override;
     std::uint32_t ReadAhead() override;
-    // Refused: ResourceSystem 255 "MonolithVolumeHandle::Label", false.
+    // Refused: ResourceSystemError::kNotSupported "MonolithVolumeHandle::Label", false.
     bool SetLabel(String const& label) override;
-    // Reports ResourceSystem 255 "MonolithVolumeHandle::Label" and returns the name all the same.
+    // Reports ResourceSystemError::kNotSupported "MonolithVolumeHandle::Label" and returns the
+    // name all the same.
     String const& Label() override;
-    // Refused: ResourceSystem 255, 0.
+    // Refused: ResourceSystemError::kNotSupported, 0.
     std::uint32_t Serial() override;
     // True when the text, or the text with ".zob" appended, is the name exactly.
     bool IsNamed(String const& text) override;

@@ -1,6 +1,7 @@
 #include "framework/storage/StorageEngine.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/storage/AccessStyle.h"
 #include "framework/storage/DirectoryHandle.h"
@@ -103,13 +104,7 @@ bool StorageEngine::AcceptEntryName(String const& name)
 
 StorageEngine* CreateStorageEngine(StorageEngine* given)
 {
-    StorageEngine* engine = given ? given : new StorageEngine(0x30000, DefaultResourceName("Storage Engine"));
-    if (!CreateResourceEngine(engine)) {
-        if (!given)
-            delete engine;
-        return nullptr;
-    }
-    return engine;
+    return CreateOnBase(given, CreateResourceEngine, 0x30000, DefaultResourceName("Storage Engine"));
 }
 
 StorageEngine* StorageEngineOf(ResourceHandle const* handle)

@@ -78,16 +78,17 @@ public:
     // lacks what the kind needs (no report). The engine owns the handle.
     ResourceHandle* NewHandle(ResourceSearchCriterion const& criterion, Resource* resource) override;
 
-    // Refuses a name that is not a safe entry name (StorageEngine 33) and a file open that
-    // conflicts with the open handles of the same file or needs a directory that is not
-    // writeable (StorageEngine 1). False after the report.
+    // Refuses a name that is not a safe entry name (StorageEngineError::kInvalidName) and a
+    // file open that conflicts with the open handles of the same file or needs a directory
+    // that is not writeable (StorageEngineError::kTransferFailed). False after the report.
     bool PreOpen(ResourceSearchCriterion const& criterion, Resource* resource) override;
 
     // True when the name contains neither ':' nor '/' (the empty name is valid).
     virtual bool IsValidName(String const& name);
 
     // True when the name is valid for this engine and is one entry of a folder (see
-    // IsSafeComponent); otherwise reports StorageEngine 33 with the name and returns false.
+    // IsSafeComponent); otherwise reports StorageEngineError::kInvalidName with the name
+    // and returns false.
     bool AcceptEntryName(String const& name);
 };
 

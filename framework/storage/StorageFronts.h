@@ -11,17 +11,19 @@
 // The steps that the open operations of Volume, Directory and File share.
 namespace Ravo::Omk::StorageFronts {
 
-// Reports ResourceSystem 32 with the class name and returns true when front is open already,
-// so that a second open cannot lose the first handle.
+// Reports ResourceSystemError::kAlreadyOpen with the class name and returns true when front
+// is open already, so that a second open cannot lose the first handle.
 bool IsOpenAlready(Resource const& front, char const* className);
 
 // True when name may name an entry in the handle's directory (see
-// StorageEngine::AcceptEntryName); otherwise reports StorageEngine 33 and returns false.
+// StorageEngine::AcceptEntryName); otherwise reports StorageEngineError::kInvalidName and
+// returns false.
 bool AcceptEntryName(ResourceHandle* handle, String const& name);
 
 // Opens front through the application's storage system and attaches the handle. Without a
-// system reports ResourceSystem 33; when the open fails reports ResourceSystem 17, then
-// failure with the text that asked() gives. False then.
+// system reports ResourceSystemError::kNoSystem; when the open fails reports
+// ResourceSystemError::kOpenFailed, then failure with the text that asked() gives. False
+// then.
 template <class AskedText>
 bool Open(Resource& front, StorageSearchCriterion const& criterion, ErrorId failure, AskedText asked)
 {
@@ -37,8 +39,8 @@ bool Open(Resource& front, StorageSearchCriterion const& criterion, ErrorId fail
     return ReportFailure(failure, text);
 }
 
-// Calls op on the typed handle with the arguments; without a handle reports ResourceSystem 31
-// and returns none.
+// Calls op on the typed handle with the arguments; without a handle reports
+// ResourceSystemError::kNoHandle and returns none.
 template <class Handle, class Result, class... Parameters, class... Arguments>
 Result Forward(Handle* handle, Result (Handle::*op)(Parameters...), Result none, Arguments&&... arguments)
 {
@@ -53,15 +55,14 @@ Result Forward(Handle* handle, Result (Handle::*op)(Parameters...), Result none,
 template <class Handle, class... Parameters, class... Arguments>
 String const* ForwardText(Handle* handle, String const& (Handle::*op)(Parameters...), Arguments&&... arguments)
 {
-    if (!handle) {
-        ReportFailure(ResourceSystemError::kNoHandle);
-        return nullptr;
-    }
+    if (!handle)
+        return ReportFailureNull(ResourceSystemError::kNoHandle);
     return &(handle->*op)(std::forward<Arguments>(arguments)...);
 }
 
-// Attaches out to target through the storage system's Reopen. Reports ResourceSystem 33
-// (no system) or 20 (no handle) and returns false.
+// Attaches out to target through the storage system's Reopen. Reports
+// ResourceSystemError::kNoSystem (no system) or ResourceSystemError::kReopenFailed (no
+// handle) and returns false.
 bool Share(Resource& out, ResourceHandle* target);
 
 }

@@ -1,6 +1,7 @@
 #include "framework/storage/StorageSystem.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceEngine.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/storage/Directory.h"
@@ -39,16 +40,13 @@ ResourceHandle* StorageSystem::Open(ResourceSearchCriterion const& criterion, Re
             break;
         }
     }
-    ReportFailure(StorageSystemError::kBadKind);
-    return nullptr;
+    return ReportFailureNull(StorageSystemError::kBadKind);
 }
 
 ResourceHandle* StorageSystem::OpenVolume(StorageSearchCriterion const& criterion, Resource* resource)
 {
-    if (!criterion.m_name && !criterion.m_archiveFile && !criterion.m_sourceVolume) {
-        ReportFailure(StorageSystemError::kNoName);
-        return nullptr;
-    }
+    if (!criterion.m_name && !criterion.m_archiveFile && !criterion.m_sourceVolume)
+        return ReportFailureNull(StorageSystemError::kNoName);
     if (criterion.m_sourceVolume)
         return Reopen(criterion.m_sourceVolume, resource);
     if (VolumeHandle* open = FindOpenVolume(criterion))
@@ -89,10 +87,8 @@ ResourceHandle* StorageSystem::OpenDirectory(StorageSearchCriterion const& crite
     if (criterion.m_sourceDirectory) {
         existing = criterion.m_sourceDirectory;
     } else if (criterion.m_parent) {
-        if (!criterion.m_name) {
-            ReportFailure(StorageSystemError::kNoName);
-            return nullptr;
-        }
+        if (!criterion.m_name)
+            return ReportFailureNull(StorageSystemError::kNoName);
         for (DirectoryHandle* child : criterion.m_parent->ChildDirectories()) {
             if (SameName(child->FullName(false, false), *criterion.m_name)) {
                 existing = child;
@@ -106,13 +102,10 @@ ResourceHandle* StorageSystem::OpenDirectory(StorageSearchCriterion const& crite
         if (!existing)
             return ResourceSystem::Open(criterion, resource);
     } else {
-        ReportFailure(StorageSystemError::kNoParent);
-        return nullptr;
+        return ReportFailureNull(StorageSystemError::kNoParent);
     }
-    if (criterion.m_mayCreate && !criterion.m_mayOpenExisting) {
-        ReportFailure(StorageSystemError::kAlreadyOpen);
-        return nullptr;
-    }
+    if (criterion.m_mayCreate && !criterion.m_mayOpenExisting)
+        return ReportFailureNull(StorageSystemError::kAlreadyOpen);
     return Reopen(existing, resource);
 }
 
@@ -120,14 +113,10 @@ ResourceHandle* StorageSystem::OpenFile(StorageSearchCriterion const& criterion,
 {
     // A file handle is never shared here; the engines apply the share rule.
     if (!criterion.m_sourceFile) {
-        if (!criterion.m_parent) {
-            ReportFailure(StorageSystemError::kNoParent);
-            return nullptr;
-        }
-        if (!criterion.m_name) {
-            ReportFailure(StorageSystemError::kNoName);
-            return nullptr;
-        }
+        if (!criterion.m_parent)
+            return ReportFailureNull(StorageSystemError::kNoParent);
+        if (!criterion.m_name)
+            return ReportFailureNull(StorageSystemError::kNoName);
     }
     return ResourceSystem::Open(criterion, resource);
 }
@@ -248,13 +237,7 @@ bool StorageSystem::PreClose(ResourceHandle* handle, ResourceEngine* engine, Res
 
 StorageSystem* CreateStorageSystem(StorageSystem* given)
 {
-    StorageSystem* system = given ? given : new StorageSystem(kStorageSystemId, DefaultResourceName("Storage System"));
-    if (!CreateResourceSystem(system)) {
-        if (!given)
-            delete system;
-        return nullptr;
-    }
-    return system;
+    return CreateOnBase(given, CreateResourceSystem, kStorageSystemId, DefaultResourceName("Storage System"));
 }
 
 StorageSystem* StorageSystemOf(ResourceHandle const* handle)

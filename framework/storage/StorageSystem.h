@@ -46,14 +46,16 @@ public:
     // Empties both lists; the engines and handles are not touched.
     ~StorageSystem() override;
 
-    // Opens, shares or refuses a StorageSearchCriterion (reported: StorageSystem 1 to 4, or
-    // the engines' own reports). Null on failure; the handle belongs to its engine.
+    // Opens, shares or refuses a StorageSearchCriterion (reported:
+    // StorageSystemError::kAlreadyOpen to StorageSystemError::kBadKind, or the engines' own
+    // reports). Null on failure; the handle belongs to its engine.
     ResourceHandle* Open(ResourceSearchCriterion const& criterion, Resource* resource) override;
 
     // Keeps the engine in the storage engine list; refuses an engine that is not a
     // StorageEngine.
     bool OnEngineAdded(ResourceEngine* engine) override;
-    // Takes the engine out of the list; not there: ResourceSystem 11 (engine's name), false.
+    // Takes the engine out of the list; not there: ResourceSystemError::kEngineWithoutSystem
+    // (engine's name), false.
     bool OnEngineRemoved(ResourceEngine* engine) override;
 
     // Links a new handle into the tree, then runs the inherited PostOpen.

@@ -14,7 +14,7 @@ class VolumeHandle;
 
 // A storage volume front object: a drive, or an archive seen as a volume. Volumes opened
 // for the same thing share one handle. Every service needs an open volume; without one it
-// reports ResourceSystem 31 and returns false, 0 or null.
+// reports ResourceSystemError::kNoHandle and returns false, 0 or null.
 class Volume : public Resource {
 public:
     Volume();
@@ -25,10 +25,12 @@ public:
     // A handle and a typed handle are attached.
     virtual bool IsOpen() const;
 
-    // Every open reports and returns false when it fails: ResourceSystem 32 when this volume
-    // is open already, 33 without a storage system, else the cause, ResourceSystem 17 and
-    // StorageSystem 8 with the text of what was asked for.
-    // Shares the other volume's handle; other unopened: ResourceSystem 31 "Volume".
+    // Every open reports and returns false when it fails: ResourceSystemError::kAlreadyOpen
+    // when this volume is open already, ResourceSystemError::kNoSystem without a storage
+    // system, else the cause, ResourceSystemError::kOpenFailed and
+    // StorageSystemError::kVolumeOpenFailed with the text of what was asked for.
+    // Shares the other volume's handle; other unopened: ResourceSystemError::kNoHandle
+    // "Volume".
     virtual bool Open(Volume const& other);
     // The volume named by the path's pending name; the path's directory, when it has one,
     // is the folder in which an archive of that name is looked for.
@@ -38,8 +40,8 @@ public:
     // By name, with an optional folder that holds an archive (null for a drive).
     virtual bool Open(String const* name, Directory const* parent, bool mayCreate);
 
-    // The services forward to the handle (false, 0 or null after ResourceSystem 31 without one).
-    // Locks the media in the drive.
+    // The services forward to the handle (false, 0 or null after ResourceSystemError::kNoHandle
+    // without one). Locks the media in the drive.
     virtual bool LockMedia() const;
     // Allows the media to be removed again.
     virtual bool UnlockMedia() const;
@@ -78,7 +80,7 @@ public:
     virtual String const* Label() const;
     // The volume's serial number.
     virtual std::uint32_t Serial() const;
-    // Not supported: ResourceSystem 255 "Volume::Changed", false.
+    // Not supported: ResourceSystemError::kNotSupported "Volume::Changed", false.
     virtual bool Changed();
 
     // The attached handle as a VolumeHandle, or null.

@@ -20,10 +20,10 @@ public:
     // Releases the root directory.
     ~VolumeHandle() override;
 
-    // Media lock and unlock: StorageEngine 17 and false in the base.
+    // Media lock and unlock: StorageEngineError::kNotLockable and false in the base.
     virtual bool Lock();
     virtual bool Unlock();
-    // Media insert and removal: StorageEngine 19 and false in the base.
+    // Media insert and removal: StorageEngineError::kNotRemovable and false in the base.
     virtual bool Insert();
     virtual bool Remove();
     // The flags that the engine set when it made the handle.
@@ -32,7 +32,7 @@ public:
     // Whether the media can be locked, and removed; false in the base.
     virtual bool Lockable();
     virtual bool Removable();
-    // ResourceEngine 255 and false in the base.
+    // ResourceEngineError::kNotSupported and false in the base.
     virtual bool Verify();
     // The volume's name (native: its platform name); full: the archive file's full name when
     // the volume is an archive. The text lives in the handle until the next such call.
@@ -57,8 +57,10 @@ public:
     // True when the name equals the text exactly (case matters).
     virtual bool IsNamed(String const& text);
     // Attaches the root directory with a reference, or releases it when directory is null.
-    // Reports ResourceSystem 33 (no storage system), StorageEngine 14 (a root already),
-    // 15 (no root to release) or 16 (the directory belongs to another volume); false then.
+    // Reports ResourceSystemError::kNoSystem (no storage system),
+    // StorageEngineError::kHasRoot (a root already), StorageEngineError::kNoRoot (no root
+    // to release) or StorageEngineError::kForeignRoot (the directory belongs to another
+    // volume); false then.
     virtual bool SetRoot(DirectoryHandle* directory);
 
     // The root directory, or null.

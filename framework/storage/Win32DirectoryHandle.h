@@ -12,8 +12,8 @@ namespace Ravo::Omk {
 // copy and move.
 //
 // The entry operations take one entry name: an empty name, "." or "..", and names with
-// separators or wildcards are refused (StorageEngine 33; the queries answer false), so that
-// no operation reaches beyond the folder's own entries.
+// separators or wildcards are refused (StorageEngineError::kInvalidName; the queries answer
+// false), so that no operation reaches beyond the folder's own entries.
 class Win32DirectoryHandle : public DirectoryHandle {
 public:
     // A folder of the engine (not owned) named name (empty for a volume's root), readable,
@@ -27,11 +27,13 @@ public:
     bool Delete(String const& name) override;
     // Moves the entry name of source here: one platform move for a file on the same drive,
     // else the generic move. An existing file here is replaced only with overwrite
-    // (otherwise StorageEngine 9), and never when it is the source file itself or the
-    // source could not be moved after it (StorageEngine 1); other failures StorageEngine 1.
+    // (otherwise StorageEngineError::kFileExists), and never when it is the source file
+    // itself or the source could not be moved after it
+    // (StorageEngineError::kTransferFailed); other failures
+    // StorageEngineError::kTransferFailed.
     bool Move(String const& name, DirectoryHandle* source, bool mergeDirectories, bool overwrite) override;
-    // Copies the entry name of source here: one platform copy for a file (StorageEngine 1 on
-    // failure), else the generic copy.
+    // Copies the entry name of source here: one platform copy for a file
+    // (StorageEngineError::kTransferFailed on failure), else the generic copy.
     bool Copy(String const& name, DirectoryHandle* source, bool mergeDirectories, bool overwrite) override;
     // The folder holds nothing but "." and "..".
     bool IsEmpty() override;
@@ -41,10 +43,11 @@ public:
     bool HasFile(String const& name) override;
     // Appends a new Descriptor (owned by the caller) per entry that the platform's wildcard
     // pattern matches, in the platform's order, and returns their number. A pattern that
-    // reaches into another folder: StorageEngine 33, 0.
+    // reaches into another folder: StorageEngineError::kInvalidName, 0.
     int Enumerate(String const& pattern, BasicList<Descriptor*>& entries) override;
-    // Renames the folder on disk. StorageEngine 35 (not a Win32 folder), 33 (not a valid
-    // name), 25 (a root) or 1 (the platform refused); false then.
+    // Renames the folder on disk. StorageEngineError::kForeignEngine (not a Win32 folder),
+    // StorageEngineError::kInvalidName (not a valid name), StorageEngineError::kRootRename
+    // (a root) or StorageEngineError::kTransferFailed (the platform refused); false then.
     bool Name(String const& newName) override;
 
 private:

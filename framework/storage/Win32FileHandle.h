@@ -20,21 +20,26 @@ public:
     // Closes the platform file when it is still open.
     ~Win32FileHandle() override;
 
-    // Carry out a registered transfer at its offset. Without a platform file StorageEngine
-    // 23, a failed platform call StorageEngine 31 (read) or 32 (write); the status is then
-    // returned incomplete, as it is after a short transfer (no report).
+    // Carry out a registered transfer at its offset. Without a platform file
+    // StorageEngineError::kNoOpenFile, a failed platform call
+    // StorageEngineError::kReadFailed (read) or StorageEngineError::kWriteFailed (write);
+    // the status is then returned incomplete, as it is after a short transfer (no report).
     AccessStatus* PerformRead(AccessStatus* status) override;
     AccessStatus* PerformWrite(AccessStatus* status) override;
     // Cuts or extends the file; the position moves to the new end when it lay beyond it.
-    // StorageEngine 23 without a platform file, Win32StorageEngine 5 when the platform
-    // refuses; false then.
+    // StorageEngineError::kNoOpenFile without a platform file,
+    // Win32StorageEngineError::kSetEndOfFileFailed when the platform refuses; false then.
     bool SetSize(std::uint64_t size) override;
-    // The file's size in bytes; 0 after StorageEngine 23 without a platform file.
+    // The file's size in bytes; 0 after StorageEngineError::kNoOpenFile without a platform
+    // file.
     std::uint64_t Size() override;
-    // Renames the file on disk and keeps it open at the same position. StorageEngine 1 (not
-    // opened for writing, or the platform refused), 35 (not a Win32 file), 33 (not a valid
-    // name) or 34 (no directory); false then. When the file cannot be opened again the
-    // handle is left without a platform file (StorageEngine 7 reported).
+    // Renames the file on disk and keeps it open at the same position.
+    // StorageEngineError::kTransferFailed (not opened for writing, or the platform
+    // refused), StorageEngineError::kForeignEngine (not a Win32 file),
+    // StorageEngineError::kInvalidName (not a valid name) or
+    // StorageEngineError::kNoFileDirectory (no directory); false then. When the file cannot
+    // be opened again the handle is left without a platform file
+    // (StorageEngineError::kPlatformOpenFailed reported).
     bool Name(String const& newName) override;
 
     // The platform file, or null.

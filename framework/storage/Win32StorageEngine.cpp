@@ -1,6 +1,7 @@
 #include "framework/storage/Win32StorageEngine.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceSystem.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/core/Win32Calls.h"
@@ -120,10 +121,8 @@ ResourceHandle* Win32StorageEngine::NewVolumeHandle(StorageSearchCriterion const
         return nullptr;
     // The drive is not asked for its media here: the first operation that needs it finds out.
     String const letter = ResolveVolumeName(*criterion.m_name);
-    if (letter.IsEmpty()) {
-        ReportFailure(StorageEngineError::kNoSuchDrive, *criterion.m_name);
-        return nullptr;
-    }
+    if (letter.IsEmpty())
+        return ReportFailureNull(StorageEngineError::kNoSuchDrive, *criterion.m_name);
     return new Win32VolumeHandle(this, *criterion.m_name, letter);
 }
 
@@ -134,16 +133,12 @@ ResourceHandle* Win32StorageEngine::NewDirectoryHandle(StorageSearchCriterion co
         DirectoryHandle& parent = *criterion.m_parent;
         String const path = NativeEntryPath(parent, name);
         if (parent.HasDirectory(name)) {
-            if (!criterion.m_mayOpenExisting) {
-                ReportFailure(StorageEngineError::kDirectoryExists, path);
-                return nullptr;
-            }
+            if (!criterion.m_mayOpenExisting)
+                return ReportFailureNull(StorageEngineError::kDirectoryExists, path);
         } else if (!criterion.m_mayCreate) {
-            ReportFailure(StorageEngineError::kNoSuchDirectory, path);
-            return nullptr;
+            return ReportFailureNull(StorageEngineError::kNoSuchDirectory, path);
         } else if (!Win32::CreateDirectory(path, nullptr)) {
-            ReportFailure(StorageEngineError::kCreateDirectoryFailed, path);
-            return nullptr;
+            return ReportFailureNull(StorageEngineError::kCreateDirectoryFailed, path);
         }
         return new Win32DirectoryHandle(this, name, Win32::GetFileAttributes(path));
     }
@@ -176,15 +171,11 @@ ResourceHandle* Win32StorageEngine::NewFileHandle(StorageSearchCriterion const& 
     AccessStyle const style = criterion.m_accessStyle ? *criterion.m_accessStyle : AccessStyle();
 
     bool const exists = directory->HasFile(name);
-    if (exists ? !criterion.m_mayOpenExisting : !criterion.m_mayCreate) {
-        ReportFailure(exists ? StorageEngineError::kFileExists : StorageEngineError::kNoSuchFile, path);
-        return nullptr;
-    }
+    if (exists ? !criterion.m_mayOpenExisting : !criterion.m_mayCreate)
+        return ReportFailureNull(exists ? StorageEngineError::kFileExists : StorageEngineError::kNoSuchFile, path);
     HANDLE const file = OpenFile(path, style, !exists);
-    if (!file) {
-        ReportFailure(exists ? StorageEngineError::kPlatformOpenFailed : StorageEngineError::kCreateFileFailed, path);
-        return nullptr;
-    }
+    if (!file)
+        return ReportFailureNull(exists ? StorageEngineError::kPlatformOpenFailed : StorageEngineError::kCreateFileFailed, path);
     return new Win32FileHandle(this, name, style, file, Win32::GetFileAttributes(path), directory->Writeable());
 }
 
@@ -239,10 +230,8 @@ HANDLE Win32StorageEngine::OpenFile(String const& nativePath, AccessStyle const&
     // Never a truncating disposition: the configuration writers cut their files with SetSize.
     HANDLE const file =
         Win32::CreateFile(nativePath, access, share, nullptr, create ? CREATE_NEW : OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        ReportFailure(StorageEngineError::kPlatformOpenFailed, nativePath);
-        return nullptr;
-    }
+    if (file == INVALID_HANDLE_VALUE)
+        return ReportFailureNull(StorageEngineError::kPlatformOpenFailed, nativePath);
     return file;
 }
 
@@ -290,14 +279,7 @@ String Win32StorageEngine::ResolveVolumeName(String const& name)
 
 Win32StorageEngine* CreateWin32StorageEngine(Win32StorageEngine* given)
 {
-    Win32StorageEngine* engine =
-        given ? given : new Win32StorageEngine(kWin32StorageEngineId, DefaultResourceName("Win32 Storage Engine"));
-    if (!CreateStorageEngine(engine)) {
-        if (!given)
-            delete engine;
-        return nullptr;
-    }
-    return engine;
+    return CreateOnBase(given, CreateStorageEngine, kWin32StorageEngineId, DefaultResourceName("Win32 Storage Engine"));
 }
 
 String NativeEntryPath(DirectoryHandle& directory, String const& name)

@@ -49,14 +49,15 @@ public:
     // True for volume names without a parent folder, and for criteria whose parent, source
     // volume or source file belongs to this engine.
     bool MatchSearchCriterion(ResourceSearchCriterion const& criterion) override;
-    // Not supported: ResourceSystem 255, false.
+    // Not supported: ResourceSystemError::kNotSupported, false.
     bool MatchSearchCriterionThorough(ResourceSearchCriterion const& criterion) override;
     // True when the name holds none of \ / : * ? " < > | (the empty name is valid).
     bool IsValidName(String const& name) override;
 
     // Opens (create false) or creates (create true; never over an existing file) the file at
     // the native path with the style's access and sharing. Returns the platform file, or
-    // null after reporting StorageEngine 7 with the path. The caller closes the file.
+    // null after reporting StorageEngineError::kPlatformOpenFailed with the path. The caller
+    // closes the file.
     virtual HANDLE OpenFile(String const& nativePath, AccessStyle const& style, bool create);
     // True when the name has the form of a volume name.
     virtual bool IsVolumeName(String const& name);
@@ -80,8 +81,9 @@ Win32StorageEngine* CreateWin32StorageEngine(Win32StorageEngine* given);
 String NativeEntryPath(DirectoryHandle& directory, String const& name);
 
 // The new native path of a rename through the handle into folder: the entry newName of
-// folder. Reports StorageEngine 35 when the handle is not of a Win32 storage engine, 33 when
-// newName is not one entry name, and noFolder when folder is null; false then.
+// folder. Reports StorageEngineError::kForeignEngine when the handle is not of a Win32
+// storage engine, StorageEngineError::kInvalidName when newName is not one entry name, and
+// noFolder when folder is null; false then.
 bool NativeRenamePath(ResourceHandle const& handle, DirectoryHandle* folder, String const& newName, ErrorId noFolder,
                       String& path);
 

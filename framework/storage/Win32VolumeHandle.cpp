@@ -42,8 +42,9 @@ constexpr DWORD kCarryFlag = 1;
 constexpr DWORD kNotLockedAnswer = 1;
 constexpr DWORD kNotLockedAnswerB0 = 0xB0;
 
-// Opens a device, runs the requests on it and closes it. StorageEngine 7 with the shown name
-// when the device does not open, Win32StorageEngine 4 when the requests fail; false then.
+// Opens a device, runs the requests on it and closes it.
+// StorageEngineError::kPlatformOpenFailed with the shown name when the device does not open,
+// Win32StorageEngineError::kMediaRequestFailed when the requests fail; false then.
 template <class Requests>
 bool WithDevice(String const& path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
                 String const& shownName, Requests requests)

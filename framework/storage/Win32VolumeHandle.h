@@ -19,30 +19,36 @@ public:
     ~Win32VolumeHandle() override;
 
     // Prevents (Lock) or allows again (Unlock) the removal of the media. Not lockable:
-    // StorageEngine 17; the drive's device does not open: StorageEngine 7 with its path (or
-    // "VWIN32.VXD"); the request fails: Win32StorageEngine 4. False then.
+    // StorageEngineError::kNotLockable; the drive's device does not open:
+    // StorageEngineError::kPlatformOpenFailed with its path (or "VWIN32.VXD"); the request
+    // fails: Win32StorageEngineError::kMediaRequestFailed. False then.
     bool Lock() override;
     bool Unlock() override;
-    // Not removable: StorageEngine 19; otherwise not supported (ResourceSystem 255). Always false.
+    // Not removable: StorageEngineError::kNotRemovable; otherwise not supported
+    // (ResourceSystemError::kNotSupported). Always false.
     bool Insert() override;
-    // Ejects the media. Not removable: StorageEngine 19; Windows NT: not supported
-    // (ResourceSystem 255); Windows 95: StorageEngine 7 or Win32StorageEngine 4. False then.
+    // Ejects the media. Not removable: StorageEngineError::kNotRemovable; Windows NT: not
+    // supported (ResourceSystemError::kNotSupported); Windows 95:
+    // StorageEngineError::kPlatformOpenFailed or
+    // Win32StorageEngineError::kMediaRequestFailed. False then.
     bool Remove() override;
     // True for CD-ROM drives.
     bool Lockable() override;
     bool Removable() override;
-    // Bytes of the volume, free bytes and bytes per cluster; 0 after Win32StorageEngine 1.
+    // Bytes of the volume, free bytes and bytes per cluster; 0 after
+    // Win32StorageEngineError::kDiskSpaceFailed.
     std::uint64_t Size() override;
     std::uint64_t Free() override;
     std::uint32_t ClusterSize() override;
-    // Not supported: ResourceSystem 255, 0.
+    // Not supported: ResourceSystemError::kNotSupported, 0.
     std::uint32_t ReadAhead() override;
-    // Sets the volume label; false after Win32StorageEngine 3 with the label.
+    // Sets the volume label; false after Win32StorageEngineError::kSetLabelFailed with the
+    // label.
     bool SetLabel(String const& label) override;
     // The volume label, valid until the next FullName or Label; empty after
-    // Win32StorageEngine 2 (no media, for one).
+    // Win32StorageEngineError::kVolumeInformationFailed (no media, for one).
     String const& Label() override;
-    // The volume serial number; 0 after Win32StorageEngine 2.
+    // The volume serial number; 0 after Win32StorageEngineError::kVolumeInformationFailed.
     std::uint32_t Serial() override;
 
     // The drive's root path, such as "C:\".
@@ -54,7 +60,8 @@ private:
         std::uint64_t freeClusters = 0;
         std::uint64_t totalClusters = 0;
     };
-    // The cluster geometry of the drive; all 0 after Win32StorageEngine 1.
+    // The cluster geometry of the drive; all 0 after
+    // Win32StorageEngineError::kDiskSpaceFailed.
     ClusterCounts QueryDiskSpace();
     // Windows NT: the removal lock request on the drive's device.
     bool RequestRemovalLock(bool prevent);

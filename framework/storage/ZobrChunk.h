@@ -21,7 +21,7 @@ public:
     static constexpr std::uint64_t kNoOffset = ~std::uint64_t(0);
 
     // A top-level chunk of file (not owned). Without an open file the chunk is not writable
-    // and StorageEngine 0x22 "ZobrFile::Writeable" is reported.
+    // and StorageEngineError::kNoFileDirectory "ZobrFile::Writeable" is reported.
     ZobrChunk(ZobrFile& file, ZobrChunkIdent ident, std::uint32_t flags);
     // A child of parent (not owned), writable as the parent is.
     ZobrChunk(ZobrChunk& parent, ZobrChunkIdent ident, std::uint32_t flags);

@@ -38,8 +38,8 @@ public:
     // extension ".zob" appended unless the name ends in it (in any case). The file is opened
     // for writing when the folder lists it as writeable, or when create makes it; create
     // also gives an empty file a new header. False, and still unopened, after a report:
-    // kAlreadyOpen, StorageEngine 8 (no such file, no create), kFileOpenFailed (the name) or
-    // kNotAContainer.
+    // kAlreadyOpen, StorageEngineError::kNoSuchFile (no such file, no create),
+    // kFileOpenFailed (the name) or kNotAContainer.
     bool Open(String const& name, Directory const* parent, bool create);
     // Opens the container held in source, an open file whose name ends in ".zob" (in any
     // case), through a file of its own that writes when source may. False after a report:

@@ -1,5 +1,6 @@
 #include "framework/storage/ZobrStorageEngine.h"
 
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/TextHelpers.h"
 
 namespace Ravo::Omk {
@@ -18,14 +19,10 @@ bool ZobrStorageEngine::HasContainerExtension(String const& name)
 
 ZobrStorageEngine* CreateZobrStorageEngine(ZobrStorageEngine* given)
 {
-    ZobrStorageEngine* engine = given ? given : new ZobrStorageEngine(ZobrStorageEngine::kId,
-                                                                      DefaultResourceName("Zobr Storage Engine"));
-    if (!CreateStorageEngine(engine)) {
-        if (!given)
-            delete engine;
-        return nullptr;
-    }
-    engine->SetExtension(ZobrStorageEngine::kExtension);
+    ZobrStorageEngine* engine =
+        CreateOnBase(given, CreateStorageEngine, ZobrStorageEngine::kId, DefaultResourceName("Zobr Storage Engine"));
+    if (engine)
+        engine->SetExtension(ZobrStorageEngine::kExtension);
     return engine;
 }
 

@@ -16,18 +16,21 @@
 #include "framework/storage/Path.h"
 #include "framework/storage/StorageSystem.h"
 #include "framework/storage/Win32StorageEngine.h"
+#include "product/driver/ErrorNames.h"
 #include "product/driver/ReplayControl.h"
 
 #include <plat/codepage.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
 
+#include <memory>
 #include <string>
 
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::ErrorId;
 using Ravo::Omk::Path;
 using Ravo::Omk::ReportFailure;
+using Ravo::Omk::ReportFailureNull;
 using Ravo::Omk::StateGraph;
 using Ravo::Omk::String;
 
@@ -53,7 +56,7 @@ BasicVector<String> Roots(String const& location)
 
 }
 
-// Traces every report: its code in hexadecimal and its context.
+// Traces every report: its code by name (in hexadecimal when it has none) and its context.
 class HeadlessApplication::TraceErrorEngine : public Ravo::Omk::ErrorEngine {
 public:
     explicit TraceErrorEngine(HeadlessApplication& application)
@@ -64,9 +67,14 @@ public:
 
     Ravo::Omk::ErrorHandle* Report(ErrorId code, String const* message) override
     {
-        char text[32];
-        Ravo::Omk::FormatText(text, sizeof text, "error 0x%016llX", static_cast<unsigned long long>(code));
-        String line(text);
+        String line("error ");
+        if (char const* const name = ErrorCodeName(code)) {
+            line += name;
+        } else {
+            char text[24];
+            Ravo::Omk::FormatText(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(code));
+            line += text;
+        }
         if (message != nullptr)
             line += " " + *message;
         m_application.Trace(line);
@@ -82,11 +90,7 @@ HeadlessApplication::HeadlessApplication(String const& name)
 {
 }
 
-HeadlessApplication::~HeadlessApplication()
-{
-    for (auto const& entry : m_locales)
-        delete entry.second;
-}
+HeadlessApplication::~HeadlessApplication() = default;
 
 bool HeadlessApplication::FindFile(Fragment const& name, Path& path)
 {
@@ -107,18 +111,14 @@ TextLocale* HeadlessApplication::GetTextLocale(Fragment const& name)
     String const file = name.Text().ToString();
     auto const cached = m_locales.find(file);
     if (cached != m_locales.end())
-        return cached->second;
+        return cached->second.get();
     Path path;
     if (!FindFile(name, path))
         return nullptr;
-    auto* const locale = new TextLocale;
-    if (!locale->Load(path)) {
-        delete locale;
-        ReportFailure(MessengerError::kGeneralFailure, file);
-        return nullptr;
-    }
-    m_locales[file] = locale;
-    return locale;
+    auto locale = std::make_unique<TextLocale>();
+    if (!locale->Load(path))
+        return ReportFailureNull(MessengerError::kGeneralFailure, file);
+    return (m_locales[file] = std::move(locale)).get();
 }
 
 void HeadlessApplication::Print(String const& line)
@@ -167,12 +167,11 @@ bool HeadlessApplication::CreateChildControls(Script* script, String const& sect
     for (FragmentStream& value : values.Streams()) {
         String name;
         value.ReadString(name);
-        Messenger* const object = MessengerFactory::CreateFromScript(name, parent, script);
-        auto* const control = dynamic_cast<Control*>(object);
-        if (control == nullptr) {
-            delete object;
+        std::unique_ptr<Messenger> object(MessengerFactory::CreateFromScript(name, parent, script));
+        auto* const control = dynamic_cast<Control*>(object.get());
+        if (control == nullptr)
             return ReportFailure(MessengerError::kGeneralFailure);
-        }
+        object.release();
         controls.push_back(control);
     }
     return true;
@@ -208,15 +207,14 @@ bool HeadlessApplication::CreateSystems()
     m_errorSystem = Ravo::Omk::CreateErrorSystem(nullptr);
     if (m_errorSystem == nullptr)
         return false;
-    auto* const engine = new TraceErrorEngine(*this);
-    if (Ravo::Omk::CreateErrorEngine(engine) == nullptr) {
-        delete engine;
+    auto engine = std::make_unique<TraceErrorEngine>(*this);
+    if (Ravo::Omk::CreateErrorEngine(engine.get()) == nullptr)
+        return false;
+    if (!m_errorSystem->AddEngine(engine.get())) {
+        Ravo::Omk::DestroyResourceEngine(engine.release());
         return false;
     }
-    if (!m_errorSystem->AddEngine(engine)) {
-        Ravo::Omk::DestroyResourceEngine(engine);
-        return false;
-    }
+    engine.release();
     m_previousServices = Ravo::Omk::ApplicationServices::Install(this);
     m_previousControlServices = ControlServices::Install(this);
     m_servicesInstalled = true;
@@ -232,8 +230,6 @@ bool HeadlessApplication::CreateSystems()
 bool HeadlessApplication::DestroySystems()
 {
     Flush("shut-down");
-    for (auto const& entry : m_locales)
-        delete entry.second;
     m_locales.clear();
     bool result = true;
     if (m_storageSystem != nullptr && !Ravo::Omk::DestroyResourceSystem(m_storageSystem))
@@ -264,12 +260,11 @@ bool HeadlessApplication::CreateStateGraph()
     if (!config->GetFragments("App", "Graph", graphName) || graphName->size() != 1)
         return ReportFailure(MessengerError::kGeneralFailure, String("config.ini"));
     String const section = graphName->front().Text().ToString();
-    Messenger* const object = MessengerFactory::CreateFromScript(section, nullptr, config);
-    auto* const graph = dynamic_cast<MessengerStateGraph*>(object);
-    if (graph == nullptr) {
-        delete object;
+    std::unique_ptr<Messenger> object(MessengerFactory::CreateFromScript(section, nullptr, config));
+    auto* const graph = dynamic_cast<MessengerStateGraph*>(object.get());
+    if (graph == nullptr)
         return ReportFailure(MessengerError::kGeneralFailure, section);
-    }
+    object.release();
     Trace("graph " + section + " (" + graph->GetClassName() + ") with " + Number(graph->StateCounter() - 256)
           + " states");
     SetMainGraph(graph);

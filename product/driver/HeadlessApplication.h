@@ -9,6 +9,7 @@
 #include "framework/core/NameLess.h"
 
 #include <cstdint>
+#include <memory>
 
 class ReplayControl;
 class TextLocale;
@@ -37,11 +38,12 @@ public:
     ~HeadlessApplication() override;
 
     // Looks the name up in the game folder HD0:/ and then on the disc CD0:/, or only in the
-    // one its location argument names («HD» or «CD»). False after Messenger 25 (context: the
-    // name) when no such file exists.
+    // one its location argument names («HD» or «CD»). False after
+    // MessengerError::kGeneralFailure (context: the name) when no such file exists.
     bool FindFile(Fragment const& name, Ravo::Omk::Path& path) override;
     // The locale table of that file name, loaded on first use and kept; null after
-    // Messenger 25 (context: the name) when it cannot be found or loaded.
+    // MessengerError::kGeneralFailure (context: the name) when it cannot be found or
+    // loaded.
     TextLocale* GetTextLocale(Fragment const& name);
 
     // Writes the line of the run's trace; the base writes it to the standard output.
@@ -54,20 +56,20 @@ public:
 
     Ravo::Omk::ErrorSystem* GetErrorSystem() override { return m_errorSystem; }
     Ravo::Omk::StorageSystem* GetStorageSystem() override { return m_storageSystem; }
-    Ravo::Omk::TimerSystem* GetTimerSystem() override { return nullptr; }
 
     // The headless run stands in for a viewport without a drawing tree.
     bool HasViewport() override { return true; }
     GraphicalControl* GetRootControl() override { return nullptr; }
     // Makes each control that the key's values name from the script, as the multimedia
-    // application does, without a drawing tree. False after Messenger 25 when a value
-    // cannot be read or names no control.
+    // application does, without a drawing tree. False after MessengerError::kGeneralFailure
+    // when a value cannot be read or names no control.
     bool CreateChildControls(Script* script, Ravo::Omk::String const& section, Ravo::Omk::String const& key,
                              Messenger* parent, Ravo::Omk::BasicVector<Control*>& controls,
                              GraphicalControl* drawingParent) override;
 
     // The application's frame step, then the end of the run when the graph stands in an end
-    // state (after Messenger 25 for the built-in one) or the updates are used up.
+    // state (after MessengerError::kGeneralFailure for the built-in one) or the updates are
+    // used up.
     void RunFrame() override;
 
 protected:
@@ -83,7 +85,7 @@ protected:
 
 private:
     class TraceErrorEngine;
-    using Locales = Ravo::Omk::BasicMap<Ravo::Omk::String, TextLocale*, Ravo::Omk::NameLess>;
+    using Locales = Ravo::Omk::BasicMap<Ravo::Omk::String, std::unique_ptr<TextLocale>, Ravo::Omk::NameLess>;
 
     bool ReadEvents();
     // Prints the heading and the lines of the step when there are any.

@@ -8,6 +8,8 @@
 #include "framework/core/Error.h"
 #include "product/driver/HeadlessApplication.h"
 
+#include <memory>
+
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::String;
 
@@ -34,12 +36,8 @@ String Written(BasicVector<Fragment> const& fragments)
 template <char const* kClassName>
 Messenger* CreateReplayControl(String const& name, Messenger* parent, Script* script)
 {
-    auto* const control = new ReplayControl(name, parent, script, String(kClassName));
-    if (!control->Init()) {
-        delete control;
-        return nullptr;
-    }
-    return control;
+    auto control = std::make_unique<ReplayControl>(name, parent, script, String(kClassName));
+    return control->Init() ? control.release() : nullptr;
 }
 
 constexpr char kControl[] = "Control";

@@ -12,7 +12,8 @@
 
 // A MessengerApplication whose file finder looks a name up in folders given by the test:
 // the location argument (as «CD» in «Common.ini(CD)») picks a folder by its key, no argument
-// picks the folder of the key "". A missing file is reported as Messenger 25 with the name.
+// picks the folder of the key "". A missing file is reported as
+// MessengerError::kGeneralFailure with the name.
 class TestMessengerApplication : public MessengerApplication {
 public:
     explicit TestMessengerApplication(char const* name = "Title")

@@ -394,8 +394,7 @@ ResourceHandle* MemoryStorageEngine::NewHandle(ResourceSearchCriterion const& cr
                 if (SameName(drive.name, *storage->m_name))
                     return new MemoryVolumeHandle(this, drive.name, drive.letter, drive.root);
             }
-            ReportFailure(StorageEngineError::kNoSuchDrive, *storage->m_name);
-            return nullptr;
+            return ReportFailureNull(StorageEngineError::kNoSuchDrive, *storage->m_name);
         }
         // An archive: the volume keeps a File of its own open on the archive file.
         auto volume = std::unique_ptr<MemoryVolumeHandle>();

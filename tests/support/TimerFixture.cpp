@@ -21,12 +21,12 @@ bool RecordingTimer::Share(Timer const& other)
     return ShareThrough(ApplicationServices::CurrentTimerSystem(), other.Handle());
 }
 
-TimerTest::Platform::Platform(std::string const& settings)
+TimerFixture::Platform::Platform(std::string const& settings)
 {
     plat::test::Reset(settings);
 }
 
-TimerTest::TimerTest(std::string const& settings)
+TimerFixture::TimerFixture(std::string const& settings)
     : m_platform(settings)
 {
     m_system = CreateTimerSystem(nullptr);
@@ -36,20 +36,20 @@ TimerTest::TimerTest(std::string const& settings)
     m_services.SetTimerSystem(m_system);
 }
 
-TimerTest::~TimerTest()
+TimerFixture::~TimerFixture()
 {
     m_services.SetTimerSystem(nullptr);
     if (m_system != nullptr)
         DestroyResourceSystem(m_system);
 }
 
-void TimerTest::AdvanceAndPoll(std::chrono::nanoseconds elapsed)
+void TimerFixture::AdvanceAndPoll(std::chrono::nanoseconds elapsed)
 {
     plat::test::AdvanceClock(elapsed);
     Poll();
 }
 
-void TimerTest::Poll()
+void TimerFixture::Poll()
 {
     m_system->Update();
 }

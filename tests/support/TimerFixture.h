@@ -27,11 +27,12 @@ public:
     std::function<void()> duringNextTick;
 };
 
-class TimerTest : public ::testing::Test {
+// The fixture of timer tests: the timer system above, made for each test.
+class TimerFixture : public ::testing::Test {
 protected:
     // The settings of the platform layer; the virtual clock unless they say otherwise.
-    explicit TimerTest(std::string const& settings = "[clock]\nvirtual = true\n");
-    ~TimerTest() override;
+    explicit TimerFixture(std::string const& settings = "[clock]\nvirtual = true\n");
+    ~TimerFixture() override;
 
     // Advances the virtual clock and polls the timer system once.
     void AdvanceAndPoll(std::chrono::nanoseconds elapsed);

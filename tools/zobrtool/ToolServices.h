@@ -35,7 +35,6 @@ public:
 
     Ravo::Omk::ErrorSystem* GetErrorSystem() override { return m_errorSystem; }
     Ravo::Omk::StorageSystem* GetStorageSystem() override { return m_storageSystem; }
-    Ravo::Omk::TimerSystem* GetTimerSystem() override { return nullptr; }
 
     // True when the systems and engines were made.
     bool Ready() const { return m_ready; }

@@ -1,11 +1,11 @@
 // String against std::string doing the same work. The counter "ratio" is String's time over
 // std::string's, both measured in the same iterations.
+#include "bench/support/Ratio.h"
 #include "framework/core/BasicMap.h"
 #include "framework/core/String.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,42 +14,24 @@ using namespace Ravo::Omk;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class Work, class Anchor>
-void AgainstAnchor(benchmark::State& state, Work work, Anchor anchor)
-{
-    Clock::duration workTime{};
-    Clock::duration anchorTime{};
-    for (auto _ : state) {
-        Clock::time_point const start = Clock::now();
-        anchor();
-        Clock::time_point const middle = Clock::now();
-        work();
-        workTime += Clock::now() - middle;
-        anchorTime += middle - start;
-    }
-    state.counters["ratio"] = double(workTime.count()) / double(anchorTime.count());
-}
-
 constexpr char kChunk[] = "0123456789abcdef";
 constexpr int kChunks = 256;
 
 void Append(benchmark::State& state)
 {
-    AgainstAnchor(
+    MeasureRatio(
         state,
-        [] {
-            String text;
-            for (int i = 0; i < kChunks; ++i)
-                text.Append(kChunk, 16);
-            benchmark::DoNotOptimize(text.CStr());
-        },
         [] {
             std::string text;
             for (int i = 0; i < kChunks; ++i)
                 text.append(kChunk, 16);
             benchmark::DoNotOptimize(text.data());
+        },
+        [] {
+            String text;
+            for (int i = 0; i < kChunks; ++i)
+                text.Append(kChunk, 16);
+            benchmark::DoNotOptimize(text.CStr());
         });
 }
 BENCHMARK(Append);
@@ -63,19 +45,19 @@ void Copy(benchmark::State& state)
     int const count = int(state.range(0));
     copies.reserve(count);
     anchorCopies.reserve(count);
-    AgainstAnchor(
+    MeasureRatio(
         state,
-        [&] {
-            copies.clear();
-            for (int i = 0; i < count; ++i)
-                copies.push_back(text);
-            benchmark::DoNotOptimize(copies.data());
-        },
         [&] {
             anchorCopies.clear();
             for (int i = 0; i < count; ++i)
                 anchorCopies.push_back(anchorText);
             benchmark::DoNotOptimize(anchorCopies.data());
+        },
+        [&] {
+            copies.clear();
+            for (int i = 0; i < count; ++i)
+                copies.push_back(text);
+            benchmark::DoNotOptimize(copies.data());
         });
 }
 // Up to 256 strings share a buffer; further copies allocate.
@@ -88,10 +70,9 @@ void Find(benchmark::State& state)
         text.Append(kChunk, 16);
     text.Append("needle", 6);
     std::string const anchorText(text.CStr());
-    AgainstAnchor(
-        state,
-        [&] { benchmark::DoNotOptimize(text.Find("needle")); },
-        [&] { benchmark::DoNotOptimize(anchorText.find("needle")); });
+    MeasureRatio(
+        state, 100, [&] { benchmark::DoNotOptimize(anchorText.find("needle")); },
+        [&] { benchmark::DoNotOptimize(text.Find("needle")); });
 }
 BENCHMARK(Find);
 
@@ -108,15 +89,15 @@ void MapLookup(benchmark::State& state)
         keys.emplace_back(key.c_str());
         anchorKeys.push_back(key);
     }
-    AgainstAnchor(
+    MeasureRatio(
         state,
-        [&] {
-            for (String const& key : keys)
-                benchmark::DoNotOptimize(map.find(key));
-        },
         [&] {
             for (std::string const& key : anchorKeys)
                 benchmark::DoNotOptimize(anchorMap.find(key));
+        },
+        [&] {
+            for (String const& key : keys)
+                benchmark::DoNotOptimize(map.find(key));
         });
 }
 BENCHMARK(MapLookup);

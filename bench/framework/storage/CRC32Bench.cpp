@@ -1,9 +1,12 @@
+// The CRC-32 of 64 MiB against a memcpy of the same bytes and against zlib's crc32 of the
+// same bytes, each as the counter "ratio" (below 1: ours is faster).
+
+#include "bench/support/Ratio.h"
 #include "framework/storage/CRC32.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -24,47 +27,45 @@ std::vector<std::uint8_t> const& Source()
     return bytes;
 }
 
-template <typename Work>
-double Seconds(Work&& work)
+std::uint32_t OurCRC32()
 {
-    auto const start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    CRC32 crc;
+    crc.Update(Source().data(), kBufferSize);
+    return crc.Value();
 }
 
-// The CRC-32 of 64 MiB, reported as its time over the time of a memcpy of the same bytes
-// and over zlib's crc32 of the same bytes (below 1 is faster), all measured in each iteration.
-void CRC32Throughput(benchmark::State& state)
+std::uint32_t ZlibCRC32()
 {
-    std::vector<std::uint8_t> const& source = Source();
-    std::vector<std::uint8_t> copy(kBufferSize);
-    double crcTime = 0, memcpyTime = 0, zlibTime = 0;
-    for (auto _ : state) {
-        memcpyTime += Seconds([&] {
-            std::memcpy(copy.data(), source.data(), kBufferSize);
-            benchmark::ClobberMemory();
-        });
-        std::uint32_t ours = 0, theirs = 0;
-        double const took = Seconds([&] {
-            CRC32 crc;
-            crc.Update(source.data(), kBufferSize);
-            ours = crc.Value();
-            benchmark::DoNotOptimize(ours);
-        });
-        crcTime += took;
-        zlibTime += Seconds([&] {
-            theirs = std::uint32_t(crc32(0, source.data(), uInt(kBufferSize)));
-            benchmark::DoNotOptimize(theirs);
-        });
-        if (ours != theirs)
-            state.SkipWithError("CRC-32 differs from zlib's");
-        state.SetIterationTime(took);
+    return std::uint32_t(crc32(0, Source().data(), uInt(kBufferSize)));
+}
+
+// Measures ours against the anchor once both CRCs agree.
+template <class Anchor>
+void CRC32Against(benchmark::State& state, Anchor&& anchor)
+{
+    if (OurCRC32() != ZlibCRC32()) {
+        state.SkipWithError("CRC-32 differs from zlib's");
+        return;
     }
+    MeasureRatio(state, anchor, [] { benchmark::DoNotOptimize(OurCRC32()); });
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBufferSize));
-    state.counters["vsMemcpy"] = crcTime / memcpyTime;
-    state.counters["vsZlib"] = crcTime / zlibTime;
+}
+
+void CRC32AgainstMemcpy(benchmark::State& state)
+{
+    std::vector<std::uint8_t> copy(kBufferSize);
+    CRC32Against(state, [&] {
+        std::memcpy(copy.data(), Source().data(), kBufferSize);
+        benchmark::ClobberMemory();
+    });
+}
+
+void CRC32AgainstZlib(benchmark::State& state)
+{
+    CRC32Against(state, [] { benchmark::DoNotOptimize(ZlibCRC32()); });
 }
 
 }
 
-BENCHMARK(CRC32Throughput)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(CRC32AgainstMemcpy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(CRC32AgainstZlib)->Unit(benchmark::kMillisecond)->MinTime(1.0);

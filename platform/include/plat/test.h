@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat::test {
 
@@ -74,5 +75,36 @@ std::size_t DefaultProcedureCalls();
 std::string BackendName();
 // The native window of a visible top-level window (an X11 window id), or 0.
 std::uint64_t NativeWindowId(HWND window);
+
+// What the headless backend shows of a window: the client image last presented, as
+// ARGB8888 rows (0xAARRGGBB), and the logical size while it is full screen.
+struct PresentedFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    // How many presents reached the window.
+    std::size_t presents = 0;
+    bool fullScreen = false;
+    int logicalWidth = 0;
+    int logicalHeight = 0;
+
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+};
+// Empty (no presents, not full screen) for a window that never showed an image.
+PresentedFrame Frame(HWND window);
+// Whether the pointer is shown (the headless backend's state).
+bool CursorVisible();
+
+// The headless audio sink: the format it was opened at and every byte it pulled since,
+// at the clock's pace while playing. It stays readable after the sink is closed.
+struct CapturedAudio {
+    bool open = false;
+    bool paused = true;
+    int rate = 0;
+    int channels = 0;
+    int bitsPerSample = 0;
+    std::vector<std::uint8_t> bytes;
+};
+CapturedAudio Audio();
 
 }

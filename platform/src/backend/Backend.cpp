@@ -4,8 +4,10 @@
 #include "backend/sdl/SdlBackend.h"
 #include "core/Settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace plat::backend {
@@ -56,6 +58,54 @@ bool Backend::DeliverInjected()
     m_injected.pop_front();
     user::Deliver(event);
     return true;
+}
+
+int BytesPerPixel(PixelLayout layout)
+{
+    return layout == PixelLayout::Argb8888 ? 4 : 2;
+}
+
+std::uint32_t Argb8888At(ClientImage const& image, int x, int y)
+{
+    auto const* row = static_cast<std::uint8_t const*>(image.pixels) + static_cast<std::size_t>(y) * image.pitch;
+    if (image.layout == PixelLayout::Argb8888) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, row + static_cast<std::size_t>(x) * 4, 4);
+        return pixel;
+    }
+    std::uint16_t pixel = 0;
+    std::memcpy(&pixel, row + static_cast<std::size_t>(x) * 2, 2);
+    // Each channel widened by repeating its high bits, so that full stays full.
+    auto const widen = [](unsigned value, int bits) { return (value << (8 - bits)) | (value >> (2 * bits - 8)); };
+    unsigned const greenBits = image.layout == PixelLayout::Rgb565 ? 6 : 5;
+    unsigned const red = widen((pixel >> (5 + greenBits)) & 0x1F, 5);
+    unsigned const green = widen((pixel >> 5) & ((1u << greenBits) - 1), static_cast<int>(greenBits));
+    unsigned const blue = widen(pixel & 0x1F, 5);
+    return 0xFF000000u | (red << 16) | (green << 8) | blue;
+}
+
+RECT ClipToImage(RECT const& rect, ClientImage const& image)
+{
+    RECT const clipped { std::max(rect.left, LONG { 0 }), std::max(rect.top, LONG { 0 }), std::min(rect.right, LONG { image.width }),
+        std::min(rect.bottom, LONG { image.height }) };
+    if (clipped.left >= clipped.right || clipped.top >= clipped.bottom)
+        return RECT {};
+    return clipped;
+}
+
+int BytesPerFrame(AudioFormat const& format)
+{
+    return (format.sample == SampleFormat::U8 ? 1 : 2) * format.channels;
+}
+
+bool IsValid(AudioFormat const& format)
+{
+    return format.rate >= 1 && format.rate <= 384000 && format.channels >= 1 && format.channels <= 8;
+}
+
+std::uint8_t SilenceOf(SampleFormat sample)
+{
+    return sample == SampleFormat::U8 ? 0x80 : 0x00;
 }
 
 DisplayMode DesktopSetting(DisplayMode fallback)

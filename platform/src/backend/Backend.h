@@ -2,16 +2,69 @@
 // The window system behind the window table. The headless backend keeps windows as
 // layer state only and delivers the events that tests inject; the SDL backend gives
 // each visible top-level window a real window and turns its events into messages.
+// Each backend also shows client images and plays sound: the headless one into memory
+// that tests read, the SDL one on the display and the sound device.
 
 #include "user/Input.h"
 
 #include <win32/user.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <span>
 #include <string>
 
 namespace plat::backend {
+
+// The pixel layouts of a client image: 32-bit ARGB and the 16-bit screen formats, each
+// pixel a native-endian word.
+enum class PixelLayout {
+    Argb8888,
+    Rgb565,
+    Rgb555,
+};
+
+// A window's client image, rows top to bottom, read only during the call that gets it.
+struct ClientImage {
+    PixelLayout layout = PixelLayout::Argb8888;
+    int width = 0;
+    int height = 0;
+    // Bytes from the start of one row to the next; at least width pixels.
+    std::size_t pitch = 0;
+    void const* pixels = nullptr;
+};
+
+int BytesPerPixel(PixelLayout layout);
+// The pixel at (x, y) of the image as ARGB8888 (opaque for the 16-bit layouts).
+std::uint32_t Argb8888At(ClientImage const& image, int x, int y);
+// The part of the rectangle that lies inside the image; empty rectangles stay empty.
+RECT ClipToImage(RECT const& rect, ClientImage const& image);
+
+enum class SampleFormat {
+    // Unsigned 8-bit, silence at 0x80.
+    U8,
+    // Signed 16-bit little-endian.
+    S16,
+};
+
+struct AudioFormat {
+    int rate = 0;
+    SampleFormat sample = SampleFormat::S16;
+    int channels = 0;
+};
+
+// Bytes of one frame (one sample of every channel).
+int BytesPerFrame(AudioFormat const& format);
+// A rate of 1 to 384000 Hz and 1 to 8 channels.
+bool IsValid(AudioFormat const& format);
+// The byte value of silence in the format.
+std::uint8_t SilenceOf(SampleFormat sample);
+
+// Fills the buffer with the next bytes of sound: whole frames, interleaved channels. The
+// buffer holds silence when called, for a producer that has nothing to give.
+using AudioPull = std::function<void(std::uint8_t* buffer, std::size_t bytes)>;
 
 struct DisplayMode {
     int width = 0;
@@ -46,6 +99,28 @@ public:
 
     // The system's identifier of a window's native window (an X11 window id), or 0.
     virtual std::uint64_t NativeWindowId(HWND window) const = 0;
+
+    // Shows a new client image of a top-level window: the dirty rectangles (client
+    // coordinates, clipped to the image) reach the window's frame, and the frame is
+    // presented. No rectangles, or an image of another size or layout than the last,
+    // presents the whole image.
+    virtual void Present(HWND window, ClientImage const& image, std::span<RECT const> dirty) = 0;
+    // Makes a top-level window cover the display with its client image of the logical
+    // size, scaled with its aspect kept and letterboxed, and pointer positions scaled
+    // back to the logical size; a logical size of 0 by 0 gives the window back its place.
+    // The display's own mode never changes.
+    virtual void SetFullScreen(HWND window, SIZE logical) = 0;
+    // Shows or hides the pointer over the layer's windows.
+    virtual void ShowCursor(bool visible) = 0;
+
+    // The one audio sink. Opens it paused, at the format, with a producer that is pulled
+    // for sound while it plays (on another thread with a real device); false when the
+    // format is not valid, a sink is already open, or no device can be opened.
+    virtual bool OpenAudio(AudioFormat const& format, AudioPull pull) = 0;
+    // Stops or resumes pulling; a closed sink ignores it.
+    virtual void PauseAudio(bool paused) = 0;
+    // Stops pulling and lets go of the producer; the sink may then be opened again.
+    virtual void CloseAudio() = 0;
 
     // Queues an event made by a test; it comes before the system's own events.
     void Inject(user::InputEvent const& event) { m_injected.push_back(event); }

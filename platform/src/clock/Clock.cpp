@@ -55,6 +55,14 @@ void Reset()
 
 bool const s_registered = (RegisterReset(Reset), Reset(), true);
 
+// Kept apart from the state, since the listeners' owners outlive a reset of the clock,
+// and never destroyed, since owners may be static objects that go after it.
+std::map<void const*, std::function<void()>>& AdvanceListeners()
+{
+    static auto& listeners = *new std::map<void const*, std::function<void()>>;
+    return listeners;
+}
+
 }
 
 std::uint64_t Now()
@@ -71,8 +79,23 @@ bool IsVirtual()
 void Advance(std::uint64_t nanoseconds)
 {
     auto& state = Current();
-    if (state.isVirtual)
-        state.virtualNow += nanoseconds;
+    if (!state.isVirtual)
+        return;
+    state.virtualNow += nanoseconds;
+    // A copy: a listener may add or remove listeners.
+    auto const listeners = AdvanceListeners();
+    for (auto const& [owner, listener] : listeners)
+        listener();
+}
+
+void AddAdvanceListener(void const* owner, std::function<void()> listener)
+{
+    AdvanceListeners()[owner] = std::move(listener);
+}
+
+void RemoveAdvanceListener(void const* owner)
+{
+    AdvanceListeners().erase(owner);
 }
 
 }

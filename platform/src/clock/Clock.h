@@ -4,6 +4,7 @@
 // seconds clock all read it.
 
 #include <cstdint>
+#include <functional>
 
 namespace plat::clock {
 
@@ -13,5 +14,10 @@ std::uint64_t Now();
 bool IsVirtual();
 // Moves the virtual clock forward; nothing on the monotonic clock.
 void Advance(std::uint64_t nanoseconds);
+
+// Runs the listener after each move of the virtual clock, for the parts of the layer
+// that keep its pace; one listener per owner, until removed.
+void AddAdvanceListener(void const* owner, std::function<void()> listener);
+void RemoveAdvanceListener(void const* owner);
 
 }

@@ -1,5 +1,6 @@
 // Kernel basics: last error, handles, versions and the command line.
 
+#include "core/Fail.h"
 #include "core/HandleTable.h"
 #include "core/Process.h"
 #include "core/Settings.h"
@@ -62,10 +63,8 @@ void WINAPI SetLastError(DWORD errorCode)
 
 BOOL WINAPI CloseHandle(HANDLE object)
 {
-    if (!plat::HandleTable::Current().Remove(object)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    if (!plat::HandleTable::Current().Remove(object))
+        return plat::Fail(ERROR_INVALID_HANDLE, FALSE);
     return TRUE;
 }
 
@@ -84,10 +83,8 @@ int WINAPI MulDiv(int number, int numerator, int denominator)
 
 BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA versionInformation)
 {
-    if (versionInformation == nullptr || versionInformation->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
+    if (versionInformation == nullptr || versionInformation->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA))
+        return plat::Fail(ERROR_INSUFFICIENT_BUFFER, FALSE);
     auto const version = ParseVersion(plat::Settings::Current().Get("system", "version", "NT 5.1"));
     versionInformation->dwMajorVersion = version.major;
     versionInformation->dwMinorVersion = version.minor;

@@ -122,19 +122,20 @@ DWORD Rename(ResolvedPath const& source, std::string const& target)
 }
 
 using namespace plat::files;
+using plat::Fail;
 
 BOOL WINAPI DeleteFileA(LPCSTR fileName)
 {
     CountCall("DeleteFileA");
     ResolvedPath file;
     if (auto const error = ResolveExisting(fileName, file); error != ERROR_SUCCESS)
-        return Fail(error);
+        return Fail(error, FALSE);
     if (S_ISDIR(file.status.st_mode) || IsReadOnly(file))
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail(ERROR_ACCESS_DENIED, FALSE);
     if (!ShareTable::Current().AllowsDelete(file.status.st_dev, file.status.st_ino))
-        return Fail(ERROR_SHARING_VIOLATION);
+        return Fail(ERROR_SHARING_VIOLATION, FALSE);
     if (unlink(file.path.c_str()) != 0)
-        return Fail(ErrorOf(errno));
+        return Fail(ErrorOf(errno), FALSE);
     FolderCache::Current().Forget(file.folder);
     return TRUE;
 }
@@ -144,29 +145,29 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
     CountCall("MoveFileA");
     ResolvedPath source;
     if (auto const error = ResolveExisting(existingFileName, source); error != ERROR_SUCCESS)
-        return Fail(error);
+        return Fail(error, FALSE);
     ResolvedPath target;
     if (auto const error = ResolvePath(newFileName, target); error != ERROR_SUCCESS)
-        return Fail(error);
+        return Fail(error, FALSE);
     if (source.isRoot || source.drive->IsReadOnly() || target.drive->IsReadOnly())
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail(ERROR_ACCESS_DENIED, FALSE);
     bool const isFolder = S_ISDIR(source.status.st_mode);
     if (target.exists) {
         // The one name that may exist is the source's own, in another case: a rename
         // that only changes the case. Anything else would be replaced, as Linux does.
         bool const sameName = !target.isRoot && target.folder == source.folder && SameFile(target.status, source.status);
         if (!sameName)
-            return Fail(ERROR_ALREADY_EXISTS);
+            return Fail(ERROR_ALREADY_EXISTS, FALSE);
         if (target.givenName == source.name)
             return TRUE;
     }
     if (isFolder && source.drive != target.drive)
-        return Fail(ERROR_NOT_SAME_DEVICE);
+        return Fail(ERROR_NOT_SAME_DEVICE, FALSE);
     if (!isFolder && !ShareTable::Current().AllowsDelete(source.status.st_dev, source.status.st_ino))
-        return Fail(ERROR_SHARING_VIOLATION);
+        return Fail(ERROR_SHARING_VIOLATION, FALSE);
     auto const targetPath = target.folder + "/" + plat::AnsiToUtf8(target.givenName);
     if (auto const error = Rename(source, targetPath); error != ERROR_SUCCESS)
-        return Fail(error);
+        return Fail(error, FALSE);
     FolderCache::Current().Forget(source.folder);
     FolderCache::Current().Forget(target.folder);
     return TRUE;
@@ -177,30 +178,30 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
     CountCall("CopyFileA");
     ResolvedPath source;
     if (auto const error = ResolveExisting(existingFileName, source); error != ERROR_SUCCESS)
-        return Fail(error);
+        return Fail(error, FALSE);
     if (!S_ISREG(source.status.st_mode))
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail(ERROR_ACCESS_DENIED, FALSE);
     auto& shares = ShareTable::Current();
     if (!shares.Admits(source.status.st_dev, source.status.st_ino, GENERIC_READ, FILE_SHARE_READ))
-        return Fail(ERROR_SHARING_VIOLATION);
+        return Fail(ERROR_SHARING_VIOLATION, FALSE);
     ResolvedPath target;
     if (auto const error = ResolvePath(newFileName, target); error != ERROR_SUCCESS)
-        return Fail(error);
+        return Fail(error, FALSE);
     if (target.drive->IsReadOnly())
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail(ERROR_ACCESS_DENIED, FALSE);
     if (target.exists) {
         if (failIfExists)
-            return Fail(ERROR_FILE_EXISTS);
+            return Fail(ERROR_FILE_EXISTS, FALSE);
         if (!S_ISREG(target.status.st_mode) || IsReadOnly(target))
-            return Fail(ERROR_ACCESS_DENIED);
+            return Fail(ERROR_ACCESS_DENIED, FALSE);
         // Copying a file onto itself would empty it before reading it.
         if (SameFile(source.status, target.status) || !shares.Admits(target.status.st_dev, target.status.st_ino, GENERIC_WRITE, 0))
-            return Fail(ERROR_SHARING_VIOLATION);
+            return Fail(ERROR_SHARING_VIOLATION, FALSE);
     } else if (target.trailingSeparator) {
-        return Fail(ERROR_INVALID_NAME);
+        return Fail(ERROR_INVALID_NAME, FALSE);
     }
     if (auto const error = CopyContents(source.path, target.path, !target.exists); error != ERROR_SUCCESS)
-        return Fail(error);
+        return Fail(error, FALSE);
     FolderCache::Current().Forget(target.folder);
     return TRUE;
 }

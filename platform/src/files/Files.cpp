@@ -58,9 +58,9 @@ BOOL Transfer(HANDLE file, DWORD direction, DWORD count, LPDWORD transferred, LP
     if (!open)
         return FALSE;
     if (overlapped != nullptr)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return Fail(ERROR_INVALID_PARAMETER, FALSE);
     if (!(direction == GENERIC_READ ? open->Reads() : open->Writes()))
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail(ERROR_ACCESS_DENIED, FALSE);
     DWORD done = 0;
     BOOL result = TRUE;
     while (done < count) {
@@ -68,7 +68,7 @@ BOOL Transfer(HANDLE file, DWORD direction, DWORD count, LPDWORD transferred, LP
         if (moved < 0 && errno == EINTR)
             continue;
         if (moved < 0 || (moved == 0 && direction == GENERIC_WRITE)) {
-            result = Fail(moved < 0 ? ErrorOf(errno) : ERROR_DISK_FULL);
+            result = Fail(moved < 0 ? ErrorOf(errno) : ERROR_DISK_FULL, FALSE);
             break;
         }
         if (moved == 0)
@@ -97,6 +97,7 @@ int OpenFlags(bool reads, bool writes)
 }
 
 using namespace plat::files;
+using plat::Fail;
 
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
     DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE)
@@ -105,14 +106,14 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
     if (IsDevicePath(fileName))
         return OpenDevice(fileName);
     if (creationDisposition != CREATE_NEW && creationDisposition != CREATE_ALWAYS && creationDisposition != OPEN_EXISTING)
-        return FailHandle(ERROR_INVALID_PARAMETER);
+        return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
     // Deletion on close is not emulated; refusing it is better than leaving the file behind.
     if (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE)
-        return FailHandle(ERROR_INVALID_PARAMETER);
+        return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
 
     ResolvedPath resolved;
     if (auto const error = ResolvePath(fileName, resolved); error != ERROR_SUCCESS)
-        return FailHandle(error);
+        return Fail(error, INVALID_HANDLE_VALUE);
     bool const reads = (desiredAccess & GENERIC_READ) != 0;
     bool const writes = (desiredAccess & GENERIC_WRITE) != 0;
     DWORD const access = desiredAccess & (GENERIC_READ | GENERIC_WRITE);
@@ -122,32 +123,32 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
     int descriptor = -1;
     if (resolved.exists) {
         if (!S_ISREG(resolved.status.st_mode))
-            return FailHandle(ERROR_ACCESS_DENIED);
+            return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
         if (creationDisposition == CREATE_NEW)
-            return FailHandle(ERROR_FILE_EXISTS);
+            return Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
         bool const changes = writes || truncates;
         if (changes && IsReadOnly(resolved))
-            return FailHandle(ERROR_ACCESS_DENIED);
+            return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
         if (!ShareTable::Current().Admits(resolved.status.st_dev, resolved.status.st_ino,
                 access | (truncates ? GENERIC_WRITE : 0), shareMode))
-            return FailHandle(ERROR_SHARING_VIOLATION);
+            return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
         descriptor = open(resolved.path.c_str(), OpenFlags(reads, changes) | O_CLOEXEC);
     } else {
         if (resolved.trailingSeparator)
-            return FailHandle(ERROR_INVALID_NAME);
+            return Fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
         if (creationDisposition == OPEN_EXISTING)
-            return FailHandle(ERROR_FILE_NOT_FOUND);
+            return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
         if (drive.IsReadOnly())
-            return FailHandle(ERROR_ACCESS_DENIED);
+            return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
         descriptor = open(resolved.path.c_str(), OpenFlags(true, writes) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         FolderCache::Current().Forget(resolved.folder);
     }
     if (descriptor < 0)
-        return FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOf(errno));
+        return Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOf(errno), INVALID_HANDLE_VALUE);
     if (truncates && ftruncate(descriptor, 0) != 0) {
         auto const error = ErrorOf(errno);
         close(descriptor);
-        return FailHandle(error);
+        return Fail(error, INVALID_HANDLE_VALUE);
     }
 
     struct stat status {};
@@ -185,7 +186,7 @@ HANDLE WINAPI GetStdHandle(DWORD standardHandle)
     else if (standardHandle == STD_ERROR_HANDLE)
         descriptor = STDERR_FILENO;
     else
-        return FailHandle(ERROR_INVALID_PARAMETER);
+        return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
     // One handle per device while it stays open; it writes to a copy of the descriptor, so
     // that closing it leaves the process's own output alone. It takes part in no sharing.
     static HANDLE handles[2] = {};
@@ -193,7 +194,7 @@ HANDLE WINAPI GetStdHandle(DWORD standardHandle)
     if (handle == nullptr || !plat::HandleTable::Current().Find(handle, plat::HandleKind::File)) {
         int const copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
         if (copy < 0)
-            return FailHandle(ErrorOf(errno));
+            return Fail(ErrorOf(errno), INVALID_HANDLE_VALUE);
         handle = plat::HandleTable::Current().Add(std::make_shared<OpenFile>(copy, GENERIC_WRITE, 0));
     }
     return handle;
@@ -218,30 +219,19 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMo
         struct stat status {};
         base = fstat(descriptor, &status) == 0 ? status.st_size : -1;
     } else if (moveMethod != FILE_BEGIN) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
+        return Fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
     }
-    if (base < 0) {
-        SetLastError(ErrorOf(errno));
-        return INVALID_SET_FILE_POINTER;
-    }
+    if (base < 0)
+        return Fail(ErrorOf(errno), INVALID_SET_FILE_POINTER);
     std::int64_t target = 0;
-    if (__builtin_add_overflow(base, distance, &target)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (target < 0) {
-        SetLastError(ERROR_NEGATIVE_SEEK);
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (distanceToMoveHigh == nullptr && target > 0xFFFFFFFFLL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (lseek(descriptor, target, SEEK_SET) < 0) {
-        SetLastError(ErrorOf(errno));
-        return INVALID_SET_FILE_POINTER;
-    }
+    if (__builtin_add_overflow(base, distance, &target))
+        return Fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
+    if (target < 0)
+        return Fail(ERROR_NEGATIVE_SEEK, INVALID_SET_FILE_POINTER);
+    if (distanceToMoveHigh == nullptr && target > 0xFFFFFFFFLL)
+        return Fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
+    if (lseek(descriptor, target, SEEK_SET) < 0)
+        return Fail(ErrorOf(errno), INVALID_SET_FILE_POINTER);
     if (distanceToMoveHigh != nullptr)
         *distanceToMoveHigh = static_cast<LONG>(target >> 32);
     auto const low = static_cast<DWORD>(target);
@@ -257,10 +247,10 @@ BOOL WINAPI SetEndOfFile(HANDLE file)
     if (!open)
         return FALSE;
     if (!open->Writes())
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail(ERROR_ACCESS_DENIED, FALSE);
     auto const position = lseek(open->Descriptor(), 0, SEEK_CUR);
     if (position < 0 || ftruncate(open->Descriptor(), position) != 0)
-        return Fail(ErrorOf(errno));
+        return Fail(ErrorOf(errno), FALSE);
     return TRUE;
 }
 

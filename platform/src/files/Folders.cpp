@@ -112,16 +112,15 @@ DWORD GiveText(std::string const& text, DWORD bufferLength, LPSTR buffer)
 }
 
 using namespace plat::files;
+using plat::Fail;
 
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
 {
     CountCall("GetFileAttributesA");
     ResolvedPath resolved;
     auto const error = ResolveExisting(fileName, resolved);
-    if (error != ERROR_SUCCESS) {
-        SetLastError(error);
-        return INVALID_FILE_ATTRIBUTES;
-    }
+    if (error != ERROR_SUCCESS)
+        return Fail(error, INVALID_FILE_ATTRIBUTES);
     return AttributesOf(resolved.status.st_mode, resolved.name, *resolved.drive);
 }
 
@@ -130,12 +129,12 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findFileData)
     CountCall("FindFirstFileA");
     ResolvedPath resolved;
     if (auto const error = ResolvePath(fileName, resolved, LastName::Pattern); error != ERROR_SUCCESS)
-        return FailHandle(error);
+        return Fail(error, INVALID_HANDLE_VALUE);
     if (resolved.name.empty() || resolved.trailingSeparator)
-        return FailHandle(ERROR_FILE_NOT_FOUND);
+        return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
     auto const entries = FolderCache::Current().Entries(resolved.folder);
     if (!entries)
-        return FailHandle(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorOf(errno));
+        return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorOf(errno), INVALID_HANDLE_VALUE);
 
     auto const pattern = resolved.name == "*.*" ? std::string("*") : resolved.name;
     auto const& drive = *resolved.drive;
@@ -158,7 +157,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findFileData)
             found.push_back(data);
     }
     if (found.empty())
-        return FailHandle(ERROR_FILE_NOT_FOUND);
+        return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
     if (findFileData != nullptr)
         *findFileData = found.front();
     auto search = std::make_shared<Search>(std::move(found));
@@ -172,10 +171,10 @@ BOOL WINAPI FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findFileData)
     CountCall("FindNextFileA");
     auto const search = plat::HandleTable::Current().FindAs<Search>(findFile, plat::HandleKind::Find);
     if (!search)
-        return Fail(ERROR_INVALID_HANDLE);
+        return Fail(ERROR_INVALID_HANDLE, FALSE);
     WIN32_FIND_DATAA data {};
     if (!search->Next(data))
-        return Fail(ERROR_NO_MORE_FILES);
+        return Fail(ERROR_NO_MORE_FILES, FALSE);
     if (findFileData != nullptr)
         *findFileData = data;
     return TRUE;
@@ -185,7 +184,7 @@ BOOL WINAPI FindClose(HANDLE findFile)
 {
     CountCall("FindClose");
     if (!plat::HandleTable::Current().Find(findFile, plat::HandleKind::Find))
-        return Fail(ERROR_INVALID_HANDLE);
+        return Fail(ERROR_INVALID_HANDLE, FALSE);
     plat::HandleTable::Current().Remove(findFile);
     return TRUE;
 }
@@ -195,13 +194,13 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES)
     CountCall("CreateDirectoryA");
     ResolvedPath resolved;
     if (auto const error = ResolvePath(pathName, resolved); error != ERROR_SUCCESS)
-        return Fail(error);
+        return Fail(error, FALSE);
     if (resolved.exists)
-        return Fail(ERROR_ALREADY_EXISTS);
+        return Fail(ERROR_ALREADY_EXISTS, FALSE);
     if (resolved.drive->IsReadOnly())
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail(ERROR_ACCESS_DENIED, FALSE);
     if (mkdir(resolved.path.c_str(), 0777) != 0)
-        return Fail(ErrorOf(errno));
+        return Fail(ErrorOf(errno), FALSE);
     FolderCache::Current().Forget(resolved.folder);
     return TRUE;
 }
@@ -212,13 +211,13 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR pathName)
     ResolvedPath resolved;
     auto const error = ResolveExisting(pathName, resolved);
     if (error != ERROR_SUCCESS)
-        return Fail(error);
+        return Fail(error, FALSE);
     if (!S_ISDIR(resolved.status.st_mode))
-        return Fail(ERROR_DIRECTORY);
+        return Fail(ERROR_DIRECTORY, FALSE);
     if (resolved.isRoot || IsReadOnly(resolved))
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail(ERROR_ACCESS_DENIED, FALSE);
     if (rmdir(resolved.path.c_str()) != 0)
-        return Fail(errno == EEXIST || errno == ENOTEMPTY ? ERROR_DIR_NOT_EMPTY : ErrorOf(errno));
+        return Fail(errno == EEXIST || errno == ENOTEMPTY ? ERROR_DIR_NOT_EMPTY : ErrorOf(errno), FALSE);
     FolderCache::Current().Forget(resolved.folder);
     FolderCache::Current().Forget(resolved.path);
     return TRUE;

@@ -225,18 +225,6 @@ DWORD ErrorOf(int errnoValue)
     }
 }
 
-BOOL Fail(DWORD error)
-{
-    SetLastError(error);
-    return FALSE;
-}
-
-HANDLE FailHandle(DWORD error)
-{
-    SetLastError(error);
-    return INVALID_HANDLE_VALUE;
-}
-
 bool IsSeparator(char c)
 {
     return c == '\\' || c == '/';

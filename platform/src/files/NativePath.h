@@ -7,6 +7,7 @@
 // < > : " | ? *) so that no path can leave its drive's folder, and a symbolic
 // link is followed only when it leads to a place inside the same drive's folder.
 
+#include "core/Fail.h"
 #include "files/DriveTable.h"
 
 #include <string>
@@ -58,10 +59,6 @@ DWORD AttributesOf(mode_t mode, std::string const& ansiName, Drive const& drive)
 // The Win32 error for an errno value.
 DWORD ErrorOf(int errnoValue);
 
-// Sets the last error; returns FALSE, for "return Fail(ERROR_...)".
-BOOL Fail(DWORD error);
-// Sets the last error; returns INVALID_HANDLE_VALUE.
-HANDLE FailHandle(DWORD error);
 // True for both path separators, '\\' and '/'.
 bool IsSeparator(char c);
 // True when the drive or the file's owner write bit forbids changes.

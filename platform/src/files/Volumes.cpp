@@ -39,10 +39,8 @@ Drive* DriveWithMedia(char const* root)
     auto* const drive = DriveOfRoot(root, error);
     if (drive != nullptr && !drive->HasMedia())
         error = ERROR_NOT_READY;
-    if (error != ERROR_SUCCESS) {
-        SetLastError(error);
-        return nullptr;
-    }
+    if (error != ERROR_SUCCESS)
+        return Fail(error, nullptr);
     return drive;
 }
 
@@ -72,16 +70,15 @@ HANDLE OpenDevice(char const* path)
 {
     std::string_view const name = path + 4;
     auto const* const drive = name.size() == 2 && name[1] == ':' ? DriveTable::Current().Find(name[0]) : nullptr;
-    if (drive != nullptr) {
-        SetLastError(ERROR_SUCCESS);
-        return HandleTable::Current().Add(std::make_shared<DriveDevice>(drive->letter));
-    }
-    return FailHandle(ERROR_FILE_NOT_FOUND);
+    if (drive != nullptr)
+        return Fail(ERROR_SUCCESS, HandleTable::Current().Add(std::make_shared<DriveDevice>(drive->letter)));
+    return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
 }
 
 }
 
 using namespace plat::files;
+using plat::Fail;
 
 DWORD WINAPI GetLogicalDriveStringsA(DWORD bufferLength, LPSTR buffer)
 {
@@ -122,7 +119,7 @@ BOOL WINAPI GetDiskFreeSpaceA(LPCSTR rootPathName, LPDWORD sectorsPerCluster, LP
     } else {
         struct statvfs status {};
         if (statvfs(drive->folder.c_str(), &status) != 0)
-            return Fail(ErrorOf(errno));
+            return Fail(ErrorOf(errno), FALSE);
         clusterBytes = status.f_frsize < kBytesPerSector ? kBytesPerSector : status.f_frsize / kBytesPerSector * kBytesPerSector;
         space.totalBytes = static_cast<std::uint64_t>(status.f_blocks) * status.f_frsize;
         space.freeBytes = static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
@@ -148,7 +145,7 @@ BOOL WINAPI GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, D
         return FALSE;
     if (!CopyText(drive->label, volumeNameBuffer, volumeNameSize)
         || !CopyText(drive->IsReadOnly() ? "CDFS" : "NTFS", fileSystemNameBuffer, fileSystemNameSize))
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
+        return Fail(ERROR_INSUFFICIENT_BUFFER, FALSE);
     if (volumeSerialNumber != nullptr)
         *volumeSerialNumber = drive->serial;
     if (maximumComponentLength != nullptr)
@@ -165,10 +162,10 @@ BOOL WINAPI SetVolumeLabelA(LPCSTR rootPathName, LPCSTR volumeName)
     if (drive == nullptr)
         return FALSE;
     if (drive->IsReadOnly())
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail(ERROR_ACCESS_DENIED, FALSE);
     std::string const label = volumeName != nullptr ? volumeName : "";
     if (label.size() > kLongestLabel)
-        return Fail(ERROR_INVALID_NAME);
+        return Fail(ERROR_INVALID_NAME, FALSE);
     drive->label = label;
     return TRUE;
 }
@@ -182,15 +179,15 @@ BOOL WINAPI DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer,
     auto const object = plat::HandleTable::Current().FindAs<DriveDevice>(device, plat::HandleKind::Device);
     auto* const drive = object ? DriveTable::Current().Find(object->Letter()) : nullptr;
     if (drive == nullptr)
-        return Fail(ERROR_INVALID_HANDLE);
+        return Fail(ERROR_INVALID_HANDLE, FALSE);
     if (overlapped != nullptr)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return Fail(ERROR_INVALID_PARAMETER, FALSE);
     if (!drive->HasRemovableMedia())
-        return Fail(ERROR_NOT_SUPPORTED);
+        return Fail(ERROR_NOT_SUPPORTED, FALSE);
     switch (ioControlCode) {
     case IOCTL_STORAGE_MEDIA_REMOVAL:
         if (inBuffer == nullptr || inBufferSize < sizeof(PREVENT_MEDIA_REMOVAL))
-            return Fail(ERROR_INVALID_PARAMETER);
+            return Fail(ERROR_INVALID_PARAMETER, FALSE);
         if (static_cast<PREVENT_MEDIA_REMOVAL const*>(inBuffer)->PreventMediaRemoval != 0)
             ++drive->lockCount;
         else if (drive->lockCount > 0)
@@ -198,7 +195,7 @@ BOOL WINAPI DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer,
         return TRUE;
     case IOCTL_STORAGE_EJECT_MEDIA:
         if (drive->lockCount > 0)
-            return Fail(ERROR_BUSY);
+            return Fail(ERROR_BUSY, FALSE);
         drive->folder.clear();
         return TRUE;
     case FSCTL_LOCK_VOLUME:
@@ -206,6 +203,6 @@ BOOL WINAPI DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer,
     case FSCTL_DISMOUNT_VOLUME:
         return TRUE;
     default:
-        return Fail(ERROR_NOT_SUPPORTED);
+        return Fail(ERROR_NOT_SUPPORTED, FALSE);
     }
 }

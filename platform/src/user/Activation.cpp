@@ -2,6 +2,7 @@
 // active one; it also holds the keyboard focus.
 
 #include "backend/Backend.h"
+#include "core/Fail.h"
 #include "user/MessageQueue.h"
 #include "user/WindowTable.h"
 
@@ -158,15 +159,14 @@ bool BringForward(HWND handle)
 }
 
 using namespace plat::user;
+using plat::Fail;
 
 BOOL WINAPI ShowWindow(HWND handle, int command)
 {
     auto& table = WindowTable::Current();
     Window const* window = table.Find(handle);
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (window == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     bool const wasVisible = window->visible;
     bool const topLevel = window->IsTopLevel();
     switch (command) {
@@ -213,10 +213,8 @@ BOOL WINAPI SetForegroundWindow(HWND window)
         Activate(nullptr);
         return TRUE;
     }
-    if (!BringForward(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (!BringForward(window))
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     return TRUE;
 }
 
@@ -227,10 +225,8 @@ HWND WINAPI SetActiveWindow(HWND window)
         Activate(nullptr);
         return previous;
     }
-    if (!BringForward(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    if (!BringForward(window))
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, nullptr);
     return previous;
 }
 

@@ -1,19 +1,18 @@
 // Window classes: registration and removal.
 
+#include "core/Fail.h"
 #include "user/WindowTable.h"
+
+using plat::Fail;
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE)
 {
     auto& table = plat::user::WindowTable::Current();
     auto const windowClass = table.FindClass(className);
-    if (!windowClass) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    if (windowClass->windowCount > 0) {
-        SetLastError(ERROR_CLASS_HAS_WINDOWS);
-        return FALSE;
-    }
+    if (!windowClass)
+        return Fail(ERROR_CLASS_DOES_NOT_EXIST, FALSE);
+    if (windowClass->windowCount > 0)
+        return Fail(ERROR_CLASS_HAS_WINDOWS, FALSE);
     table.RemoveClass(*windowClass);
     return TRUE;
 }
@@ -21,15 +20,11 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE)
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* description)
 {
     if (description == nullptr || description->cbSize != sizeof(WNDCLASSEXA) || description->lpszClassName == nullptr
-        || description->lpfnWndProc == nullptr || description->cbWndExtra < 0 || description->cbClsExtra < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+        || description->lpfnWndProc == nullptr || description->cbWndExtra < 0 || description->cbClsExtra < 0)
+        return Fail(ERROR_INVALID_PARAMETER, 0);
     auto& table = plat::user::WindowTable::Current();
-    if (reinterpret_cast<ULONG_PTR>(description->lpszClassName) <= 0xFFFF || table.FindClass(description->lpszClassName)) {
-        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-        return 0;
-    }
+    if (reinterpret_cast<ULONG_PTR>(description->lpszClassName) <= 0xFFFF || table.FindClass(description->lpszClassName))
+        return Fail(ERROR_CLASS_ALREADY_EXISTS, 0);
     auto windowClass = std::make_shared<plat::user::WindowClass>();
     windowClass->name = description->lpszClassName;
     windowClass->style = description->style;

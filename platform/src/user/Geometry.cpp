@@ -1,6 +1,7 @@
 // Window geometry and the layer's fixed frame metrics.
 
 #include "backend/Backend.h"
+#include "core/Fail.h"
 #include "user/WindowTable.h"
 
 namespace plat::user {
@@ -39,13 +40,12 @@ void SetWindowRectangle(HWND handle, RECT const& rect)
 }
 
 using namespace plat::user;
+using plat::Fail;
 
 BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD extendedStyle)
 {
-    if (rect == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (rect == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER, FALSE);
     FrameInsets const frame = FrameFor(style, extendedStyle, menu != FALSE);
     rect->left -= frame.left;
     rect->top -= frame.top;
@@ -94,10 +94,8 @@ int WINAPI GetSystemMetrics(int index)
 
 BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 {
-    if (WindowTable::Current().Find(window) == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (WindowTable::Current().Find(window) == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     SetWindowRectangle(window, RECT { x, y, x + width, y + height });
     if (repaint) {
         if (Window* moved = WindowTable::Current().Find(window))
@@ -110,10 +108,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND, int x, int y, int width, int height,
 {
     auto& table = WindowTable::Current();
     Window const* found = table.Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     RECT rect = found->rect;
     if ((flags & SWP_NOMOVE) == 0) {
         rect.right += x - rect.left;

@@ -13,8 +13,8 @@ struct KeyCode {
     UINT scanCode;
 };
 
-// The key of an SDL scancode, or none for a key the table does not know.
-std::optional<KeyCode> KeyForScancode(int scancode);
+// The key with a scan code, or none for a key the table does not know.
+std::optional<KeyCode> KeyForScanCode(UINT scanCode);
 // The scan code of the first key with the virtual-key code; 0 when none has it.
 UINT ScanCodeForVirtualKey(UINT virtualKey);
 

@@ -1,10 +1,12 @@
 // The message functions of the user interface over the thread's queue.
 
+#include "core/Fail.h"
 #include "user/MessageQueue.h"
 #include "user/WindowTable.h"
 
 #include <plat/test.h>
 
+using plat::Fail;
 using plat::user::MessageQueue;
 
 BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage)
@@ -21,10 +23,8 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filter
 
 BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax)
 {
-    if (message == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return -1;
-    }
+    if (message == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER, -1);
     plat::user::PumpEvents();
     auto& queue = MessageQueue::ForThisThread();
     for (;;) {
@@ -75,10 +75,8 @@ void WINAPI PostQuitMessage(int exitCode)
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (window != nullptr && !plat::user::IsKnownWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (window != nullptr && !plat::user::IsKnownWindow(window))
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     MessageQueue::ForThisThread().Post(MSG { window, message, wParam, lParam, 0, { 0, 0 } });
     return TRUE;
 }

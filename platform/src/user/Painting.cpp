@@ -1,6 +1,7 @@
 // The invalid area of each window. It is kept as its bounding rectangle; WM_PAINT
 // comes while it is not empty, and BeginPaint (or DefWindowProcA) validates it.
 
+#include "core/Fail.h"
 #include "user/WindowTable.h"
 
 #include <algorithm>
@@ -73,6 +74,7 @@ HDC PaintContext(HWND window)
 }
 
 using namespace plat::user;
+using plat::Fail;
 
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 {
@@ -85,10 +87,8 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase)
         return TRUE;
     }
     Window* found = table.Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     Invalidate(*found, rect, erase != FALSE);
     return TRUE;
 }
@@ -96,10 +96,8 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 BOOL WINAPI ValidateRect(HWND window, const RECT* rect)
 {
     Window* found = WindowTable::Current().Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     Validate(*found, rect);
     return TRUE;
 }
@@ -107,10 +105,8 @@ BOOL WINAPI ValidateRect(HWND window, const RECT* rect)
 BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase)
 {
     Window* found = WindowTable::Current().Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     bool const invalid = !IsEmpty(found->invalid);
     if (erase && invalid && found->erasePending) {
         found->erasePending = false;
@@ -125,10 +121,8 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase)
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint)
 {
     Window* found = WindowTable::Current().Find(window);
-    if (found == nullptr || paint == nullptr) {
-        SetLastError(found == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (found == nullptr || paint == nullptr)
+        return Fail(found == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER, nullptr);
     *paint = PAINTSTRUCT {};
     paint->hdc = PaintContext(window);
     paint->rcPaint = found->invalid;

@@ -1,3 +1,4 @@
+#include "core/Fail.h"
 #include "user/WindowTable.h"
 
 #include "backend/Backend.h"
@@ -215,10 +216,8 @@ void KeepOnDesktop(Window& window)
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window const* found = WindowTable::Current().Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
     // The procedure may destroy the window, so nothing of the record is used afterwards.
     WNDPROC const procedure = found->procedure;
     return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;

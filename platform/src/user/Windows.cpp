@@ -1,6 +1,7 @@
 // Creating and destroying windows, window longs, titles and SendMessageA.
 
 #include "backend/Backend.h"
+#include "core/Fail.h"
 #include "core/Settings.h"
 #include "user/WindowTable.h"
 
@@ -83,15 +84,11 @@ HWND CreateWindowRecord(Creation const& creation)
 {
     auto& table = WindowTable::Current();
     HWND const desktop = DesktopWindow();
-    if (creation.parent != nullptr && creation.parent != desktop && table.Find(creation.parent) == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    if (creation.parent != nullptr && creation.parent != desktop && table.Find(creation.parent) == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, nullptr);
     bool const child = (creation.style & WS_CHILD) != 0;
-    if (child && (creation.parent == nullptr || creation.parent == desktop)) {
-        SetLastError(ERROR_TLW_WITH_WSCHILD);
-        return nullptr;
-    }
+    if (child && (creation.parent == nullptr || creation.parent == desktop))
+        return Fail(ERROR_TLW_WITH_WSCHILD, nullptr);
 
     auto window = std::make_unique<Window>();
     window->windowClass = creation.windowClass;
@@ -229,15 +226,14 @@ LONG_PTR ReadLong(Window const& window, int index, bool& known)
 }
 
 using namespace plat::user;
+using plat::Fail;
 
 HWND WINAPI CreateWindowExA(DWORD extendedStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter)
 {
     auto windowClass = WindowTable::Current().FindClass(className);
-    if (!windowClass) {
-        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-        return nullptr;
-    }
+    if (!windowClass)
+        return Fail(ERROR_CANNOT_FIND_WND_CLASS, nullptr);
     return CreateWindowRecord({ .windowClass = windowClass,
         .procedure = windowClass->procedure,
         .extendedStyle = extendedStyle,
@@ -274,10 +270,8 @@ BOOL WINAPI DestroyWindow(HWND window)
 {
     auto& table = WindowTable::Current();
     Window* found = table.Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     if (found->destroying)
         return TRUE;
     found->destroying = true;
@@ -326,16 +320,12 @@ LRESULT WINAPI CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPA
 LONG_PTR WINAPI GetWindowLongA(HWND window, int index)
 {
     Window* found = WindowTable::Current().Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
     if (index >= 0) {
         LONG_PTR const* slot = SlotAt(*found, index);
-        if (slot == nullptr) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
+        if (slot == nullptr)
+            return Fail(ERROR_INVALID_INDEX, 0);
         return *slot;
     }
     bool known = false;
@@ -348,26 +338,20 @@ LONG_PTR WINAPI GetWindowLongA(HWND window, int index)
 LONG_PTR WINAPI SetWindowLongA(HWND window, int index, LONG_PTR value)
 {
     Window* found = WindowTable::Current().Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
     if (index >= 0) {
         LONG_PTR* slot = SlotAt(*found, index);
-        if (slot == nullptr) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
+        if (slot == nullptr)
+            return Fail(ERROR_INVALID_INDEX, 0);
         return std::exchange(*slot, value);
     }
     bool known = false;
     LONG_PTR const previous = ReadLong(*found, index, known);
     switch (index) {
     case GWL_WNDPROC:
-        if (value == 0) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
-        }
+        if (value == 0)
+            return Fail(ERROR_INVALID_PARAMETER, 0);
         found->procedure = reinterpret_cast<WNDPROC>(value);
         break;
     case GWL_HINSTANCE:
@@ -387,8 +371,7 @@ LONG_PTR WINAPI SetWindowLongA(HWND window, int index, LONG_PTR value)
         found->userData = value;
         break;
     default:
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
+        return Fail(ERROR_INVALID_INDEX, 0);
     }
     return previous;
 }
@@ -401,10 +384,8 @@ BOOL WINAPI IsWindow(HWND window)
 HWND WINAPI GetParent(HWND window)
 {
     Window const* found = WindowTable::Current().Find(window);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, nullptr);
     return found->parent != nullptr ? found->parent : found->owner;
 }
 
@@ -429,10 +410,8 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
 {
-    if (!IsKnownWindow(window) || window == DesktopWindow()) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (!IsKnownWindow(window) || window == DesktopWindow())
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     return Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
 }
 
@@ -441,9 +420,7 @@ int WINAPI GetWindowTextA(HWND window, LPSTR text, int size)
     if (text == nullptr || size <= 0)
         return 0;
     text[0] = '\0';
-    if (WindowTable::Current().Find(window) == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (WindowTable::Current().Find(window) == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
     return static_cast<int>(Send(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
 }

@@ -31,8 +31,6 @@ public:
     }
     ~OwnErrorSystem() override { Install(m_previous); }
     ErrorSystem* GetErrorSystem() override { return m_system; }
-    StorageSystem* GetStorageSystem() override { return nullptr; }
-    TimerSystem* GetTimerSystem() override { return nullptr; }
 
 private:
     ErrorSystem* m_system;

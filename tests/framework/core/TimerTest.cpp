@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint32_t kAnyEngine = TimerSystem::kId;
 
-TEST_F(TimerTest, TheSystemAndTheEngineHaveTheirNamesAndIds)
+TEST_F(TimerFixture, TheSystemAndTheEngineHaveTheirNamesAndIds)
 {
     EXPECT_EQ(m_system->Id(), 0x40000u);
     EXPECT_STREQ(m_system->Name().CStr(), "Timer System");
@@ -23,7 +23,7 @@ TEST_F(TimerTest, TheSystemAndTheEngineHaveTheirNamesAndIds)
     EXPECT_STREQ(m_engine->Name().CStr(), "Win32 Timer Engine");
 }
 
-TEST_F(TimerTest, OpeningTwiceFailsAndKeepsTheFirstHandle)
+TEST_F(TimerFixture, OpeningTwiceFailsAndKeepsTheFirstHandle)
 {
     Timer timer;
     ASSERT_TRUE(timer.Open(TimerSystem::Standard, 100, TimerSystem::MilliSecond, kAnyEngine));
@@ -35,7 +35,7 @@ TEST_F(TimerTest, OpeningTwiceFailsAndKeepsTheFirstHandle)
     EXPECT_EQ(timer.Period(), 100u);
 }
 
-TEST_F(TimerTest, ServicesWithoutAHandleReportAndAnswerNothing)
+TEST_F(TimerFixture, ServicesWithoutAHandleReportAndAnswerNothing)
 {
     Timer timer;
     EXPECT_FALSE(timer.Start());
@@ -54,7 +54,7 @@ TEST_F(TimerTest, ServicesWithoutAHandleReportAndAnswerNothing)
     EXPECT_TRUE(m_services.ReportsAre({}));
 }
 
-TEST_F(TimerTest, OpeningWithoutATimerSystemFails)
+TEST_F(TimerFixture, OpeningWithoutATimerSystemFails)
 {
     m_services.SetTimerSystem(nullptr);
     Timer timer;
@@ -62,7 +62,7 @@ TEST_F(TimerTest, OpeningWithoutATimerSystemFails)
     EXPECT_TRUE(m_services.TakeReports({ { ResourceSystemError::kNoSystem } }));
 }
 
-TEST_F(TimerTest, EngineIdSelectsTheEngine)
+TEST_F(TimerFixture, EngineIdSelectsTheEngine)
 {
     struct Row {
         char const* name;
@@ -88,7 +88,7 @@ TEST_F(TimerTest, EngineIdSelectsTheEngine)
     }
 }
 
-TEST_F(TimerTest, WholePeriodsAreToldAndTheRemainderStaysCounted)
+TEST_F(TimerFixture, WholePeriodsAreToldAndTheRemainderStaysCounted)
 {
     RecordingTimer timer;
     ASSERT_TRUE(timer.Open(TimerSystem::Standard, 100, TimerSystem::MilliSecond, kAnyEngine));
@@ -105,7 +105,7 @@ TEST_F(TimerTest, WholePeriodsAreToldAndTheRemainderStaysCounted)
     EXPECT_EQ(timer.TakeTicks(), 0u);
 }
 
-TEST_F(TimerTest, RestartClearsTheTicksAndMovesTheMarkOfARunningTimer)
+TEST_F(TimerFixture, RestartClearsTheTicksAndMovesTheMarkOfARunningTimer)
 {
     RecordingTimer timer;
     ASSERT_TRUE(timer.Open(TimerSystem::Standard, 100, TimerSystem::MilliSecond, kAnyEngine));
@@ -136,7 +136,7 @@ TEST_F(TimerTest, RestartClearsTheTicksAndMovesTheMarkOfARunningTimer)
     EXPECT_EQ(timer.TakeTicks(), 1u);
 }
 
-TEST_F(TimerTest, TimersSharingAHandleTickTogetherAndLeaveAlone)
+TEST_F(TimerFixture, TimersSharingAHandleTickTogetherAndLeaveAlone)
 {
     RecordingTimer first;
     ASSERT_TRUE(first.Open(TimerSystem::Standard, 10, TimerSystem::MilliSecond, kAnyEngine));
@@ -156,7 +156,7 @@ TEST_F(TimerTest, TimersSharingAHandleTickTogetherAndLeaveAlone)
     EXPECT_TRUE(m_services.ReportsAre({}));
 }
 
-TEST_F(TimerTest, ListenersMayCloseTimersDuringTheirTick)
+TEST_F(TimerFixture, ListenersMayCloseTimersDuringTheirTick)
 {
     auto first = std::make_unique<RecordingTimer>();
     ASSERT_TRUE(first->Open(TimerSystem::Standard, 10, TimerSystem::MilliSecond, kAnyEngine));
@@ -207,7 +207,7 @@ TEST_F(TimerTest, ListenersMayCloseTimersDuringTheirTick)
     EXPECT_TRUE(m_services.ReportsAre({}));
 }
 
-TEST_F(TimerTest, TicksLeftUntakenStopAtTheLargestCount)
+TEST_F(TimerFixture, TicksLeftUntakenStopAtTheLargestCount)
 {
     Timer timer;
     timer.OnTick(0xFFFFFFF0u);

@@ -33,7 +33,7 @@ char const* PrecisionName(std::uint32_t precision)
     }
 }
 
-TEST_F(TimerTest, EachClockCountsWholePeriodsAndKeepsTheRest)
+TEST_F(TimerFixture, EachClockCountsWholePeriodsAndKeepsTheRest)
 {
     struct Row {
         std::uint32_t precision;
@@ -64,7 +64,7 @@ TEST_F(TimerTest, EachClockCountsWholePeriodsAndKeepsTheRest)
     }
 }
 
-TEST_F(TimerTest, PeriodsAreStoredInTheClocksUnit)
+TEST_F(TimerFixture, PeriodsAreStoredInTheClocksUnit)
 {
     struct Row {
         std::uint32_t precision;
@@ -101,7 +101,7 @@ TEST_F(TimerTest, PeriodsAreStoredInTheClocksUnit)
     }
 }
 
-TEST_F(TimerTest, ATimerWhosePeriodIsZeroNeverTicks)
+TEST_F(TimerFixture, ATimerWhosePeriodIsZeroNeverTicks)
 {
     RecordingTimer timer;
     ASSERT_TRUE(timer.Open(TimerSystem::Standard, 500, TimerSystem::MicroSecond, kAnyEngine));
@@ -114,7 +114,7 @@ TEST_F(TimerTest, ATimerWhosePeriodIsZeroNeverTicks)
     EXPECT_EQ(timer.ticks, std::vector<std::uint32_t> { 5002 }) << "counted from the start all the same";
 }
 
-TEST_F(TimerTest, ResolutionOfEachClockInEachScale)
+TEST_F(TimerFixture, ResolutionOfEachClockInEachScale)
 {
     struct Row {
         std::uint32_t precision;
@@ -145,7 +145,7 @@ TEST_F(TimerTest, ResolutionOfEachClockInEachScale)
     }
 }
 
-TEST_F(TimerTest, ElapsedIsReadInTheTimeScale)
+TEST_F(TimerFixture, ElapsedIsReadInTheTimeScale)
 {
     struct Row {
         std::uint32_t precision;
@@ -178,7 +178,7 @@ TEST_F(TimerTest, ElapsedIsReadInTheTimeScale)
     }
 }
 
-TEST_F(TimerTest, HighElapsedDoesNotDependOnTheCounterFrequency)
+TEST_F(TimerFixture, HighElapsedDoesNotDependOnTheCounterFrequency)
 {
     for (std::int64_t const frequency : { 3'579'545LL, 10'000'000LL, 1'000'000'000LL }) {
         SCOPED_TRACE(frequency);
@@ -192,7 +192,7 @@ TEST_F(TimerTest, HighElapsedDoesNotDependOnTheCounterFrequency)
     }
 }
 
-TEST_F(TimerTest, HighTimerKeepsExactlyTheRemainder)
+TEST_F(TimerFixture, HighTimerKeepsExactlyTheRemainder)
 {
     for (std::int64_t const frequency : { 3'579'545LL, 10'000'000LL }) {
         SCOPED_TRACE(frequency);
@@ -208,7 +208,7 @@ TEST_F(TimerTest, HighTimerKeepsExactlyTheRemainder)
     }
 }
 
-TEST_F(TimerTest, StopStartAndRestartOfAClockHandle)
+TEST_F(TimerFixture, StopStartAndRestartOfAClockHandle)
 {
     RecordingTimer timer;
     ASSERT_TRUE(timer.Open(TimerSystem::Standard, 10, TimerSystem::MilliSecond, kAnyEngine));
@@ -228,10 +228,10 @@ TEST_F(TimerTest, StopStartAndRestartOfAClockHandle)
     EXPECT_EQ(timer.ticks, std::vector<std::uint32_t> { 1 });
 }
 
-class TimeGetTimeWrapTest : public TimerTest {
+class TimeGetTimeWrapTest : public TimerFixture {
 protected:
     TimeGetTimeWrapTest()
-        : TimerTest("[clock]\nvirtual = true\ntimegettime-offset = 0xFFFFFFF0\n")
+        : TimerFixture("[clock]\nvirtual = true\ntimegettime-offset = 0xFFFFFFF0\n")
     {
     }
 };
@@ -250,7 +250,7 @@ TEST_F(TimeGetTimeWrapTest, StandardTimerCountsAcrossTheWrap)
 // The frame loop stalls while a companion program runs or a message box is open. The
 // periods of a long stall are counted in unsigned 64-bit numbers: 32-bit signed
 // division gave about 4.29e9 ticks after 36 minutes, and a negative remainder.
-TEST_F(TimerTest, ALongStallGivesTheTrueNumberOfPeriods)
+TEST_F(TimerFixture, ALongStallGivesTheTrueNumberOfPeriods)
 {
     struct Row {
         char const* name;
@@ -291,7 +291,7 @@ TEST_F(TimerTest, ALongStallGivesTheTrueNumberOfPeriods)
     EXPECT_EQ(timer.ticks, (std::vector<std::uint32_t> { 150'000, 1 }));
 }
 
-TEST_F(TimerTest, HighPrecisionNeedsAPerformanceCounter)
+TEST_F(TimerFixture, HighPrecisionNeedsAPerformanceCounter)
 {
     plat::test::SetPerformanceFrequency(0);
     Timer high;
@@ -303,7 +303,7 @@ TEST_F(TimerTest, HighPrecisionNeedsAPerformanceCounter)
     EXPECT_TRUE(low.Open(TimerSystem::Low, kAnyEngine));
 }
 
-TEST_F(TimerTest, TheEngineMatchesTimerCriteria)
+TEST_F(TimerFixture, TheEngineMatchesTimerCriteria)
 {
     std::uint32_t const period = 10;
     auto const scale = TimerSystem::MilliSecond;
@@ -335,14 +335,14 @@ TEST_F(TimerTest, TheEngineMatchesTimerCriteria)
     EXPECT_TRUE(m_engine->MatchSearchCriterionThorough(high));
 }
 
-TEST_F(TimerTest, AnUnknownPrecisionMakesNoHandle)
+TEST_F(TimerFixture, AnUnknownPrecisionMakesNoHandle)
 {
     TimerSearchCriterion const unknown(9, nullptr, nullptr);
     EXPECT_EQ(m_engine->NewHandle(unknown, nullptr), nullptr);
     EXPECT_TRUE(m_services.TakeReports({ { TimerSystemError::kUnknownPrecision, "Win32 Timer Engine" } }));
 }
 
-TEST_F(TimerTest, AHighHandleWithoutAFrequencyNeverAdvances)
+TEST_F(TimerFixture, AHighHandleWithoutAFrequencyNeverAdvances)
 {
     // Only a thorough search can reach a High handle on a machine without the counter.
     plat::test::SetPerformanceFrequency(0);
@@ -358,7 +358,7 @@ TEST_F(TimerTest, AHighHandleWithoutAFrequencyNeverAdvances)
     delete handle;
 }
 
-TEST_F(TimerTest, TheEngineRaisesTheTimerResolutionWhileActive)
+TEST_F(TimerFixture, TheEngineRaisesTheTimerResolutionWhileActive)
 {
     EXPECT_EQ(plat::test::TimePeriodRequests(), 0) << "an engine that was never used asks for nothing";
     auto first = std::make_unique<Timer>();
@@ -374,7 +374,7 @@ TEST_F(TimerTest, TheEngineRaisesTheTimerResolutionWhileActive)
     EXPECT_EQ(plat::test::TimePeriodRequests(), 0);
 }
 
-TEST_F(TimerTest, ARefusedResolutionIsNotLoweredLater)
+TEST_F(TimerFixture, ARefusedResolutionIsNotLoweredLater)
 {
     plat::test::FailTimeBeginPeriod(true);
     auto timer = std::make_unique<Timer>();
@@ -390,10 +390,10 @@ TEST_F(TimerTest, ARefusedResolutionIsNotLoweredLater)
     timeEndPeriod(1);
 }
 
-class RealClockTimerTest : public TimerTest {
+class RealClockTimerTest : public TimerFixture {
 protected:
     RealClockTimerTest()
-        : TimerTest("")
+        : TimerFixture("")
     {
     }
 };

@@ -79,7 +79,7 @@ TEST_F(HeadlessApplicationTest, AnEventWithoutATransitionEndsInTheBuiltInEndStat
     CollectingApplication application;
     EXPECT_EQ(Run(), 0);
     std::string const& trace = application.trace;
-    EXPECT_NE(trace.find("end\n  error 0x0107000000010019\n  the graph ends in its built-in end state\n"),
+    EXPECT_NE(trace.find("end\n  error MessengerError::kGeneralFailure\n  the graph ends in its built-in end state\n"),
               std::string::npos)
         << trace;
 }
@@ -99,9 +99,9 @@ TEST_F(HeadlessApplicationTest, ARunThatCannotStartOrNeverEndsFails)
         {"a screen whose open action fails", "Scripts/Title.ini", "OpenAction = Message(Relay(GetVar(SoundIs, Sound(Options))))",
          "OpenAction = Message(Nowhere(Play))", "the graph ends in its built-in end state"},
         {"a start screen whose open action fails", "Scripts/Title.ini", "OpenAction = SetVar(Sound(Options), on)",
-         "OpenAction = Message(Nowhere(Play))", "error 0x0106000000010004"},
+         "OpenAction = Message(Nowhere(Play))", "error StateGraphError::kStartFailed"},
         {"a graph that names no section", "config.ini", "Graph = Title", "Graph = Nowhere",
-         "error 0x0107000000020006 \"HD0:/config.ini\",\"Nowhere\""},
+         "error MessengerFactoryError::kNoClassKey \"HD0:/config.ini\",\"Nowhere\""},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,20 +1,160 @@
 #include "backend/headless/HeadlessBackend.h"
 
+#include "clock/Clock.h"
+#include "core/Settings.h"
+
+#include <algorithm>
+
 namespace plat::backend {
+
+namespace {
+
+constexpr std::uint64_t kNanosecondsPerSecond = 1'000'000'000;
+// The most frames one pull asks for, as a device asks for one period at a time.
+constexpr std::uint64_t kFramesPerPull = 4096;
+
+// The frames a sink at the rate plays in the time, without overflow for long runs.
+std::uint64_t FramesIn(std::uint64_t nanoseconds, int rate)
+{
+    auto const perSecond = static_cast<std::uint64_t>(rate);
+    return nanoseconds / kNanosecondsPerSecond * perSecond + nanoseconds % kNanosecondsPerSecond * perSecond / kNanosecondsPerSecond;
+}
+
+}
+
+HeadlessAudio::HeadlessAudio()
+{
+    clock::AddAdvanceListener(this, [this] { Drain(); });
+}
+
+HeadlessAudio::~HeadlessAudio()
+{
+    clock::RemoveAdvanceListener(this);
+}
+
+bool HeadlessAudio::Open(AudioFormat const& format, AudioPull pull)
+{
+    if (m_open || !IsValid(format) || !pull)
+        return false;
+    m_open = true;
+    m_paused = true;
+    m_format = format;
+    m_pull = std::move(pull);
+    m_captured.clear();
+    return true;
+}
+
+void HeadlessAudio::Pause(bool paused)
+{
+    if (!m_open || paused == m_paused)
+        return;
+    if (paused) {
+        Drain();
+    } else {
+        m_start = clock::Now();
+        m_pulled = 0;
+    }
+    m_paused = paused;
+}
+
+void HeadlessAudio::Close()
+{
+    m_open = false;
+    m_paused = true;
+    m_pull = nullptr;
+}
+
+void HeadlessAudio::Drain()
+{
+    // A producer that sleeps on the virtual clock comes back here; it gets its due sound
+    // when it returns.
+    if (!m_open || m_paused || m_draining)
+        return;
+    m_draining = true;
+    auto const frameBytes = static_cast<std::size_t>(BytesPerFrame(m_format));
+    std::vector<std::uint8_t> buffer;
+    for (;;) {
+        auto const now = clock::Now();
+        // The virtual clock starts again at 0 when it is turned on.
+        if (now < m_start) {
+            m_start = now;
+            m_pulled = 0;
+        }
+        auto const due = FramesIn(now - m_start, m_format.rate);
+        if (due <= m_pulled || !m_open || m_paused)
+            break;
+        auto const frames = std::min(due - m_pulled, kFramesPerPull);
+        buffer.assign(frames * frameBytes, SilenceOf(m_format.sample));
+        m_pull(buffer.data(), buffer.size());
+        m_pulled += frames;
+        // Kept only under test: a program's long headless run would hold all its sound.
+        if (TestRun())
+            m_captured.insert(m_captured.end(), buffer.begin(), buffer.end());
+    }
+    m_draining = false;
+}
 
 HeadlessBackend::HeadlessBackend()
     : m_desktop(DesktopSetting({ 1024, 768, 32 }))
 {
 }
 
+void HeadlessBackend::Destroy(HWND window)
+{
+    m_frames.erase(window);
+}
+
 bool HeadlessBackend::DeliverNext()
 {
+    m_audio.Drain();
     return DeliverInjected();
 }
 
 bool HeadlessBackend::Wait()
 {
+    m_audio.Drain();
     return DeliverInjected();
+}
+
+void HeadlessBackend::Present(HWND window, ClientImage const& image, std::span<RECT const> dirty)
+{
+    if (image.width <= 0 || image.height <= 0 || image.pixels == nullptr)
+        return;
+    auto& frame = m_frames[window];
+    RECT const whole { 0, 0, image.width, image.height };
+    if (frame.width != image.width || frame.height != image.height || frame.layout != image.layout || frame.presents == 0) {
+        frame.width = image.width;
+        frame.height = image.height;
+        frame.layout = image.layout;
+        frame.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+        dirty = {};
+    }
+    if (dirty.empty())
+        dirty = std::span<RECT const>(&whole, 1);
+    for (RECT const& rect : dirty) {
+        RECT const part = ClipToImage(rect, image);
+        for (LONG y = part.top; y < part.bottom; ++y) {
+            for (LONG x = part.left; x < part.right; ++x)
+                frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] = Argb8888At(image, x, y);
+        }
+    }
+    ++frame.presents;
+}
+
+void HeadlessBackend::SetFullScreen(HWND window, SIZE logical)
+{
+    m_frames[window].fullScreen = logical.cx > 0 && logical.cy > 0 ? logical : SIZE {};
+}
+
+MemoryFrame const* HeadlessBackend::Frame(HWND window) const
+{
+    auto const found = m_frames.find(window);
+    return found == m_frames.end() ? nullptr : &found->second;
+}
+
+HeadlessBackend* CurrentHeadless()
+{
+    return dynamic_cast<HeadlessBackend*>(&Current());
 }
 
 }

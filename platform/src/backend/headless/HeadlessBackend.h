@@ -2,9 +2,58 @@
 
 #include "backend/Backend.h"
 
+#include <map>
+#include <vector>
+
 namespace plat::backend {
 
-// Windows exist only as layer state; the events are those that tests inject.
+// A window's frame as the headless backend keeps it: ARGB8888, row by row.
+struct MemoryFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    // The layout of the last image presented.
+    PixelLayout layout = PixelLayout::Argb8888;
+    std::size_t presents = 0;
+    // The logical size while the window is full screen, else 0 by 0.
+    SIZE fullScreen {};
+};
+
+// An audio sink without a device: it pulls as much sound as the clock has moved on
+// since it began to play, when the virtual clock advances and when the message pump
+// asks for events, and keeps what it pulled under test.
+class HeadlessAudio {
+public:
+    HeadlessAudio();
+    ~HeadlessAudio();
+    HeadlessAudio(HeadlessAudio const&) = delete;
+    HeadlessAudio& operator=(HeadlessAudio const&) = delete;
+
+    bool Open(AudioFormat const& format, AudioPull pull);
+    void Pause(bool paused);
+    void Close();
+    // Pulls the sound due by now.
+    void Drain();
+
+    bool IsOpen() const { return m_open; }
+    bool IsPaused() const { return m_paused; }
+    AudioFormat const& Format() const { return m_format; }
+    std::vector<std::uint8_t> const& Captured() const { return m_captured; }
+
+private:
+    bool m_open = false;
+    bool m_paused = true;
+    bool m_draining = false;
+    AudioFormat m_format;
+    AudioPull m_pull;
+    // Clock time at which playing last began, and the frames pulled since.
+    std::uint64_t m_start = 0;
+    std::uint64_t m_pulled = 0;
+    std::vector<std::uint8_t> m_captured;
+};
+
+// Windows exist only as layer state; the events are those that tests inject. Presented
+// images land in a memory frame per window, and sound in the headless sink.
 class HeadlessBackend : public Backend {
 public:
     HeadlessBackend();
@@ -17,14 +66,33 @@ public:
     void Raise(HWND) override { }
     void Move(HWND, RECT const&) override { }
     void SetTitle(HWND, std::string const&) override { }
-    void Destroy(HWND) override { }
+    void Destroy(HWND window) override;
     bool DeliverNext() override;
     // Delivers an injected event; false when there is none, since nothing else can come.
     bool Wait() override;
     std::uint64_t NativeWindowId(HWND) const override { return 0; }
 
+    void Present(HWND window, ClientImage const& image, std::span<RECT const> dirty) override;
+    void SetFullScreen(HWND window, SIZE logical) override;
+    void ShowCursor(bool visible) override { m_cursorVisible = visible; }
+
+    bool OpenAudio(AudioFormat const& format, AudioPull pull) override { return m_audio.Open(format, std::move(pull)); }
+    void PauseAudio(bool paused) override { m_audio.Pause(paused); }
+    void CloseAudio() override { m_audio.Close(); }
+
+    // The window's frame; null before its first present or full-screen change.
+    MemoryFrame const* Frame(HWND window) const;
+    bool CursorVisible() const { return m_cursorVisible; }
+    HeadlessAudio& Audio() { return m_audio; }
+
 private:
     DisplayMode m_desktop;
+    std::map<HWND, MemoryFrame> m_frames;
+    bool m_cursorVisible = true;
+    HeadlessAudio m_audio;
 };
+
+// The headless backend in use, or null while another backend is.
+HeadlessBackend* CurrentHeadless();
 
 }

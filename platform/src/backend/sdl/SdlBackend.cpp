@@ -4,12 +4,15 @@
 #include "backend/sdl/SdlBackend.h"
 
 #include "core/CodePage.h"
-#include "user/KeyTable.h"
+#include "backend/sdl/SdlKeys.h"
 #include "user/WindowTable.h"
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,29 @@ std::string TypedCharacters(std::string_view utf8)
     return typed;
 }
 
+Uint32 SdlPixelFormat(PixelLayout layout)
+{
+    switch (layout) {
+    case PixelLayout::Rgb565:
+        return SDL_PIXELFORMAT_RGB565;
+    case PixelLayout::Rgb555:
+        return SDL_PIXELFORMAT_RGB555;
+    case PixelLayout::Argb8888:
+        break;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The renderer of a window that has shown an image or gone full screen, and the
+// streaming texture of its last image.
+struct Presenter {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    PixelLayout layout = PixelLayout::Argb8888;
+    int width = 0;
+    int height = 0;
+};
+
 class SdlBackend : public Backend {
 public:
     SdlBackend()
@@ -53,6 +79,9 @@ public:
 
     ~SdlBackend() override
     {
+        CloseAudio();
+        for (auto& [handle, presenter] : m_presenters)
+            DestroyPresenter(presenter);
         for (auto const& [handle, window] : m_windows)
             SDL_DestroyWindow(window);
         SDL_StopTextInput();
@@ -120,6 +149,11 @@ public:
         auto const found = m_windows.find(handle);
         if (found == m_windows.end())
             return;
+        if (auto const presenter = m_presenters.find(handle); presenter != m_presenters.end()) {
+            DestroyPresenter(presenter->second);
+            m_presenters.erase(presenter);
+        }
+        m_fullScreen.erase(handle);
         m_handles.erase(SDL_GetWindowID(found->second));
         SDL_DestroyWindow(found->second);
         m_windows.erase(found);
@@ -155,7 +189,148 @@ public:
         return X11WindowOf(window);
     }
 
+    void Present(HWND handle, ClientImage const& image, std::span<RECT const> dirty) override
+    {
+        if (image.width <= 0 || image.height <= 0 || image.pixels == nullptr)
+            return;
+        Presenter* presenter = PresenterOf(handle);
+        if (presenter == nullptr)
+            return;
+        if (presenter->texture == nullptr || presenter->layout != image.layout || presenter->width != image.width
+            || presenter->height != image.height) {
+            if (presenter->texture != nullptr)
+                SDL_DestroyTexture(presenter->texture);
+            presenter->texture = SDL_CreateTexture(presenter->renderer, SdlPixelFormat(image.layout), SDL_TEXTUREACCESS_STREAMING,
+                image.width, image.height);
+            if (presenter->texture == nullptr) {
+                SDL_Log("platform: no texture for %p: %s", static_cast<void*>(handle), SDL_GetError());
+                return;
+            }
+            presenter->layout = image.layout;
+            presenter->width = image.width;
+            presenter->height = image.height;
+            dirty = {};
+        }
+        RECT const whole { 0, 0, image.width, image.height };
+        if (dirty.empty())
+            dirty = std::span<RECT const>(&whole, 1);
+        auto const* pixels = static_cast<std::uint8_t const*>(image.pixels);
+        auto const bytesPerPixel = static_cast<std::size_t>(BytesPerPixel(image.layout));
+        for (RECT const& rect : dirty) {
+            RECT const part = ClipToImage(rect, image);
+            if (part.right <= part.left)
+                continue;
+            SDL_Rect const area { part.left, part.top, part.right - part.left, part.bottom - part.top };
+            SDL_UpdateTexture(presenter->texture, &area,
+                pixels + static_cast<std::size_t>(part.top) * image.pitch + static_cast<std::size_t>(part.left) * bytesPerPixel,
+                static_cast<int>(image.pitch));
+        }
+        SDL_SetRenderDrawColor(presenter->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(presenter->renderer);
+        SDL_RenderCopy(presenter->renderer, presenter->texture, nullptr, nullptr);
+        SDL_RenderPresent(presenter->renderer);
+    }
+
+    void SetFullScreen(HWND handle, SIZE logical) override
+    {
+        SDL_Window* window = Native(handle);
+        Presenter* presenter = PresenterOf(handle);
+        if (window == nullptr || presenter == nullptr)
+            return;
+        bool const full = logical.cx > 0 && logical.cy > 0;
+        // Desktop full screen: the window covers the display, whose mode stays; the
+        // renderer scales the logical size into it and letterboxes the rest.
+        SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SDL_RenderSetLogicalSize(presenter->renderer, full ? logical.cx : 0, full ? logical.cy : 0);
+        if (full)
+            m_fullScreen.insert(handle);
+        else
+            m_fullScreen.erase(handle);
+    }
+
+    void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    bool OpenAudio(AudioFormat const& format, AudioPull pull) override
+    {
+        if (m_audio != 0 || !IsValid(format) || !pull)
+            return false;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            SDL_Log("platform: audio could not be started: %s", SDL_GetError());
+            return false;
+        }
+        SDL_AudioSpec wanted {};
+        wanted.freq = format.rate;
+        wanted.format = format.sample == SampleFormat::U8 ? AUDIO_U8 : AUDIO_S16LSB;
+        wanted.channels = static_cast<Uint8>(format.channels);
+        wanted.samples = 1024;
+        wanted.callback = &SdlBackend::PullAudio;
+        wanted.userdata = this;
+        m_pull = std::move(pull);
+        m_silence = SilenceOf(format.sample);
+        // SDL converts to what the device takes; the producer keeps its format.
+        m_audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (m_audio == 0) {
+            SDL_Log("platform: no audio device: %s", SDL_GetError());
+            m_pull = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        return true;
+    }
+
+    void PauseAudio(bool paused) override
+    {
+        if (m_audio != 0)
+            SDL_PauseAudioDevice(m_audio, paused ? 1 : 0);
+    }
+
+    void CloseAudio() override
+    {
+        if (m_audio == 0)
+            return;
+        // Returns after the last pull has ended.
+        SDL_CloseAudioDevice(m_audio);
+        m_audio = 0;
+        m_pull = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
 private:
+    static void SDLCALL PullAudio(void* self, Uint8* stream, int length)
+    {
+        auto* backend = static_cast<SdlBackend*>(self);
+        std::memset(stream, backend->m_silence, static_cast<std::size_t>(length));
+        backend->m_pull(stream, static_cast<std::size_t>(length));
+    }
+
+    // The window's presenter, made with its renderer on first use; null without a
+    // native window or a renderer.
+    Presenter* PresenterOf(HWND handle)
+    {
+        SDL_Window* window = Native(handle);
+        if (window == nullptr)
+            return nullptr;
+        auto& presenter = m_presenters[handle];
+        if (presenter.renderer == nullptr) {
+            presenter.renderer = SDL_CreateRenderer(window, -1, 0);
+            if (presenter.renderer == nullptr) {
+                SDL_Log("platform: no renderer for %p: %s", static_cast<void*>(handle), SDL_GetError());
+                m_presenters.erase(handle);
+                return nullptr;
+            }
+        }
+        return &presenter;
+    }
+
+    static void DestroyPresenter(Presenter& presenter)
+    {
+        if (presenter.texture != nullptr)
+            SDL_DestroyTexture(presenter.texture);
+        if (presenter.renderer != nullptr)
+            SDL_DestroyRenderer(presenter.renderer);
+        presenter = {};
+    }
+
     SDL_Window* Native(HWND handle) const
     {
         auto const found = m_windows.find(handle);
@@ -173,7 +348,8 @@ private:
     {
         SDL_Window* window = Native(handle);
         user::Window const* record = user::WindowTable::Current().Find(handle);
-        if (window == nullptr || record == nullptr)
+        // A full-screen window's renderer gives positions in its logical size already.
+        if (window == nullptr || record == nullptr || m_fullScreen.count(handle) != 0)
             return;
         int width = 0;
         int height = 0;
@@ -209,7 +385,7 @@ private:
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            auto const key = user::KeyForScancode(event.key.keysym.scancode);
+            auto const key = KeyForSdlScancode(event.key.keysym.scancode);
             if (!key)
                 return;
             input.kind = InputEvent::Kind::Key;
@@ -264,6 +440,11 @@ private:
     DisplayMode m_desktop;
     std::map<HWND, SDL_Window*> m_windows;
     std::map<Uint32, HWND> m_handles;
+    std::map<HWND, Presenter> m_presenters;
+    std::set<HWND> m_fullScreen;
+    SDL_AudioDeviceID m_audio = 0;
+    AudioPull m_pull;
+    std::uint8_t m_silence = 0;
 };
 
 }

@@ -1,0 +1,46 @@
+// The test levers that read what the headless backend shows and plays.
+
+#include "backend/headless/HeadlessBackend.h"
+
+#include <plat/test.h>
+
+namespace plat::test {
+
+PresentedFrame Frame(HWND window)
+{
+    auto const* headless = backend::CurrentHeadless();
+    auto const* frame = headless == nullptr ? nullptr : headless->Frame(window);
+    if (frame == nullptr)
+        return {};
+    return PresentedFrame { .width = frame->width,
+        .height = frame->height,
+        .pixels = frame->pixels,
+        .presents = frame->presents,
+        .fullScreen = frame->fullScreen.cx > 0,
+        .logicalWidth = frame->fullScreen.cx,
+        .logicalHeight = frame->fullScreen.cy };
+}
+
+bool CursorVisible()
+{
+    auto const* headless = backend::CurrentHeadless();
+    return headless == nullptr || headless->CursorVisible();
+}
+
+CapturedAudio Audio()
+{
+    auto* headless = backend::CurrentHeadless();
+    if (headless == nullptr)
+        return {};
+    auto& audio = headless->Audio();
+    audio.Drain();
+    auto const& format = audio.Format();
+    return CapturedAudio { .open = audio.IsOpen(),
+        .paused = audio.IsPaused(),
+        .rate = format.rate,
+        .channels = format.channels,
+        .bitsPerSample = format.channels == 0 ? 0 : format.sample == backend::SampleFormat::U8 ? 8 : 16,
+        .bytes = audio.Captured() };
+}
+
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# CheckLayeringTest.sh <source tree>
+# Runs the layering check on a copy of the platform layer with one include planted at a
+# time, and compares its verdict with the expected one.
+set -uo pipefail
+source_tree=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/layering-test-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/tools"
+cp -R "$source_tree/platform" "$work/"
+cp "$source_tree/tools/check-layering" "$work/tools/"
+
+failures=0
+
+# expect <pass|fail> <file> <include line>: plants the line in a new file of the copy,
+# runs the check, and removes the file again.
+expect() {
+    local verdict=$1 file=$2 line=$3
+    mkdir -p "$work/$(dirname "$file")"
+    printf '%s\n' "$line" >"$work/$file"
+    "$work/tools/check-layering" "$work" >"$work/out" 2>&1
+    local code=$?
+    rm -f "$work/$file"
+    if [ "$verdict" = pass ] && [ $code -ne 0 ]; then
+        echo "FAILED: '$line' in $file was refused:" >&2
+        sed 's/^/  /' "$work/out" >&2
+        failures=$((failures + 1))
+    elif [ "$verdict" = fail ] && { [ $code -eq 0 ] || ! grep -qF "$file" "$work/out"; }; then
+        echo "FAILED: '$line' in $file was not refused by name:" >&2
+        sed 's/^/  /' "$work/out" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+expect pass platform/src/files/Planted.cpp   '#include <sys/stat.h>'
+expect fail platform/src/files/Planted.cpp   '#include <SDL.h>'
+expect fail platform/src/user/Planted.h      '#include "SDL_scancode.h"'
+expect fail platform/src/backend/Planted.cpp '#include <SDL_video.h>'
+expect fail platform/include/win32/planted.h '#include <SDL.h>'
+expect pass platform/src/backend/sdl/Planted.cpp '#include <SDL.h>'
+expect fail platform/src/backend/sdl/Planted.cpp '#include <libavcodec/avcodec.h>'
+expect fail platform/src/files/Planted.cpp   '#include <ft2build.h>'
+expect fail framework/core/Planted.cpp       '#include <SDL.h>'
+expect fail framework/core/Planted.cpp       '#include <unistd.h>'
+
+exit $((failures > 0))
