@@ -74,6 +74,12 @@ bool StandardImageHandle::Save(bool replaceExisting)
 
 void StandardImageHandle::Release(bool closeFile)
 {
+    // The palette goes with the bytes: a caller's block stays, and Load then reads no
+    // header again.
+    if (m_ownsData || !m_data) {
+        m_palette.clear();
+        m_palette.shrink_to_fit();
+    }
     if (m_ownsData) {
         m_ownBytes.reset();
         m_data = nullptr;
@@ -90,8 +96,6 @@ void StandardImageHandle::Release(bool closeFile)
         m_file.reset();
         m_openedFile = false;
     }
-    m_palette.clear();
-    m_palette.shrink_to_fit();
 }
 
 bool StandardImageHandle::ParseHeader()

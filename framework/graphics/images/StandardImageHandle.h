@@ -52,8 +52,9 @@ public:
     bool Save(bool replaceExisting) override;
     void Unload() override { Release(true); }
 
-    // Drops the bytes the handle owns (a caller's block stays), the pending read and
-    // the palette; the file too when closeFile and the handle opened it itself.
+    // Drops the bytes the handle owns with their palette (a caller's block stays with
+    // its palette), and the pending read; the file too when closeFile and the handle
+    // opened it itself.
     virtual void Release(bool closeFile);
     // Reads the header of the bytes: size, format, palette, where the pixels lie. False
     // in the base.
