@@ -1,0 +1,138 @@
+// BMP files that ImageMagick writes from its built-in pictures, compared pixel by pixel
+// with ImageMagick's own decode of the same files.
+
+#include "framework/graphics/images/ImageErrors.h"
+#include "tests/support/ImageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace Ravo::Omk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct MadeFile {
+    char const* name;
+    // The convert arguments between the input and the output file.
+    char const* source;
+    char const* options;
+    // The output format: BMP2 (core header), BMP3 (40-byte header) or BMP (124 bytes).
+    char const* format;
+    // The picture's header as the codec reads it.
+    std::uint32_t infoSize;
+    std::uint32_t bitCount;
+    std::uint32_t compression;
+    // Bit fields are not converted.
+    bool decodes;
+};
+
+MadeFile const kFiles[] = {
+    {"rose-24", "rose:", "-type TrueColor", "BMP3", 40, 24, 0, true},
+    {"rose-24-core", "rose:", "-type TrueColor", "BMP2", 12, 24, 0, true},
+    {"rose-24-v5", "rose:", "-type TrueColor", "BMP", 124, 24, 0, true},
+    {"gradient-24", "-size 67x33 gradient:red-blue", "-type TrueColor", "BMP3", 40, 24, 0, true},
+    {"rose-32", "rose:", "-alpha set -define bmp3:alpha=true", "BMP3", 40, 32, 0, true},
+    {"rose-8", "rose:", "-colors 200 -type Palette -compress None", "BMP3", 40, 8, 0, true},
+    {"rose-8-core", "rose:", "-colors 200 -type Palette -compress None", "BMP2", 12, 8, 0, true},
+    {"logo-8-rle", "logo:", "-resize 50% -colors 64 -type Palette -compress RLE", "BMP3", 40, 8, 1, true},
+    {"rose-4", "rose:", "-colors 16 -type Palette -compress None", "BMP3", 40, 4, 0, true},
+    {"gradient-4", "-size 61x20 gradient:black-white", "-colors 16 -type Palette -compress None", "BMP3", 40, 4, 0, true},
+    {"rose-16-bitfields", "rose:", "-define bmp:subtype=RGB555", "BMP3", 40, 16, 3, false},
+};
+
+class BmpFromImageMagickTest : public ImageTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = fs::current_path() / "bmp-imagemagick";
+        fs::create_directories(s_folder);
+        for (MadeFile const& file : kFiles) {
+            std::string const bmp = (s_folder / (std::string(file.name) + ".bmp")).string();
+            std::string const rgb = (s_folder / (std::string(file.name) + ".rgb")).string();
+            std::string const make = std::string("convert ") + file.source + " " + file.options + " " + file.format + ":'"
+                + bmp + "' && convert '" + bmp + "' -depth 8 rgb:'" + rgb + "'";
+            if (std::system(make.c_str()) != 0)
+                ADD_FAILURE() << "could not run: " << make;
+        }
+    }
+
+    static std::vector<std::uint8_t> Read(fs::path const& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // The decoded picture as a PNG beside the files, to look at.
+    static void WritePng(MemoryGraphicHandle& graphic, std::string const& name)
+    {
+        fs::path const ppm = s_folder / (name + "-decoded.ppm");
+        {
+            std::ofstream out(ppm, std::ios::binary);
+            out << "P6\n" << graphic.Width() << " " << graphic.Height() << "\n255\n";
+            for (std::uint32_t y = 0; y < graphic.Height(); ++y) {
+                for (std::uint32_t x = 0; x < graphic.Width(); ++x) {
+                    std::uint32_t const p = graphic.PixelAt(std::int32_t(x), std::int32_t(y));
+                    char const rgb[3] = {char(p >> 16), char(p >> 8), char(p)};
+                    out.write(rgb, 3);
+                }
+            }
+        }
+        std::string const convert = "convert '" + ppm.string() + "' '" + (s_folder / (name + "-decoded.png")).string() + "'";
+        EXPECT_EQ(std::system(convert.c_str()), 0);
+        fs::remove(ppm);
+    }
+
+    static fs::path s_folder;
+};
+
+fs::path BmpFromImageMagickTest::s_folder;
+
+TEST_F(BmpFromImageMagickTest, EveryDepthAndCompressionDecodesAsImageMagickDecodesIt)
+{
+    for (MadeFile const& file : kFiles) {
+        SCOPED_TRACE(file.name);
+        std::vector<std::uint8_t> bytes = Read(s_folder / (std::string(file.name) + ".bmp"));
+        std::vector<std::uint8_t> const reference = Read(s_folder / (std::string(file.name) + ".rgb"));
+        ASSERT_GT(bytes.size(), 54u);
+        std::uint32_t const infoSize = bytes[14];
+        std::uint32_t const bitCount = infoSize == 12 ? bytes[24] : bytes[28];
+        std::uint32_t const compression = infoSize == 12 ? 0 : bytes[30];
+        EXPECT_EQ(infoSize, file.infoSize);
+        EXPECT_EQ(bitCount, file.bitCount);
+        EXPECT_EQ(compression, file.compression);
+
+        DecodedPicture picture;
+        Decode(picture, std::move(bytes), PixelFormat::kRGB888);
+        ASSERT_EQ(picture.decoded, file.decodes);
+        if (!file.decodes) {
+            EXPECT_EQ(m_services.Reports().front().code, StandardImageEngineError::kNoConversion);
+            m_services.ClearReports();
+            continue;
+        }
+        MemoryGraphicHandle& graphic = *picture.Memory();
+        ASSERT_EQ(reference.size(), std::size_t(graphic.Width()) * graphic.Height() * 3);
+        int differences = 0;
+        for (std::uint32_t y = 0; y < graphic.Height() && differences < 5; ++y) {
+            for (std::uint32_t x = 0; x < graphic.Width() && differences < 5; ++x) {
+                std::uint8_t const* expected = reference.data() + (std::size_t(y) * graphic.Width() + x) * 3;
+                std::uint32_t const want = std::uint32_t(expected[0]) << 16 | expected[1] << 8 | expected[2];
+                std::uint32_t const got = graphic.PixelAt(std::int32_t(x), std::int32_t(y));
+                if (got != want) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", expected " << want;
+                    ++differences;
+                }
+            }
+        }
+        WritePng(graphic, file.name);
+        EXPECT_TRUE(m_services.ReportsAre({}));
+    }
+}
+
+}
+}
