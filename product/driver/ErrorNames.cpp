@@ -18,6 +18,8 @@
 #include "framework/core/TimerSystem.h"
 #include "framework/core/Win32Application.h"
 #include "framework/core/Win32EngineHook.h"
+#include "framework/graphics/GraphicErrors.h"
+#include "framework/graphics/images/ImageErrors.h"
 #include "framework/storage/MonolithStorageEngine.h"
 #include "framework/storage/StorageEngine.h"
 #include "framework/storage/StorageSystem.h"
@@ -213,6 +215,42 @@ NamedError const kNamedErrors[] = {
     {Win32EngineHookError::kCreateFailed, "Win32EngineHookError::kCreateFailed"},
     {Win32EngineHookError::kNoWindow, "Win32EngineHookError::kNoWindow"},
     {Win32EngineHookError::kDestroyFailed, "Win32EngineHookError::kDestroyFailed"},
+    {GraphicSystemError::kNotGraphicCriterion, "GraphicSystemError::kNotGraphicCriterion"},
+    {GraphicSystemError::kUnknownCriterionKind, "GraphicSystemError::kUnknownCriterionKind"},
+    {GraphicSystemError::kWrongHandleClass, "GraphicSystemError::kWrongHandleClass"},
+    {GraphicSystemError::kNoWidth, "GraphicSystemError::kNoWidth"},
+    {GraphicSystemError::kNoHeight, "GraphicSystemError::kNoHeight"},
+    {GraphicSystemError::kNoDepth, "GraphicSystemError::kNoDepth"},
+    {GraphicSystemError::kBadColourModel, "GraphicSystemError::kBadColourModel"},
+    {GraphicSystemError::kBadMemory, "GraphicSystemError::kBadMemory"},
+    {GraphicSystemError::kBadPixelFormat, "GraphicSystemError::kBadPixelFormat"},
+    {GraphicSystemError::kBadPitch, "GraphicSystemError::kBadPitch"},
+    {GraphicSystemError::kBadAlphaOrSource, "GraphicSystemError::kBadAlphaOrSource"},
+    {GraphicSystemError::kNoSurface, "GraphicSystemError::kNoSurface"},
+    {GraphicSystemError::kSurfaceExists, "GraphicSystemError::kSurfaceExists"},
+    {GraphicSystemError::kNotViewportGraphic, "GraphicSystemError::kNotViewportGraphic"},
+    {GraphicSystemError::kNotLocked, "GraphicSystemError::kNotLocked"},
+    {GraphicSystemError::kReserved100, "GraphicSystemError::kReserved100"},
+    {GraphicSystemError::kReserved101, "GraphicSystemError::kReserved101"},
+    {GraphicSystemError::kReserved102, "GraphicSystemError::kReserved102"},
+    {GraphicSystemError::kDisplayModeFailed, "GraphicSystemError::kDisplayModeFailed"},
+    {GraphicSystemError::kViewportNotValid, "GraphicSystemError::kViewportNotValid"},
+    {GraphicSystemError::kReserved105, "GraphicSystemError::kReserved105"},
+    {GraphicSystemError::kNotDirectDrawViewport, "GraphicSystemError::kNotDirectDrawViewport"},
+    {GraphicSystemError::kGraphicIndexTooHigh, "GraphicSystemError::kGraphicIndexTooHigh"},
+    {GraphicSystemError::kNoFlipChain, "GraphicSystemError::kNoFlipChain"},
+    {GraphicSystemError::kFlipWhileLocked, "GraphicSystemError::kFlipWhileLocked"},
+    {GraphicSystemError::kGraphicExists, "GraphicSystemError::kGraphicExists"},
+    {GraphicSystemError::kNoSuchGraphic, "GraphicSystemError::kNoSuchGraphic"},
+    {GraphicSystemError::kViewportGraphicOpenFailed, "GraphicSystemError::kViewportGraphicOpenFailed"},
+    {GraphicEngineError::kOutOfVideoMemory, "GraphicEngineError::kOutOfVideoMemory"},
+    {GraphicEngineError::kReserved2, "GraphicEngineError::kReserved2"},
+    {GraphicEngineError::kReserved3, "GraphicEngineError::kReserved3"},
+    {ImageSystemError::kNotImageCriterion, "ImageSystemError::kNotImageCriterion"},
+    {StandardImageEngineError::kFileTooLarge, "StandardImageEngineError::kFileTooLarge"},
+    {StandardImageEngineError::kBadHeader, "StandardImageEngineError::kBadHeader"},
+    {StandardImageEngineError::kBadPixelData, "StandardImageEngineError::kBadPixelData"},
+    {StandardImageEngineError::kNoConversion, "StandardImageEngineError::kNoConversion"},
     {MonolithStorageEngineError::kArchiveOpenFailed, "MonolithStorageEngineError::kArchiveOpenFailed"},
     {MonolithStorageEngineError::kNamedArchiveOpenFailed, "MonolithStorageEngineError::kNamedArchiveOpenFailed"},
     {MonolithStorageEngineError::kArchiveFileOpenFailed, "MonolithStorageEngineError::kArchiveFileOpenFailed"},
