@@ -58,8 +58,8 @@ public:
         PixelFormat::AlphaInfo alphaInfo, std::uint32_t colourModel, std::uint32_t graphicEngineId = GraphicSystem::kId,
         std::uint32_t engineId = ImageSystem::kId);
     // The picture file at the path decoded into a graphic of its own size: of the image's
-    // format, of the given format, or of a depth code. The container opens even when the
-    // decode fails; the graphic keeps what the decoder reached.
+    // format, of the given format, or of a depth code. A picture that does not decode
+    // opens no container (ResourceSystem 17 after the codec's report).
     virtual bool Open(Path const& path, GraphicSystem::Memory memory, bool dither, Colour const* keyColour);
     virtual bool Open(Path const& path, PixelFormat const* format, GraphicSystem::Memory memory, bool dither,
         Colour const* keyColour);

@@ -271,12 +271,9 @@ ResourceHandle* StandardImageEngine::NewContainerHandle(ImageSearchCriterion con
     if (!container->CreateGraphic(parameters))
         return nullptr;
     container->SetDecodeOptions(dither, criterion.keyColour);
-    if (local) {
-        if (!container->SetImage(*local))
-            return nullptr;
-        // The container opens even when the picture could not be decoded.
-        container->Reload();
-    }
+    // A picture that cannot be decoded opens no container.
+    if (local && (!container->SetImage(*local) || !container->Reload()))
+        return nullptr;
     return container.release();
 }
 

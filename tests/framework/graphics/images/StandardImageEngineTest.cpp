@@ -167,19 +167,21 @@ TEST_F(ImageStorageTest, TooLongAFileIsRefusedWithItsName)
     EXPECT_NE(m_services.Reports().front().context.value_or("").find("Indexed.bmp"), std::string::npos);
 }
 
-TEST_F(ImageStorageTest, ABadlyDecodedPictureStillOpensItsContainer)
+TEST_F(ImageStorageTest, APictureThatDoesNotDecodeOpensNoContainer)
 {
     std::vector<std::uint8_t> const bytes
         = BmpFile::RunLength(8, 3, 2, {2, 1, 9, 2, 0, 1}, kPalette).Bytes();
     m_hd0->AddFile("Broken.bmp", std::vector<unsigned char>(bytes.begin(), bytes.end()));
     ImageContainer container;
     PixelFormat const format = Rgb888();
-    EXPECT_TRUE(container.Open(ParsedPath("HD0:/Broken.bmp"), &format, GraphicSystem::System, false, nullptr));
+    EXPECT_FALSE(container.Open(ParsedPath("HD0:/Broken.bmp"), &format, GraphicSystem::System, false, nullptr));
+    EXPECT_FALSE(container.HasHandle());
     ASSERT_FALSE(m_services.Reports().empty());
     EXPECT_EQ(m_services.Reports().front().code, StandardImageEngineError::kBadPixelData);
-    EXPECT_NE(m_services.Reports().front().context.value_or("").find("Broken.bmp: a run passes the end of a row"), std::string::npos)
-        << m_services.Reports().front().context.value_or("");
-    EXPECT_FALSE(container.Reload());
+    EXPECT_EQ(m_services.Reports().front().context.value_or(""), "HD0:/Broken.bmp: a run passes the end of a row");
+    EXPECT_EQ(m_services.Reports().back().code, ResourceSystemError::kOpenFailed);
+    // Nothing of the failed open stays behind.
+    EXPECT_EQ(m_images.imageSystem->FirstOpenHandle(), nullptr);
 }
 
 TEST_F(ImageStorageTest, CreatingAnImageMakesAndEmptiesItsFileAtOnce)
