@@ -85,6 +85,14 @@ bool PixelRowWriter::Begin(std::uint32_t width, std::uint32_t height, std::uint3
         std::size_t const columns = std::size_t(std::max(width, GraphicWidth())) + 2;
         m_errorRow.assign(columns * 3, 0);
     }
+    if (keepChannelInfo) {
+        ChannelInfo const& to = GraphicChannels();
+        for (std::uint32_t byte = 0; byte < 256; ++byte) {
+            m_channelTables.red[byte] = ChannelInfo::Place(byte, to.redLoss, to.redShift);
+            m_channelTables.green[byte] = ChannelInfo::Place(byte, to.greenLoss, to.greenShift);
+            m_channelTables.blue[byte] = ChannelInfo::Place(byte, to.blueLoss, to.blueShift);
+        }
+    }
     std::uint32_t const bits = std::min(bitsPerPixel, GraphicBits());
     std::uint32_t const graphicBits = GraphicBits();
     table.fill(0);

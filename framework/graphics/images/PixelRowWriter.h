@@ -120,6 +120,16 @@ public:
     std::array<std::uint32_t, 256> table = {};
     // The source's channels, for sources of direct colour that need them.
     ChannelInfo sourceChannels;
+    // Each channel byte narrowed and moved to its place in the graphic's pixels, when the
+    // graphic's channels are kept: a pixel is the three entries or'ed.
+    struct ChannelTables {
+        std::array<std::uint32_t, 256> red;
+        std::array<std::uint32_t, 256> green;
+        std::array<std::uint32_t, 256> blue;
+
+        std::uint32_t Pack(std::uint32_t r, std::uint32_t g, std::uint32_t b) const { return red[r] | green[g] | blue[b]; }
+    };
+    ChannelTables const& Channels() const { return m_channelTables; }
     // Three error terms (blue, green, red) per column; ErrorAt(-1) and ErrorAt(width)
     // are the spare columns.
     std::int32_t* ErrorAt(std::int32_t x) { return m_errorRow.data() + (std::int64_t(x) + 1) * 3; }
@@ -133,6 +143,7 @@ private:
     std::uint32_t m_sourceWidth = 0;
     std::uint32_t m_sourceHeight = 0;
     std::vector<std::int32_t> m_errorRow;
+    ChannelTables m_channelTables = {};
 };
 
 // Reads a graphic row by row for an encoder, in the picture's row order.
