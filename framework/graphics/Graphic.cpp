@@ -180,44 +180,44 @@ bool Graphic::OpenShared(Graphic const* other)
 
 std::uint32_t Graphic::GetWidth()
 {
-    return m_graphicHandle ? m_graphicHandle->Width() : (ReportNoHandle(), 0);
+    return m_graphicHandle ? m_graphicHandle->Width() : NoHandle(0);
 }
 
 std::uint32_t Graphic::GetHeight()
 {
-    return m_graphicHandle ? m_graphicHandle->Height() : (ReportNoHandle(), 0);
+    return m_graphicHandle ? m_graphicHandle->Height() : NoHandle(0);
 }
 
 Point Graphic::GetSize()
 {
     if (!m_graphicHandle)
-        return ReportNoHandle(), Point();
+        return NoHandle(Point());
     return Point(std::int32_t(m_graphicHandle->Width()), std::int32_t(m_graphicHandle->Height()));
 }
 
 std::uint32_t Graphic::GetDepth()
 {
-    return m_graphicHandle ? m_graphicHandle->Format().depthCode : (ReportNoHandle(), kNoDepth);
+    return m_graphicHandle ? m_graphicHandle->Format().depthCode : NoHandle(kNoDepth);
 }
 
 std::uint32_t Graphic::GetColourModel()
 {
-    return m_graphicHandle ? m_graphicHandle->ColourModel() : (ReportNoHandle(), kRGBColourModel);
+    return m_graphicHandle ? m_graphicHandle->ColourModel() : NoHandle(kRGBColourModel);
 }
 
 GraphicSystem::Memory Graphic::GetMemory()
 {
-    return m_graphicHandle ? m_graphicHandle->Memory() : (ReportNoHandle(), GraphicSystem::NoMemory);
+    return m_graphicHandle ? m_graphicHandle->Memory() : NoHandle(GraphicSystem::NoMemory);
 }
 
 std::int32_t Graphic::GetPitch()
 {
-    return m_graphicHandle ? m_graphicHandle->GetPitch() : (ReportNoHandle(), 0);
+    return m_graphicHandle ? m_graphicHandle->GetPitch() : NoHandle(0);
 }
 
 std::uint8_t* Graphic::GetBits()
 {
-    return m_graphicHandle ? m_graphicHandle->GetBits() : (ReportNoHandle(), nullptr);
+    return m_graphicHandle ? m_graphicHandle->GetBits() : NoHandle(nullptr);
 }
 
 bool Graphic::IsReadOnly()
@@ -227,7 +227,7 @@ bool Graphic::IsReadOnly()
 
 std::uint32_t Graphic::IsGenericOnly()
 {
-    return m_graphicHandle ? m_graphicHandle->GenericOnly() : (ReportNoHandle(), 0);
+    return m_graphicHandle ? m_graphicHandle->GenericOnly() : NoHandle(0);
 }
 
 bool Graphic::IsPaletted()
@@ -237,13 +237,13 @@ bool Graphic::IsPaletted()
 
 PixelFormat const* Graphic::GetPixelFormat()
 {
-    return m_graphicHandle ? &m_graphicHandle->Format() : (ReportNoHandle(), nullptr);
+    return m_graphicHandle ? &m_graphicHandle->Format() : NoHandle(nullptr);
 }
 
 std::uint32_t Graphic::MapColour(Colour const* colour)
 {
     if (!m_graphicHandle)
-        return ReportNoHandle(), 0;
+        return NoHandle(0);
     PixelFormat const& format = m_graphicHandle->Format();
     if (format.IsPaletted())
         return m_graphicHandle->ColourToPixel(colour);
@@ -255,7 +255,7 @@ std::uint32_t Graphic::MapColour(Colour const* colour)
 Colour Graphic::MapPixel(std::uint32_t pixel)
 {
     if (!m_graphicHandle)
-        return ReportNoHandle(), kBlack;
+        return NoHandle(kBlack);
     PixelFormat const& format = m_graphicHandle->Format();
     if (format.IsPaletted())
         return m_graphicHandle->GetPaletteColour(pixel);
@@ -269,7 +269,7 @@ bool Graphic::ClipRect(Rect const* rect)
 
 Rect const* Graphic::ClipRect()
 {
-    return m_graphicHandle ? &m_graphicHandle->ClipRect() : (ReportNoHandle(), &kNoClipRect);
+    return m_graphicHandle ? &m_graphicHandle->ClipRect() : NoHandle(&kNoClipRect);
 }
 
 bool Graphic::PenColour(Colour const* colour)
@@ -279,7 +279,7 @@ bool Graphic::PenColour(Colour const* colour)
 
 Colour Graphic::PenColour()
 {
-    return m_graphicHandle ? m_graphicHandle->GetPenColour() : (ReportNoHandle(), kBlack);
+    return m_graphicHandle ? m_graphicHandle->GetPenColour() : NoHandle(kBlack);
 }
 
 bool Graphic::PenPixel(std::uint32_t pixel)
@@ -289,7 +289,7 @@ bool Graphic::PenPixel(std::uint32_t pixel)
 
 std::uint32_t Graphic::PenPixel()
 {
-    return m_graphicHandle ? m_graphicHandle->PenPixel() : (ReportNoHandle(), 0);
+    return m_graphicHandle ? m_graphicHandle->PenPixel() : NoHandle(0);
 }
 
 bool Graphic::Fill(bool fill)
@@ -319,7 +319,7 @@ bool Graphic::ColourKey(Colour const* colour)
 
 Colour Graphic::ColourKey()
 {
-    return m_graphicHandle ? m_graphicHandle->GetColourKey() : (ReportNoHandle(), kBlack);
+    return m_graphicHandle ? m_graphicHandle->GetColourKey() : NoHandle(kBlack);
 }
 
 bool Graphic::ColourKeyPixel(std::uint32_t pixel)
@@ -329,7 +329,7 @@ bool Graphic::ColourKeyPixel(std::uint32_t pixel)
 
 std::uint32_t Graphic::ColourKeyPixel()
 {
-    return m_graphicHandle ? m_graphicHandle->ColourKeyPixel() : (ReportNoHandle(), 0);
+    return m_graphicHandle ? m_graphicHandle->ColourKeyPixel() : NoHandle(0);
 }
 
 bool Graphic::PenWidth(std::int32_t width)
@@ -339,7 +339,7 @@ bool Graphic::PenWidth(std::int32_t width)
 
 std::int32_t Graphic::PenWidth()
 {
-    return m_graphicHandle ? m_graphicHandle->PenWidth() : (ReportNoHandle(), 1);
+    return m_graphicHandle ? m_graphicHandle->PenWidth() : NoHandle(1);
 }
 
 bool Graphic::RasterOp(std::uint32_t op)
@@ -349,7 +349,7 @@ bool Graphic::RasterOp(std::uint32_t op)
 
 std::uint32_t Graphic::RasterOp()
 {
-    return m_graphicHandle ? m_graphicHandle->RasterOp() : (ReportNoHandle(), kRasterOpCopy);
+    return m_graphicHandle ? m_graphicHandle->RasterOp() : NoHandle(kRasterOpCopy);
 }
 
 GraphicHandle* Graphic::SourceHandle(Graphic* source)
@@ -558,12 +558,12 @@ bool Graphic::Clip(Point* destination, Rect* source, Point const* sourceSize)
 
 std::uint32_t Graphic::ColourToPixel(Colour const* colour)
 {
-    return m_graphicHandle ? m_graphicHandle->ColourToPixel(colour) : (ReportNoHandle(), 0);
+    return m_graphicHandle ? m_graphicHandle->ColourToPixel(colour) : NoHandle(0);
 }
 
 Colour Graphic::NearestColour(Colour const* colour)
 {
-    return m_graphicHandle ? m_graphicHandle->NearestColour(colour) : (ReportNoHandle(), kBlack);
+    return m_graphicHandle ? m_graphicHandle->NearestColour(colour) : NoHandle(kBlack);
 }
 
 bool Graphic::PaletteColour(Colour const* colour, std::uint32_t index)
@@ -573,7 +573,7 @@ bool Graphic::PaletteColour(Colour const* colour, std::uint32_t index)
 
 Colour Graphic::PaletteColour(std::uint32_t index)
 {
-    return m_graphicHandle ? m_graphicHandle->GetPaletteColour(index) : (ReportNoHandle(), kBlack);
+    return m_graphicHandle ? m_graphicHandle->GetPaletteColour(index) : NoHandle(kBlack);
 }
 
 bool Graphic::PaletteEntry(std::uint32_t const* value, std::uint32_t index)
@@ -583,7 +583,7 @@ bool Graphic::PaletteEntry(std::uint32_t const* value, std::uint32_t index)
 
 std::uint32_t Graphic::PaletteEntry(std::uint32_t index)
 {
-    return m_graphicHandle ? m_graphicHandle->GetPaletteEntry(index) : (ReportNoHandle(), 0);
+    return m_graphicHandle ? m_graphicHandle->GetPaletteEntry(index) : NoHandle(0);
 }
 
 bool Graphic::PixelColour(Colour const* colour, Point const* point)
@@ -593,7 +593,7 @@ bool Graphic::PixelColour(Colour const* colour, Point const* point)
 
 Colour Graphic::PixelColour(Point const* point)
 {
-    return m_graphicHandle ? m_graphicHandle->GetPixelColour(point) : (ReportNoHandle(), kBlack);
+    return m_graphicHandle ? m_graphicHandle->GetPixelColour(point) : NoHandle(kBlack);
 }
 
 bool Graphic::Pixel(std::uint32_t pixel, Point const* point)
@@ -603,7 +603,7 @@ bool Graphic::Pixel(std::uint32_t pixel, Point const* point)
 
 std::uint32_t Graphic::Pixel(Point const* point)
 {
-    return m_graphicHandle ? m_graphicHandle->GetPixel(point) : (ReportNoHandle(), 0);
+    return m_graphicHandle ? m_graphicHandle->GetPixel(point) : NoHandle(0);
 }
 
 bool Graphic::CombinePixel(std::uint32_t pixel, Point const* point, std::uint32_t op)
@@ -618,7 +618,7 @@ bool Graphic::Alpha(std::uint32_t value, Point const* point)
 
 std::uint32_t Graphic::Alpha(Point const* point)
 {
-    return m_graphicHandle ? m_graphicHandle->GetAlpha(point) : (ReportNoHandle(), 0);
+    return m_graphicHandle ? m_graphicHandle->GetAlpha(point) : NoHandle(0);
 }
 
 bool Graphic::SetAlphaGraphic(Graphic* graphic, std::uint32_t offset)
@@ -633,7 +633,7 @@ bool Graphic::SetAlphaGraphic(Graphic* graphic)
 
 Graphic* Graphic::GetAlphaGraphic(std::uint32_t* offset)
 {
-    return m_graphicHandle ? m_graphicHandle->GetAlphaGraphic(offset) : (ReportNoHandle(), nullptr);
+    return m_graphicHandle ? m_graphicHandle->GetAlphaGraphic(offset) : NoHandle(nullptr);
 }
 
 bool Graphic::Lock()

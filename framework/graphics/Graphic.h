@@ -176,6 +176,13 @@ public:
     virtual void OnRestored(bool* handled);
 
 private:
+    // Reports ResourceSystem 31 and returns the answer of a Graphic without a handle.
+    template <class Answer>
+    static Answer NoHandle(Answer answer)
+    {
+        ReportNoHandle();
+        return answer;
+    }
     // Reports ResourceSystem 32 when a handle is attached, 33 when system is null.
     bool CanOpen(GraphicSystem const* system) const;
     bool OpenWith(GraphicSystem* system, GraphicSearchCriterion& criterion, std::uint32_t const& engineId);

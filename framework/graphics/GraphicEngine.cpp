@@ -1,5 +1,6 @@
 #include "framework/graphics/GraphicEngine.h"
 
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/graphics/GraphicSystem.h"
 
@@ -17,12 +18,7 @@ ResourceHandle* GraphicEngine::NewHandle(ResourceSearchCriterion const& criterio
 
 GraphicEngine* CreateGraphicEngine(GraphicEngine* given)
 {
-    GraphicEngine* engine = given ? given : new GraphicEngine(GraphicSystem::kId, String(DefaultResourceName("Graphic Engine")));
-    if (CreateResourceEngine(engine))
-        return engine;
-    if (!given)
-        delete engine;
-    return nullptr;
+    return CreateOnBase(given, CreateResourceEngine, GraphicSystem::kId, String(DefaultResourceName("Graphic Engine")));
 }
 
 }

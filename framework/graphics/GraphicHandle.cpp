@@ -32,7 +32,7 @@ std::int32_t GraphicHandle::GetPitch() const
 std::uint8_t* GraphicHandle::GetBits() const
 {
     if (!m_bits)
-        return ReportFailure(GraphicSystemError::kNotLocked), nullptr;
+        return ReportFailureNull(GraphicSystemError::kNotLocked);
     return m_bits;
 }
 

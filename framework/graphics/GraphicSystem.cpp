@@ -1,6 +1,7 @@
 #include "framework/graphics/GraphicSystem.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicErrors.h"
@@ -37,19 +38,19 @@ ResourceHandle* GraphicSystem::Open(ResourceSearchCriterion const& criterion, Re
 {
     auto const* graphicCriterion = dynamic_cast<GraphicSearchCriterion const*>(&criterion);
     if (!graphicCriterion)
-        return ReportFailure(GraphicSystemError::kNotGraphicCriterion), nullptr;
+        return ReportFailureNull(GraphicSystemError::kNotGraphicCriterion);
     std::uint32_t const kind = graphicCriterion->kind;
     if (kind == GraphicSearchCriterion::kGraphic && graphicCriterion->viewport) {
         ViewportHandle* viewport = graphicCriterion->viewport;
         std::uint32_t const index = graphicCriterion->graphicIndex ? *graphicCriterion->graphicIndex : 0;
         bool const alternate = graphicCriterion->alternate && *graphicCriterion->alternate;
         if (index > viewport->GetGraphicCount())
-            return ReportFailure(GraphicSystemError::kGraphicIndexTooHigh), nullptr;
+            return ReportFailureNull(GraphicSystemError::kGraphicIndexTooHigh);
         // The viewport's surfaces are shared: a second Graphic on the same one joins it.
         if (GraphicHandle* existing = viewport->GetGraphic(index, alternate))
             return Reopen(existing, resource);
     } else if (kind != GraphicSearchCriterion::kGraphic && kind != GraphicSearchCriterion::kViewport) {
-        return ReportFailure(GraphicSystemError::kUnknownCriterionKind), nullptr;
+        return ReportFailureNull(GraphicSystemError::kUnknownCriterionKind);
     }
 
     // A failed open has been reported as ResourceSystem 17 with this system's name already.
@@ -60,12 +61,12 @@ ResourceHandle* GraphicSystem::Open(ResourceSearchCriterion const& criterion, Re
         if (dynamic_cast<GraphicHandle*>(handle))
             return handle;
         Close(handle, resource);
-        return ReportFailure(GraphicSystemError::kWrongHandleClass, "GraphicHandle"), nullptr;
+        return ReportFailureNull(GraphicSystemError::kWrongHandleClass, "GraphicHandle");
     }
     auto* viewport = dynamic_cast<ViewportHandle*>(handle);
     if (!viewport) {
         Close(handle, resource);
-        return ReportFailure(GraphicSystemError::kWrongHandleClass, "ViewportHandle"), nullptr;
+        return ReportFailureNull(GraphicSystemError::kWrongHandleClass, "ViewportHandle");
     }
     if (viewport->Configure(graphicCriterion->settings))
         return handle;
@@ -104,12 +105,7 @@ void GraphicSystem::Reserved()
 
 GraphicSystem* CreateGraphicSystem(GraphicSystem* given)
 {
-    GraphicSystem* system = given ? given : new GraphicSystem;
-    if (CreateResourceSystem(system))
-        return system;
-    if (!given)
-        delete system;
-    return nullptr;
+    return CreateOnBase(given, CreateResourceSystem);
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "framework/storage/AccessStatus.h"
 #include "framework/storage/File.h"
+#include "framework/storage/FileHandle.h"
 
 #include <algorithm>
 
@@ -56,7 +57,14 @@ bool FileZobrStore::SetSize(std::uint64_t size)
 
 bool FileZobrStore::Writeable() const
 {
-    return m_file->Writeable();
+    return Writes(*m_file);
+}
+
+bool FileZobrStore::Writes(File const& file)
+{
+    // A file that its folder lets write but that was opened for reading only takes no writes.
+    FileHandle* const handle = file.TypedHandle();
+    return file.Writeable() && handle && handle->Style().m_write;
 }
 
 bool FileZobrStore::Read(std::uint64_t offset, std::uint64_t length, void* buffer)

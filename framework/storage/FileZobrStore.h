@@ -25,6 +25,8 @@ public:
     // The file's own name.
     String Name() const override;
 
+    // True when the file may be written and is open for writing.
+    static bool Writes(File const& file);
     // The file (owned by the store).
     File& StorageFile() const { return *m_file; }
 

@@ -26,7 +26,7 @@ MonolithVolumeHandle::MonolithVolumeHandle(ResourceEngine* engine, std::unique_p
         m_name = *archive->FullName(false, false);
         m_nativeName = *archive->FullName(false, true);
         m_readable = archive->Readable();
-        m_writeable = archive->Writeable();
+        m_writeable = m_zobrFile->Store()->Writeable();
     } else {
         ReportFailure(StorageEngineError::kNoFileDirectory, String("ZobrFile::Readable"));
         ReportFailure(StorageEngineError::kNoFileDirectory, String("ZobrFile::Writeable"));

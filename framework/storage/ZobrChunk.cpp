@@ -370,11 +370,21 @@ bool ZobrChunk::UpdateChecksum()
     if (m_writable) {
         if (!HasOwner())
             return ReportFailure(kNoOwner, m_ident.Text());
+        // Fields that hold their values already are not written again, so that bringing an
+        // unchanged chunk up to date leaves its file as it was.
+        std::uint8_t stored[ZobrChunkHeader::kSize];
+        std::uint64_t read = 0;
+        bool const known = ReadThrough(0, sizeof stored, stored, &read) && read == sizeof stored;
+        ZobrChunkHeader const header = ZobrChunkHeader::Parse(stored);
         std::uint8_t field[8];
-        Stream(static_cast<void*>(field), 8, true).WriteU64(m_size);
-        written = WriteThrough(ZobrChunkHeader::kSizeOffset, 8, field);
-        Stream(static_cast<void*>(field), 4, true).WriteU32(m_crc);
-        written = written && WriteThrough(ZobrChunkHeader::kCrcOffset, 4, field);
+        if (!known || header.size != m_size) {
+            Stream(static_cast<void*>(field), 8, true).WriteU64(m_size);
+            written = WriteThrough(ZobrChunkHeader::kSizeOffset, 8, field);
+        }
+        if (written && (!known || header.crc != m_crc)) {
+            Stream(static_cast<void*>(field), 4, true).WriteU32(m_crc);
+            written = WriteThrough(ZobrChunkHeader::kCrcOffset, 4, field);
+        }
     }
     if (m_parent)
         m_parent->UpdateChecksum();

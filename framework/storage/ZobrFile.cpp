@@ -77,7 +77,14 @@ bool ZobrFile::Open(String const& name, Directory const* parent, bool create)
         style.m_write = true;
     }
     auto file = std::make_unique<File>();
-    if (!file->Open(fileName, *parent, style, create))
+    bool opened = file->Open(fileName, *parent, style, create);
+    // The listing cannot tell every refusal (another user's file): an existing archive that
+    // cannot be written is read.
+    if (!opened && listed && style.m_write) {
+        style.m_write = false;
+        opened = file->Open(fileName, *parent, style, false);
+    }
+    if (!opened)
         return ReportFailure(kFileOpenFailed, fileName);
     return Open(std::make_unique<FileZobrStore>(std::move(file)), create);
 }
@@ -91,7 +98,7 @@ bool ZobrFile::Open(File const& source)
     if (!ZobrStorageEngine::HasContainerExtension(name))
         return ReportFailure(kNotAContainer, name);
     auto file = std::make_unique<File>();
-    if (!file->Open(source, AccessStyle(true, source.Writeable(), true, false)))
+    if (!file->Open(source, AccessStyle(true, FileZobrStore::Writes(source), true, false)))
         return ReportFailure(kFileOpenFailed, name);
     return Open(std::make_unique<FileZobrStore>(std::move(file)), false);
 }
@@ -168,17 +175,30 @@ bool ZobrFile::UpdateHeader()
     if (!m_store)
         return ReportFailure(kNoOwner, String("ZobrFile::Writeable"));
     std::uint64_t const length = m_store->Size();
-    if (!WalkTopLevel(m_headerCrc))
+    std::uint32_t crc = 0;
+    if (!WalkTopLevel(crc))
         return false;
+    // A file that cannot be written keeps the checksum that it stores, so that its
+    // verification still finds a damaged one.
     if (!m_store->Writeable())
         return true;
+    m_headerCrc = crc;
+    // Fields that hold their values already are not written again, so that an unchanged
+    // file stays as it was.
+    std::uint8_t stored[ZobrFileHeader::kSize];
+    bool const known = m_store->Read(0, sizeof stored, stored);
+    ZobrFileHeader const header = ZobrFileHeader::Parse(stored);
     std::uint8_t field[8];
-    Stream(static_cast<void*>(field), 8, true).WriteU64(length);
-    if (!m_store->Write(ZobrFileHeader::kLengthOffset, 8, field))
-        return ReportTransferFailure();
-    Stream(static_cast<void*>(field), 4, true).WriteU32(m_headerCrc);
-    if (!m_store->Write(ZobrFileHeader::kCrcOffset, 4, field))
-        return ReportTransferFailure();
+    if (!known || header.length != length) {
+        Stream(static_cast<void*>(field), 8, true).WriteU64(length);
+        if (!m_store->Write(ZobrFileHeader::kLengthOffset, 8, field))
+            return ReportTransferFailure();
+    }
+    if (!known || header.crc != m_headerCrc) {
+        Stream(static_cast<void*>(field), 4, true).WriteU32(m_headerCrc);
+        if (!m_store->Write(ZobrFileHeader::kCrcOffset, 4, field))
+            return ReportTransferFailure();
+    }
     return true;
 }
 

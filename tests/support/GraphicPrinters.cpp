@@ -2,8 +2,29 @@
 
 #include <iomanip>
 #include <ostream>
+#include <sstream>
 
 namespace Ravo::Omk {
+
+namespace {
+
+char const* KindName(DrawCall::Kind kind)
+{
+    switch (kind) {
+    case DrawCall::StretchedBlit: return "StretchedBlit";
+    case DrawCall::Blit: return "Blit";
+    case DrawCall::Clear: return "Clear";
+    case DrawCall::Line: return "Line";
+    case DrawCall::HorizontalLine: return "HorizontalLine";
+    case DrawCall::VerticalLine: return "VerticalLine";
+    case DrawCall::Rectangle: return "Rectangle";
+    case DrawCall::Circle: return "Circle";
+    case DrawCall::Shape: return "Shape";
+    }
+    return "?";
+}
+
+}
 
 void PrintTo(PixelFormat const& format, std::ostream* out)
 {
@@ -34,6 +55,42 @@ void PrintTo(Rect const& rect, std::ostream* out)
 void PrintTo(Point const& point, std::ostream* out)
 {
     *out << "(" << point.x << ", " << point.y << ")";
+}
+
+PixelPrinter PixelPrinterFor(PixelFormat const& format)
+{
+    return [format](std::uint64_t value, int pixelSize) {
+        std::ostringstream out;
+        out << PrintPixelHex(value, pixelSize) << " (";
+        auto const pixel = std::uint32_t(value);
+        if (format.IsPaletted()) {
+            out << "index " << pixel << ")";
+            return out.str();
+        }
+        std::uint32_t const colour = format.ColourValueFromPixel(pixel);
+        out << "red " << (colour & 0xFF) << ", green " << (colour >> 8 & 0xFF) << ", blue " << (colour >> 16 & 0xFF);
+        if (format.alphaMask != 0 && !format.alphaInfo.IsNone()) {
+            out << (format.alphaInfo.kind == PixelFormat::AlphaInfo::kDepthBits ? ", Z " : ", alpha ")
+                << ((pixel & format.alphaMask) >> format.alphaShift);
+        }
+        out << ")";
+        return out.str();
+    };
+}
+
+void PrintTo(DrawCall const& call, std::ostream* out)
+{
+    *out << KindName(call.kind) << " ";
+    PrintTo(call.destination, out);
+    *out << " from ";
+    PrintTo(call.source, out);
+    *out << " pixel 0x" << std::hex << call.pixel << std::dec << " op " << call.op << (call.fill ? " filled" : "");
+}
+
+PixelRows RowsOf(MemoryGraphicHandle const& picture)
+{
+    return { picture.Row(0), int(picture.Width()), int(picture.Height()),
+        int(BytesPerPixel(picture.Format().depthCode)), picture.RowPitch() };
 }
 
 }

@@ -3,32 +3,14 @@
 #include "framework/core/TextHelpers.h"
 #include "framework/graphics/GraphicSearchCriterion.h"
 #include "framework/graphics/PixelAccess.h"
-#include "tests/support/GraphicPrinters.h"
 
 #include <algorithm>
 #include <cstring>
-#include <ostream>
 #include <typeinfo>
 
 namespace Ravo::Omk {
 
 namespace {
-
-char const* KindName(DrawCall::Kind kind)
-{
-    switch (kind) {
-    case DrawCall::StretchedBlit: return "StretchedBlit";
-    case DrawCall::Blit: return "Blit";
-    case DrawCall::Clear: return "Clear";
-    case DrawCall::Line: return "Line";
-    case DrawCall::HorizontalLine: return "HorizontalLine";
-    case DrawCall::VerticalLine: return "VerticalLine";
-    case DrawCall::Rectangle: return "Rectangle";
-    case DrawCall::Circle: return "Circle";
-    case DrawCall::Shape: return "Shape";
-    }
-    return "?";
-}
 
 std::uint32_t PixelMask(std::uint32_t depth)
 {
@@ -51,15 +33,6 @@ PixelFormat FormatOfDepth(std::uint32_t depth, PixelFormat::AlphaInfo const* alp
     return format;
 }
 
-}
-
-void PrintTo(DrawCall const& call, std::ostream* out)
-{
-    *out << KindName(call.kind) << " ";
-    PrintTo(call.destination, out);
-    *out << " from ";
-    PrintTo(call.source, out);
-    *out << " pixel 0x" << std::hex << call.pixel << std::dec << " op " << call.op << (call.fill ? " filled" : "");
 }
 
 MemoryGraphicHandle::MemoryGraphicHandle(ResourceEngine* engine, std::uint32_t width, std::uint32_t height,

@@ -5,7 +5,6 @@
 #include "framework/graphics/GraphicHandle.h"
 
 #include <cstdint>
-#include <iosfwd>
 #include <vector>
 
 namespace Ravo::Omk {
@@ -13,7 +12,8 @@ namespace Ravo::Omk {
 // One drawing step as a memory graphic received it, already clipped. The destination
 // holds the figure: a blit's copied area, a line's two ends (x1, y1, x2, y2), a
 // horizontal line's (x1, y, x2, y), a vertical line's (x, y1, x, y2), a rectangle, a
-// circle's (x, y, radius, 0); source the blit's source rectangle.
+// circle's (x, y, radius, 0); source the blit's source rectangle. Its printer is in
+// GraphicPrinters.h.
 struct DrawCall {
     enum Kind { StretchedBlit, Blit, Clear, Line, HorizontalLine, VerticalLine, Rectangle, Circle, Shape };
 
@@ -26,8 +26,6 @@ struct DrawCall {
 
     bool operator==(DrawCall const&) const = default;
 };
-
-void PrintTo(DrawCall const& call, std::ostream* out);
 
 // A picture in memory, in any pixel format: its own rows (or the caller's), a palette
 // of up to 256 entries for the indexed formats, nested locks that are counted, and a

@@ -245,6 +245,11 @@ std::shared_ptr<MemoryNode> EntryFor(MemoryDirectoryHandle& folder, String const
     MemoryNode& node = *folder.Node();
     std::shared_ptr<MemoryNode> entry = node.Entry(name);
     if (entry && entry->isDirectory == directory) {
+        bool const writes = criterion.m_accessStyle && criterion.m_accessStyle->m_write;
+        if (writes && entry->refusesWriteOpen) {
+            ReportFailure(StorageEngineError::kPlatformOpenFailed, folder.PathOf(name));
+            return nullptr;
+        }
         if (criterion.m_mayOpenExisting)
             return entry;
         ReportFailure(directory ? StorageEngineError::kDirectoryExists : StorageEngineError::kFileExists,

@@ -20,6 +20,9 @@ struct MemoryNode {
     // The most bytes that a file in this folder grows to, as on a full disk: a write
     // past it moves what fits and stays incomplete.
     std::size_t fileSizeLimit = SIZE_MAX;
+    // A file that its folder lists as writeable but that refuses to open for writing, as
+    // another user's file does.
+    bool refusesWriteOpen = false;
     std::vector<unsigned char> data;
     std::vector<std::shared_ptr<MemoryNode>> entries;
     std::shared_ptr<MemoryNode> archive;

@@ -47,6 +47,9 @@ std::string Column(std::string const& place, std::size_t width, int depth)
     return text + std::string(std::size_t(depth) * 2, ' ');
 }
 
+// Chunks nest without bound in a damaged file; dump shows this many levels.
+constexpr int kDeepestShown = 32;
+
 std::string OffsetPlace(std::uint64_t offset)
 {
     return std::string(1, '@').append(std::to_string(offset));
@@ -73,7 +76,12 @@ int DumpContainer(CommandContext& context, std::string const& file)
             << "  version " << walk.header.version << "  crc " << Hex(walk.header.crc, 8) << "  "
             << Computed(walk.headerCrcKnown, walk.computedHeaderCrc, walk.header.crc) << "\n";
     }
+    std::size_t hidden = 0;
     for (ContainerWalk::Line const& line : walk.lines) {
+        if (line.depth > kDeepestShown) {
+            ++hidden;
+            continue;
+        }
         out << Column(OffsetPlace(line.offset), width, line.depth);
         if (!line.isChunk) {
             out << "damage: " << line.fault << "\n";
@@ -84,6 +92,9 @@ int DumpContainer(CommandContext& context, std::string const& file)
             << (header.IsData() ? " data" : " container") << "  crc " << Hex(header.crc, 8) << "  "
             << Computed(line.computedKnown, line.computedCrc, header.crc) << "\n";
     }
+    if (hidden != 0)
+        out << hidden << (hidden == 1 ? " line" : " lines") << " deeper than " << kDeepestShown
+            << " levels not shown\n";
     if (walk.faults.empty())
         out << "no faults\n";
     else
@@ -91,7 +102,7 @@ int DumpContainer(CommandContext& context, std::string const& file)
     for (std::string const& fault : walk.faults)
         out << "  " << fault << "\n";
     context.ForgetReports();
-    return kSucceeded;
+    return walk.faults.empty() ? kSucceeded : kFailed;
 }
 
 int VerifyContainer(CommandContext& context, std::string const& file)

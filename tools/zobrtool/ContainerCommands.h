@@ -6,8 +6,9 @@ namespace ZobrTool {
 
 class CommandContext;
 
-// dump: writes the file header and every chunk of a container with the stored and the
-// computed checksums, and every fault in its place; kFailed only when the file cannot be read.
+// dump: writes the file header and every chunk of a container down to a bounded depth with
+// the stored and the computed checksums, and every fault in its place; kFailed when the file
+// cannot be read or has a fault.
 int DumpContainer(CommandContext& context, std::string const& file);
 
 // verify: checks the container with the framework's own verification and with a walk of

@@ -7,6 +7,7 @@
 #include "framework/storage/MonolithStorageEngine.h"
 #include "framework/storage/StorageSystem.h"
 #include "framework/storage/Win32StorageEngine.h"
+#include "tools/zobrtool/EntryNames.h"
 #include "tools/zobrtool/HexText.h"
 
 #include <ostream>
@@ -120,7 +121,7 @@ std::string DescribeReport(Report const& report)
     if (text.empty())
         text = Hex(report.code, 16);
     if (report.hasContext)
-        text += " \"" + report.context + "\"";
+        text += " \"" + Printable(report.context) + "\"";
     return text;
 }
 

@@ -103,5 +103,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
     int const code = Run(instance, SplitCommandLine(commandLine));
     std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "zobrtool: the output cannot be written\n";
+        return kFailed;
+    }
     return code;
 }

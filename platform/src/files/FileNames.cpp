@@ -136,7 +136,7 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName)
         return Fail(ERROR_SHARING_VIOLATION, FALSE);
     if (unlink(file.path.c_str()) != 0)
         return Fail(ErrorOf(errno), FALSE);
-    FolderCache::Current().Forget(file.folder);
+    FolderCache::Current().Removed(file.folder, BaseName(file.path));
     return TRUE;
 }
 
@@ -168,8 +168,11 @@ BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
     auto const targetPath = target.folder + "/" + plat::AnsiToUtf8(target.givenName);
     if (auto const error = Rename(source, targetPath); error != ERROR_SUCCESS)
         return Fail(error, FALSE);
-    FolderCache::Current().Forget(source.folder);
-    FolderCache::Current().Forget(target.folder);
+    auto& cache = FolderCache::Current();
+    cache.Removed(source.folder, BaseName(source.path));
+    cache.Added(target.folder, BaseName(targetPath));
+    if (isFolder)
+        cache.Forget(source.path);
     return TRUE;
 }
 
@@ -202,6 +205,6 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
     }
     if (auto const error = CopyContents(source.path, target.path, !target.exists); error != ERROR_SUCCESS)
         return Fail(error, FALSE);
-    FolderCache::Current().Forget(target.folder);
+    FolderCache::Current().Added(target.folder, BaseName(target.path));
     return TRUE;
 }

@@ -141,7 +141,8 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
         if (drive.IsReadOnly())
             return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
         descriptor = open(resolved.path.c_str(), OpenFlags(true, writes) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        FolderCache::Current().Forget(resolved.folder);
+        if (descriptor >= 0)
+            FolderCache::Current().Added(resolved.folder, BaseName(resolved.path));
     }
     if (descriptor < 0)
         return Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOf(errno), INVALID_HANDLE_VALUE);

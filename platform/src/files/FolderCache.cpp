@@ -38,8 +38,13 @@ struct FolderCache::Cached {
     ino_t inode = 0;
     timespec modified {};
     bool trusted = false;
-    std::shared_ptr<FolderListing const> entries;
+    std::shared_ptr<FolderListing> entries;
 };
+
+std::string BaseName(std::string const& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
 
 std::string FoldName(std::string_view ansi)
 {
@@ -73,6 +78,78 @@ void FolderCache::Forget(std::string const& folder)
     m_cached.erase(folder);
 }
 
+FolderListing* FolderCache::Changed(std::string const& folder)
+{
+    auto const found = m_cached.find(folder);
+    if (found == m_cached.end())
+        return nullptr;
+    auto& cached = *found->second;
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0 || cached.device != status.st_dev || cached.inode != status.st_ino) {
+        m_cached.erase(found);
+        return nullptr;
+    }
+    // A listing that was read shortly after a change from outside is read again now, once,
+    // and holds the layer's change with everything else.
+    if (!cached.trusted) {
+        m_cached.erase(found);
+        Scan(folder, status, true);
+        return nullptr;
+    }
+    cached.modified = status.st_mtim;
+    if (cached.entries.use_count() > 1)
+        cached.entries = std::make_shared<FolderListing>(*cached.entries);
+    return cached.entries.get();
+}
+
+void FolderCache::Added(std::string const& folder, std::string const& name)
+{
+    FolderListing* const entries = Changed(folder);
+    if (entries == nullptr)
+        return;
+    auto ansi = Utf8ToAnsi(name);
+    if (!ansi || ansi->find('\\') != std::string::npos)
+        return;
+    struct stat status {};
+    if (lstat((folder + "/" + name).c_str(), &status) != 0) {
+        Forget(folder);
+        return;
+    }
+    FolderEntry entry { name, *ansi, FoldName(*ansi), S_ISLNK(status.st_mode) };
+    auto const at = std::lower_bound(entries->begin(), entries->end(), entry);
+    if (at != entries->end() && at->name == name)
+        *at = std::move(entry);
+    else
+        entries->insert(at, std::move(entry));
+}
+
+void FolderCache::Removed(std::string const& folder, std::string const& name)
+{
+    if (FolderListing* const entries = Changed(folder)) {
+        auto const at = std::find_if(entries->begin(), entries->end(),
+            [&name](FolderEntry const& entry) { return entry.name == name; });
+        if (at != entries->end())
+            entries->erase(at);
+    }
+}
+
+void FolderCache::Made(std::string const& folder)
+{
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0)
+        return;
+    if (m_cached.size() >= kMostFolders)
+        m_cached.clear();
+    auto cached = std::make_unique<Cached>();
+    cached->device = status.st_dev;
+    cached->inode = status.st_ino;
+    cached->modified = status.st_mtim;
+    // The layer has just made it, empty.
+    cached->trusted = true;
+    cached->entries = std::make_shared<FolderListing>();
+    m_cached.insert_or_assign(folder, std::move(cached));
+}
+
 std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& folder)
 {
     struct stat status {};
@@ -85,7 +162,12 @@ std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& fol
             return cached.entries;
         m_cached.erase(found);
     }
+    Cached const* const cached = Scan(folder, status, false);
+    return cached != nullptr ? cached->entries : nullptr;
+}
 
+FolderCache::Cached const* FolderCache::Scan(std::string const& folder, struct stat const& status, bool afterOwnChange)
+{
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     DIR* const directory = opendir(folder.c_str());
@@ -105,9 +187,7 @@ std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& fol
         entries->push_back({ std::string(name), std::move(*ansi), std::move(folded), entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN });
     }
     closedir(directory);
-    std::sort(entries->begin(), entries->end(), [](FolderEntry const& a, FolderEntry const& b) {
-        return a.folded != b.folded ? a.folded < b.folded : a.ansi < b.ansi;
-    });
+    std::sort(entries->begin(), entries->end());
 
     if (m_cached.size() >= kMostFolders)
         m_cached.clear();
@@ -115,10 +195,12 @@ std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& fol
     cached->device = status.st_dev;
     cached->inode = status.st_ino;
     cached->modified = status.st_mtim;
+    // A listing read right after the layer's own change holds that change: the recent time
+    // is the layer's. (A change from outside within the same time step goes unseen.)
     auto const step = status.st_mtim.tv_nsec == 0 ? kCoarseTimeStep : kFineTimeStep;
-    cached->trusted = Nanoseconds(now) - Nanoseconds(status.st_mtim) > step;
+    cached->trusted = afterOwnChange || Nanoseconds(now) - Nanoseconds(status.st_mtim) > step;
     cached->entries = std::move(entries);
-    return m_cached.insert_or_assign(folder, std::move(cached)).first->second->entries;
+    return m_cached.insert_or_assign(folder, std::move(cached)).first->second.get();
 }
 
 FolderEntry const* FolderCache::FindNoCase(FolderListing const& entries, std::string_view ansi)

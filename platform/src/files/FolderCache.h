@@ -1,19 +1,26 @@
 #pragma once
 // Listings of Linux folders with the ANSI form of each name, sorted as the layer
 // lists names (by the case-folded ANSI name, then by its bytes). A listing is
-// kept until the folder changes: changes made through the layer forget it, and
-// outside changes show in the folder's modification time, checked at each use.
+// kept until the folder changes: the layer updates it for the changes that it makes
+// itself, and outside changes show in the folder's modification time, checked at each use.
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
 
 namespace plat::files {
 
 struct FolderEntry {
+    // The order of listings: by the folded name, then by the ANSI bytes.
+    bool operator<(FolderEntry const& other) const
+    {
+        return folded != other.folded ? folded < other.folded : ansi < other.ansi;
+    }
+
     std::string name; // as on disk (UTF-8)
     std::string ansi;
     std::string folded;
@@ -34,6 +41,12 @@ public:
     static FolderEntry const* FindNoCase(FolderListing const& entries, std::string_view ansi);
     // Drops the listing of a folder after a change made through the layer.
     void Forget(std::string const& folder);
+    // Updates the listing of a folder, when one is kept, after the layer made the name (as on
+    // disk) in it, or removed it.
+    void Added(std::string const& folder, std::string const& name);
+    void Removed(std::string const& folder, std::string const& name);
+    // Keeps an empty listing for a folder that the layer has just made.
+    void Made(std::string const& folder);
     // Folder reads since the last reset (for tests of the cache).
     std::size_t ScanCount() const { return m_scans; }
 
@@ -42,10 +55,19 @@ private:
     FolderCache();
     ~FolderCache();
     void Clear();
+    // The kept listing of a folder after a change made through the layer, taking the
+    // folder's new modification time; null (and nothing kept) when the folder is not the
+    // one listed. The listing is the caller's to change: a copy when another user holds it.
+    FolderListing* Changed(std::string const& folder);
+    // Reads the listing of a folder of that status and keeps it.
+    Cached const* Scan(std::string const& folder, struct stat const& status, bool afterOwnChange);
 
     std::unordered_map<std::string, std::unique_ptr<Cached>> m_cached;
     std::size_t m_scans = 0;
 };
+
+// The last name of a Linux path.
+std::string BaseName(std::string const& path);
 
 // The case-folded form of an ANSI name.
 std::string FoldName(std::string_view ansi);

@@ -201,7 +201,8 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES)
         return Fail(ERROR_ACCESS_DENIED, FALSE);
     if (mkdir(resolved.path.c_str(), 0777) != 0)
         return Fail(ErrorOf(errno), FALSE);
-    FolderCache::Current().Forget(resolved.folder);
+    FolderCache::Current().Added(resolved.folder, BaseName(resolved.path));
+    FolderCache::Current().Made(resolved.path);
     return TRUE;
 }
 
@@ -218,7 +219,7 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR pathName)
         return Fail(ERROR_ACCESS_DENIED, FALSE);
     if (rmdir(resolved.path.c_str()) != 0)
         return Fail(errno == EEXIST || errno == ENOTEMPTY ? ERROR_DIR_NOT_EMPTY : ErrorOf(errno), FALSE);
-    FolderCache::Current().Forget(resolved.folder);
+    FolderCache::Current().Removed(resolved.folder, BaseName(resolved.path));
     FolderCache::Current().Forget(resolved.path);
     return TRUE;
 }

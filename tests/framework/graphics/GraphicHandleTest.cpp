@@ -4,6 +4,7 @@
 #include "framework/graphics/GraphicHandle.h"
 
 #include "tests/support/GraphicFixture.h"
+#include "tests/support/PixelImage.h"
 
 #include <gtest/gtest.h>
 
@@ -478,9 +479,7 @@ TEST_F(HandleTest, ClearBlackensTheWholePicture)
     Rect const corner(0, 0, 1, 1);
     picture.SetClipRect(&corner);
     EXPECT_TRUE(picture.Clear());
-    for (std::int32_t y = 0; y < 3; ++y)
-        for (std::int32_t x = 0; x < 5; ++x)
-            EXPECT_EQ(picture.PixelAt(x, y), 0u) << x << ", " << y;
+    EXPECT_TRUE(PixelsEqual(RowsOf(picture), PixelImage(3, 5, 3), PixelPrinterFor(picture.Format())));
     ASSERT_FALSE(picture.Calls().empty());
     EXPECT_EQ(picture.Calls()[0].kind, DrawCall::Clear);
 }
@@ -588,6 +587,29 @@ TEST_F(HandleTest, EventsReachTheGraphicsInListOrder)
     picture.RemoveGraphic(&first);
     EXPECT_EQ(picture.Graphics().size(), 1u);
     picture.RemoveGraphic(&second);
+}
+
+TEST(PixelPrinterTest, NamesWhatAPixelShows)
+{
+    struct Row {
+        std::uint32_t formatId;
+        std::uint64_t pixel;
+        int pixelSize;
+        char const* text;
+    };
+    Row const rows[] = {
+        { PixelFormat::kRGB565, 0xF800, 2, "0xF800 (red 248, green 0, blue 0)" },
+        { PixelFormat::kARGB8888, 0x80102030, 4, "0x80102030 (red 16, green 32, blue 48, alpha 128)" },
+        { PixelFormat::kZRGB565, 0xFFFF001F, 4, "0xFFFF001F (red 0, green 0, blue 248, Z 65535)" },
+        { PixelFormat::kXRGB8888, 0xFF000000, 4, "0xFF000000 (red 0, green 0, blue 0)" },
+        { PixelFormat::kIndexed8, 5, 1, "0x05 (index 5)" },
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(PixelPrinterFor(FormatOf(row.formatId))(row.pixel, row.pixelSize), row.text);
+    }
+    EXPECT_EQ(testing::PrintToString(FormatOf(PixelFormat::kRGB565)),
+        "format 8 (depth 5, masks F800/07E0/001F/0000, alpha kind 0, palette 0)");
 }
 
 }

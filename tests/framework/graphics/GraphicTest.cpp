@@ -4,10 +4,12 @@
 #include "framework/graphics/GraphicHandle.h"
 
 #include "tests/support/GraphicFixture.h"
+#include "tests/support/PixelImage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using namespace Ravo::Omk;
@@ -262,9 +264,11 @@ TEST_F(GraphicTest, BlitsReachTheHandle)
     EXPECT_TRUE(target.Blit(&at, &source, kRasterOpCopy));
     Rect const doubled(0, 0, 8, 8);
     EXPECT_TRUE(target.Blit(&doubled, &source, kRasterOpCopy));
-    EXPECT_EQ(to->PixelAt(13, 13), 0x1234u);
-    EXPECT_EQ(to->PixelAt(7, 7), 0x1234u);
-    EXPECT_EQ(to->PixelAt(5, 5), 0u);
+    // The sprite's one pixel lands at (13, 13) and, doubled, at (6..7, 6..7).
+    PixelImage expected(2, 16, 16);
+    for (auto [x, y] : { std::pair{ 13, 13 }, { 6, 6 }, { 7, 6 }, { 6, 7 }, { 7, 7 } })
+        expected.Set(x, y, 0x1234);
+    EXPECT_TRUE(PixelsEqual(RowsOf(*to), expected, PixelPrinterFor(to->Format())));
     ASSERT_EQ(to->Calls().size(), 2u);
     EXPECT_EQ(to->Calls()[0].kind, DrawCall::Blit);
     EXPECT_EQ(to->Calls()[1].kind, DrawCall::StretchedBlit);

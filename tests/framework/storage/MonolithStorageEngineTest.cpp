@@ -100,7 +100,7 @@ TEST_F(MonolithStorageEngineTest, TakesTheExtensionInAnyCase)
 
 TEST_F(MonolithStorageEngineTest, OpensTheArchiveHeldInAFile)
 {
-    // The container opens the file again for writing, which the first open must share.
+    // The container opens the file again, which the first open must share.
     auto archive = OpenFile("HD0:/Data/Intro.zob", AccessStyle(true, false, true, true));
     ASSERT_TRUE(archive);
     Volume volume;
@@ -116,6 +116,38 @@ TEST_F(MonolithStorageEngineTest, OpensTheArchiveHeldInAFile)
     Volume again;
     ASSERT_TRUE(again.Open(*archive));
     EXPECT_EQ(again.Handle(), volume.Handle());
+}
+
+TEST_F(MonolithStorageEngineTest, OpeningAnUnchangedArchiveWritesNothing)
+{
+    std::vector<unsigned char> const before = m_data->Find("Intro.zob")->data;
+    int const writes = m_memory->Writes();
+    {
+        std::unique_ptr<Volume> volume = OpenArchive("Intro");
+        ASSERT_TRUE(volume);
+        EXPECT_TRUE(volume->Writeable());
+        EXPECT_TRUE(volume->Verify());
+    }
+    EXPECT_EQ(m_memory->Writes(), writes);
+    EXPECT_EQ(m_data->Find("Intro.zob")->data, before);
+}
+
+TEST_F(MonolithStorageEngineTest, ReadsAnArchiveThatRefusesToOpenForWriting)
+{
+    // Another user's archive: listed writeable, but the write open is refused.
+    MemoryNode& archive = *m_data->Find("Intro.zob");
+    archive.refusesWriteOpen = true;
+    std::vector<unsigned char> const before = archive.data;
+    std::unique_ptr<Volume> volume = OpenArchive("Intro");
+    ASSERT_TRUE(volume);
+    EXPECT_FALSE(volume->Writeable());
+    EXPECT_TRUE(volume->Verify());
+    m_services.ClearReports();
+    auto file = OpenFile("HD0:/Data/Intro/sub/a.txt");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(ReadAll(*file), "hello");
+    EXPECT_FALSE(file->Writeable());
+    EXPECT_EQ(archive.data, before);
 }
 
 TEST_F(MonolithStorageEngineTest, RefusesArchivesThatDoNotOpen)

@@ -313,6 +313,12 @@ TEST(ZobrFileTest, AReadOnlyContainerWritesNothing)
     EXPECT_EQ(chunk.Crc(), ZobrImage::Crc(Bytes("abc").data(), 3));
     EXPECT_TRUE(container.File().UpdateHeader());
     EXPECT_EQ(container.Bytes(), bytes);
+    // The stored checksums stay what the file holds, so verification still finds them wrong.
+    EXPECT_EQ(container.File().HeaderCrc(), 0u);
+    {
+        TestServices verifying;
+        EXPECT_FALSE(container.File().Verify());
+    }
 
     TestServices services;
     ZobrChunk created(container.File(), Ident(2, 2), 0);

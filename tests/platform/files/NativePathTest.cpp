@@ -205,6 +205,56 @@ TEST_F(NativePathTest, TheListingCacheReadsAFolderOnlyWhenItChanged)
     EXPECT_NE(GetFileAttributesA("C:\\data\\RENAMED.INI"), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST_F(NativePathTest, ChangesMadeThroughTheLayerNeedNoNewListing)
+{
+    // A folder made just now, changed many times within the coarse time step: the layer
+    // keeps its listing up to date itself and never reads it again.
+    ASSERT_TRUE(CreateDirectoryA("C:\\fresh", nullptr));
+    auto const scans = plat::test::FolderScanCount();
+    for (int i = 0; i < 50; ++i) {
+        auto const name = "C:\\fresh\\file" + std::to_string(i) + ".txt";
+        HANDLE const file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+        // The upper-case name is found through the listing only (the folder's own name is
+        // given exactly: the drive's root was changed from outside just now).
+        auto const upper = "C:\\fresh\\FILE" + std::to_string(i) + ".TXT";
+        EXPECT_NE(GetFileAttributesA(upper.c_str()), INVALID_FILE_ATTRIBUTES) << upper;
+    }
+    ASSERT_TRUE(CreateDirectoryA("C:\\fresh\\sub", nullptr));
+    EXPECT_NE(GetFileAttributesA("C:\\fresh\\SUB"), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(DeleteFileA("C:\\fresh\\file3.txt"));
+    EXPECT_EQ(GetFileAttributesA("C:\\fresh\\FILE3.TXT"), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(MoveFileA("C:\\fresh\\file4.txt", "C:\\fresh\\moved.txt"));
+    EXPECT_EQ(GetFileAttributesA("C:\\fresh\\FILE4.TXT"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA("C:\\fresh\\MOVED.TXT"), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(CopyFileA("C:\\fresh\\moved.txt", "C:\\fresh\\copy.txt", TRUE));
+    EXPECT_NE(GetFileAttributesA("C:\\fresh\\COPY.TXT"), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(RemoveDirectoryA("C:\\fresh\\sub"));
+    EXPECT_EQ(GetFileAttributesA("C:\\fresh\\SUB"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(plat::test::FolderScanCount(), scans);
+
+    // A change from outside is still seen.
+    WriteTestFile(m_c / "fresh" / "outside.txt", "");
+    EXPECT_NE(GetFileAttributesA("C:\\fresh\\OUTSIDE.TXT"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(plat::test::FolderScanCount(), scans + 1);
+
+    // A folder changed from outside just now is read again once after the layer's first
+    // change, not after every one.
+    WriteTestFile(m_c / "made" / "first.txt", "");
+    auto const before = plat::test::FolderScanCount();
+    for (int i = 0; i < 50; ++i) {
+        auto const name = "C:\\made\\file" + std::to_string(i) + ".txt";
+        HANDLE const file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+        auto const upper = "C:\\made\\FILE" + std::to_string(i) + ".TXT";
+        EXPECT_NE(GetFileAttributesA(upper.c_str()), INVALID_FILE_ATTRIBUTES) << upper;
+    }
+    EXPECT_NE(GetFileAttributesA("C:\\made\\FIRST.TXT"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_LE(plat::test::FolderScanCount(), before + 2);
+}
+
 TEST_F(NativePathTest, RecentOutsideChangesAreSeenAtOnce)
 {
     // A file system with coarse times can leave a folder's time as it was after a

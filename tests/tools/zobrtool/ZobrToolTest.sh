@@ -102,7 +102,7 @@ case_NamesTheFaultOfDamagedContainers() {
         echo "row: $name" >&2
         run 1 verify "$file"
         contains err "zobrtool: verify: $file: $message"
-        run 0 dump "$file"
+        run 1 dump "$file"
         contains out "$message"
         cmp -s "$file" before.zob || fail "$name: verify or dump changed the file"
     done
@@ -197,16 +197,32 @@ case_RefusesWrongUsageAndUnsafeRequests() {
     run 1 pack looped looped.zob
     contains err "zobrtool: pack: looped: holds a link to a folder that holds it (sub/up); nothing packed"
 
-    # A file that cannot be read fails the pack, and the half-made archive goes.
-    local unreadable=/proc/sys/vm/compact_memory
-    if [ -e "$unreadable" ]; then
-        mkdir -p half
-        printf 'first' >half/a.txt
-        ln -s "$unreadable" half/b
-        run 1 pack half half.zob
-        contains err "zobrtool: pack: half.zob: packing failed; the half-made archive is removed"
-        [ ! -e half.zob ] || fail "a failed pack left its archive"
-    fi
+    # Links that lead out of the folder, or nowhere, are refused before anything is written;
+    # a link inside the folder is packed as what it points at.
+    mkdir -p linked/inner elsewhere
+    printf 'outside' >elsewhere/secret.txt
+    printf 'in' >linked/inner/a.txt
+    ln -s ../elsewhere linked/out
+    run 1 pack linked linked.zob
+    contains err "zobrtool: pack: linked: holds a link that leads out of the folder (out -> $(cd elsewhere && pwd -P)); nothing packed"
+    rm linked/out
+    ln -s missing linked/nowhere
+    run 1 pack linked linked.zob
+    contains err "zobrtool: pack: linked: holds a link that leads nowhere (nowhere); nothing packed"
+    rm linked/nowhere
+    ln -s inner linked/alias
+    ln -s inner/a.txt linked/b.txt
+    run 0 pack linked linked.zob
+    run 0 list linked.zob
+    contains out "           2  alias/a.txt"
+    contains out "           2  b.txt"
+    [ ! -e linked.zob ] || rm linked.zob
+    # A file of 4 GiB or more is refused before anything is written (the file is sparse).
+    mkdir huge
+    truncate -s 4G huge/big.bin
+    run 1 pack huge huge.zob
+    contains err "zobrtool: pack: huge/big.bin: is 4 GiB or larger, more than an archive holds; nothing packed"
+    [ -z "$(ls -A | grep -F 'huge.zob')" ] || fail "a refused pack left a file"
 
     # Nothing is extracted into the archive itself.
     mkdir marked
@@ -225,6 +241,195 @@ case_RefusesWrongUsageAndUnsafeRequests() {
     run 1 extract broken.zob out-folder
     contains err "zobrtool: extract: broken.zob: the archive fails its verification (see zobrtool verify); nothing extracted"
     [ ! -e out-folder ] || fail "extract made the folder of a damaged archive"
+}
+
+# as_nobody <command...>: runs the command as an unprivileged user; returns 125 when the
+# machine cannot (not root, or no setpriv).
+as_nobody() {
+    [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null || return 125
+    setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
+}
+
+case_ReadingLeavesTheArchiveAsItWas() {
+    mkdir -p src/sub
+    printf 'some bytes' >src/sub/a.txt
+    run 0 pack src good.zob
+    touch -d '2001-02-03 04:05:06' good.zob
+    cp -p good.zob before.zob
+    run 0 list good.zob
+    run 0 verify good.zob
+    run 0 dump good.zob
+    run 0 extract good.zob back
+    cmp -s good.zob before.zob || fail "reading changed the archive's bytes"
+    [ "$(stat -c %Y good.zob)" = "$(stat -c %Y before.zob)" ] || fail "reading changed the archive's time"
+
+    # A damaged header checksum is not mended by reading: verify still finds it.
+    cp good.zob header.zob
+    put header.zob 17 '\x00'
+    cp header.zob header-before.zob
+    run 0 list header.zob
+    run 1 extract header.zob elsewhere
+    contains err "zobrtool: extract: header.zob: the archive fails its verification (see zobrtool verify); nothing extracted"
+    run 1 verify header.zob
+    cmp -s header.zob header-before.zob || fail "reading mended the damaged archive"
+
+    # Another user's archive (mode 644) is read by a user that cannot write it.
+    chmod 755 "$work"
+    mkdir theirs
+    chmod 777 theirs
+    as_nobody "$tool" list good.zob >out 2>err
+    local code=$?
+    if [ "$code" -eq 125 ]; then
+        echo "skipped: the reads as another user (needs root and setpriv)" >&2
+        return
+    fi
+    [ "$code" -eq 0 ] || { fail "list as another user ended with $code"; sed 's/^/  err: /' err >&2; }
+    contains out "          10  sub/a.txt"
+    as_nobody "$tool" extract good.zob theirs/out >out 2>err || { fail "extract as another user failed"; sed 's/^/  err: /' err >&2; }
+    [ "$(cat theirs/out/sub/a.txt 2>/dev/null)" = "some bytes" ] || fail "extract as another user lost the file"
+    cmp -s good.zob before.zob || fail "reading as another user changed the archive"
+}
+
+# The CRC-32 of standard input as a printf format, big-endian (gzip keeps it little-endian).
+crc32() {
+    gzip -c | tail -c 8 | head -c 4 | od -An -tx1 | awk '{ printf "\\x%s\\x%s\\x%s\\x%s", $4, $3, $2, $1 }'
+}
+
+# bytes <file> <offset> <count>: count bytes of the file from offset.
+bytes() {
+    tail -c +$(($2 + 1)) "$1" | head -c "$3"
+}
+
+case_ExtractLeavesNoWrongFilesBehind() {
+    # A tree that says the file is a byte longer than its chunk, every checksum made to fit:
+    # the archive verifies, but the file does not open, and nothing is left of it.
+    mkdir one
+    printf 'hello' >one/a.txt
+    run 0 pack one one.zob
+    put one.zob 167 '\x00\x00\x00\x00\x00\x00\x00\x1a'
+    put one.zob 125 "$(bytes one.zob 129 70 | crc32)"
+    put one.zob 34 "$({ bytes one.zob 38 20; bytes one.zob 64 20; bytes one.zob 109 20; } | crc32)"
+    put one.zob 14 "$(bytes one.zob 18 20 | crc32)"
+    run 0 verify one.zob
+    run 1 extract one.zob short
+    contains err "zobrtool: extract: short/a.txt: cannot be opened in the archive"
+    [ -z "$(ls -A short)" ] || fail "a file that fell short was left: $(ls -A short | tr '\n' ' ')"
+
+    mkdir -p src
+    head -c 2097152 /dev/urandom >src/a-big.bin
+    printf 'small' >src/b-small.txt
+    run 0 pack src two.zob
+    mkdir full
+    if ! mount -t tmpfs -o size=1m tmpfs full 2>/dev/null; then
+        echo "skipped: the full disk (a 1 MiB tmpfs cannot be mounted here)" >&2
+        return
+    fi
+    trap 'umount "$work/full" 2>/dev/null; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+    # The big file does not fit: it goes, the next one is extracted, the summary names it.
+    run 1 extract two.zob full/out
+    contains err "zobrtool: extract: full/out/a-big.bin: cannot be written (is the disk full?)"
+    contains err "zobrtool: extract: two.zob: 1 entry not extracted"
+    [ "$(ls -A full/out)" = "b-small.txt" ] || fail "a failed extract left $(ls -A full/out | tr '\n' ' ')"
+    [ "$(cat full/out/b-small.txt)" = small ] || fail "the small file was not extracted"
+    # With room, a second run extracts what failed.
+    mount -o remount,size=4m full
+    run 1 extract two.zob full/out
+    contains err "zobrtool: extract: full/out/b-small.txt: exists already and is left as it is"
+    cmp -s src/a-big.bin full/out/a-big.bin || fail "the retried file differs from the packed one"
+    # A pack that does not fit leaves nothing.
+    rm -rf full/out
+    mount -o remount,size=1m full
+    run 1 pack src full/made.zob
+    contains err "zobrtool: pack: full/made.zob: packing failed; the half-made archive is removed"
+    [ -z "$(ls -A full)" ] || fail "a failed pack left $(ls -A full | tr '\n' ' ')"
+    umount full
+}
+
+case_ExtractRefusesLinksAndNameClashes() {
+    mkdir -p src/sub elsewhere
+    printf 'b' >src/sub/b.txt
+    printf 'lower' >src/a.txt
+    printf 'UPPER' >src/A.TXT
+    run 0 pack src archive.zob
+    # A link inside the target would lead the entry out of it.
+    mkdir t
+    ln -s ../elsewhere t/sub
+    run 1 extract archive.zob t
+    contains err "zobrtool: extract: t/sub/: the folder holds a link at sub, which extract does not follow"
+    contains err "zobrtool: extract: t/sub/b.txt: lies in a folder that is not extracted"
+    [ -z "$(ls -A elsewhere)" ] || fail "extract wrote through a link"
+    # Names that the drive takes for one: the first is extracted, the second refused.
+    run 1 extract archive.zob clash
+    contains err "zobrtool: extract: clash/a.txt: takes the place of A.TXT extracted before it (names on the drive do not tell case apart)"
+    contains err "zobrtool: extract: archive.zob: 1 entry not extracted"
+    [ "$(cat clash/A.TXT)" = UPPER ] || fail "the first of two clashing names was not extracted"
+
+    # Names are printed escaped, and as the drive writes them.
+    mkdir odd
+    printf 'x' >"odd/caf$(printf '\xc3\xa9').txt"
+    run 0 pack odd odd.zob
+    run 0 list odd.zob
+    contains out "caf$(printf '\xc3\xa9').txt"
+    printf 'x' >"odd/$(printf '\033')[31mred"
+    run 1 pack odd odd2.zob
+    contains err 'zobrtool: pack: odd/\x1B[31mred: cannot be opened for reading'
+    ! grep -q "$(printf '\033')" err || fail "pack printed a terminal escape"
+}
+
+case_PackIsInterruptedCleanly() {
+    mkdir src
+    head -c 268435456 /dev/zero >src/big.bin
+    "$tool" pack src slow.zob >out 2>err &
+    local pid=$! seen=0
+    for _ in $(seq 500); do
+        if [ -e .slow.zob.packing ]; then kill -STOP "$pid"; seen=1; break; fi
+        sleep 0.01
+    done
+    kill -INT "$pid"
+    kill -CONT "$pid"
+    wait "$pid"
+    local code=$?
+    if [ "$seen" -eq 0 ]; then
+        echo "skipped: the pack ended before it could be interrupted" >&2
+        return
+    fi
+    [ "$code" -eq 130 ] || fail "an interrupted pack ended with $code, not 130"
+    contains err "zobrtool: pack: slow.zob: interrupted; the half-made archive is removed"
+    [ ! -e slow.zob ] && [ ! -e .slow.zob.packing ] || fail "an interrupted pack left $(ls -A | tr '\n' ' ')"
+}
+
+case_DumpIsBoundedAndOutputFailuresFail() {
+    # 5,000 container chunks, each the only child of the one before (shell built-ins only).
+    local levels=5000 i
+    u64() {
+        local h
+        printf -v h '%016x' "$1"
+        printf "\\x${h:0:2}\\x${h:2:2}\\x${h:4:2}\\x${h:6:2}\\x${h:8:2}\\x${h:10:2}\\x${h:12:2}\\x${h:14:2}"
+    }
+    {
+        printf 'ZOBR'
+        u64 $((18 + levels * 20))
+        printf '\x00\x01\x00\x00\x00\x00'
+        for ((i = levels; i > 0; i--)); do
+            printf '\x00\x01\x00\x01'
+            u64 $((i * 20))
+            printf '\x00\x00\x00\x00\x00\x00\x00\x00'
+        done
+    } >nested.zob
+    [ "$(stat -c %s nested.zob)" -eq $((18 + levels * 20)) ] || fail "the nested container is not what it should be"
+    run 1 dump nested.zob
+    contains out "lines deeper than 32 levels not shown"
+    [ "$(awk '{ if (length($0) > longest) longest = length($0) } END { print longest }' out)" -lt 300 ] \
+        || fail "dump indents without bound"
+
+    golden
+    for command in "dump empty.zob" "verify empty.zob" "list new-archive.zob" "help"; do
+        # shellcheck disable=SC2086
+        "$tool" $command >/dev/full 2>err
+        local code=$?
+        [ "$code" -eq 1 ] || fail "zobrtool $command into a full output ended with $code, not 1"
+        contains err "zobrtool: the output cannot be written"
+    done
 }
 
 "case_$case"
