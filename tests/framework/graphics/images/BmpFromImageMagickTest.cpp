@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +133,56 @@ TEST_F(BmpFromImageMagickTest, EveryDepthAndCompressionDecodesAsImageMagickDecod
         WritePng(graphic, file.name);
         EXPECT_TRUE(m_services.ReportsAre({}));
     }
+}
+
+TEST_F(BmpFromImageMagickTest, ErrorDiffusionKeepsTheMeanColourThatTruncationLowers)
+{
+    std::vector<std::uint8_t> const bytes = Read(s_folder / "gradient-24.bmp");
+    std::vector<std::uint8_t> const reference = Read(s_folder / "gradient-24.rgb");
+    DecodedPicture truncated;
+    Decode(truncated, bytes, PixelFormat::kRGB565);
+    DecodedPicture diffused;
+    Decode(diffused, bytes, PixelFormat::kRGB565, true);
+    ASSERT_TRUE(truncated.decoded && diffused.decoded);
+    MemoryGraphicHandle& plain = *truncated.Memory();
+    MemoryGraphicHandle& dithered = *diffused.Memory();
+    // Means of red and blue, the channels of 5 bits, widened back to bytes.
+    double source[2] = {0, 0};
+    double plainMean[2] = {0, 0};
+    double ditheredMean[2] = {0, 0};
+    std::size_t const pixels = std::size_t(plain.Width()) * plain.Height();
+    for (std::uint32_t y = 0; y < plain.Height(); ++y) {
+        for (std::uint32_t x = 0; x < plain.Width(); ++x) {
+            std::uint8_t const* rgb = reference.data() + (std::size_t(y) * plain.Width() + x) * 3;
+            std::uint32_t const p = plain.PixelAt(std::int32_t(x), std::int32_t(y));
+            std::uint32_t const q = dithered.PixelAt(std::int32_t(x), std::int32_t(y));
+            source[0] += rgb[0];
+            source[1] += rgb[2];
+            plainMean[0] += (p >> 11) << 3;
+            plainMean[1] += (p & 0x1F) << 3;
+            ditheredMean[0] += (q >> 11) << 3;
+            ditheredMean[1] += (q & 0x1F) << 3;
+        }
+    }
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_GT(source[c] / pixels - plainMean[c] / pixels, 2.0) << "channel " << c;
+        EXPECT_LT(std::abs(source[c] / pixels - ditheredMean[c] / pixels), 0.5) << "channel " << c;
+    }
+    // For the eye: the 5-6-5 picture widened to bytes.
+    Graphic view;
+    PixelFormat rgb888;
+    rgb888.SetFormat(PixelFormat::kRGB888);
+    ASSERT_TRUE(view.Create(dithered.Width(), dithered.Height(), &rgb888, GraphicSystem::System, kRGBColourModel,
+        GraphicSystem::kId));
+    auto* widened = dynamic_cast<MemoryGraphicHandle*>(view.GetGraphicHandle());
+    ASSERT_NE(widened, nullptr);
+    for (std::uint32_t y = 0; y < dithered.Height(); ++y) {
+        for (std::uint32_t x = 0; x < dithered.Width(); ++x) {
+            std::uint32_t const q = dithered.PixelAt(std::int32_t(x), std::int32_t(y));
+            widened->SetPixelAt(std::int32_t(x), std::int32_t(y), ((q >> 11) << 19) | ((q >> 5 & 0x3F) << 10) | ((q & 0x1F) << 3));
+        }
+    }
+    WritePng(*widened, "gradient-24-diffused-565");
 }
 
 }
