@@ -1,7 +1,7 @@
 // Loading a 640 by 480 24-bit BMP from memory through the image system (image, container,
 // decode) into a 5-6-5 graphic, with and without error diffusion, and into a 32-bit one,
-// against SDL's loader converting to the same format, and against a copy of the file's
-// bytes. The counter "ratio" is the load's time over the anchor's, both measured in the
+// against SDL's loader converting to the same format, and against reading the file into
+// memory. The counter "ratio" is the load's time over the anchor's, both measured in the
 // same iterations.
 #include "bench/support/Ratio.h"
 #include "framework/core/ApplicationServices.h"
@@ -17,7 +17,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 using namespace Ravo::Omk;
@@ -86,11 +87,14 @@ void LoadWithSdl(std::vector<std::uint8_t> const& bytes, Uint32 format)
     SDL_FreeSurface(loaded);
 }
 
-void Copy(std::vector<std::uint8_t> const& bytes)
+void ReadFile(std::filesystem::path const& path)
 {
-    std::vector<std::uint8_t> copy(bytes.size());
-    std::memcpy(copy.data(), bytes.data(), bytes.size());
-    benchmark::DoNotOptimize(copy.data());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(std::size_t(in.tellg()));
+    in.seekg(0);
+    if (bytes.empty() || !in.read(bytes.data(), std::streamsize(bytes.size())))
+        std::abort();
+    benchmark::DoNotOptimize(bytes.data());
 }
 
 struct Target {
@@ -115,18 +119,21 @@ void AgainstSdl(benchmark::State& state)
     MeasureRatio(state, [&] { LoadWithSdl(bytes, target.sdlFormat); }, [&] { Load(bytes, format, target.dither); });
 }
 
-void AgainstCopy(benchmark::State& state)
+void AgainstFileRead(benchmark::State& state)
 {
     ImageServices services;
     std::vector<std::uint8_t> const bytes = Picture();
+    std::filesystem::path const path = std::filesystem::temp_directory_path() / "vorlund-bench-640x480.bmp";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
     Target const& target = kTargets[state.range(0)];
     PixelFormat format;
     format.SetFormat(target.formatId);
-    MeasureRatio(state, [&] { Copy(bytes); }, [&] { Load(bytes, format, target.dither); });
+    MeasureRatio(state, [&] { ReadFile(path); }, [&] { Load(bytes, format, target.dither); });
+    std::filesystem::remove(path);
 }
 
 }
 
 // Arguments: 0 a 5-6-5 graphic, 1 the same with error diffusion, 2 a 32-bit graphic.
 BENCHMARK(AgainstSdl)->DenseRange(0, 2);
-BENCHMARK(AgainstCopy)->DenseRange(0, 2);
+BENCHMARK(AgainstFileRead)->DenseRange(0, 2);
