@@ -26,7 +26,7 @@ inline constexpr ErrorFacility kWin32StorageEngineFacility{0x30001, kResourceEng
 inline constexpr ErrorFacility kZobrStorageEngineFacility{0x30002, kResourceEngineKind};
 inline constexpr ErrorFacility kMonolithStorageEngineFacility{0x30003, kResourceEngineKind};
 inline constexpr ErrorFacility kGraphicEngineFacility{0x1000000, kResourceEngineKind};
-inline constexpr ErrorFacility kDirectX6GraphicEngineFacility{0x1000001, kResourceEngineKind};
+inline constexpr ErrorFacility kDirectXGraphicEngineFacility{0x1000001, kResourceEngineKind};
 inline constexpr ErrorFacility kSoundEngineFacility{0x1010000, kResourceEngineKind};
 inline constexpr ErrorFacility kQuickTimeSoundEngineFacility{0x1010001, kResourceEngineKind};
 inline constexpr ErrorFacility kInputDeviceEngineFacility{0x1020000, kResourceEngineKind};

@@ -19,6 +19,7 @@
 #include "framework/core/Win32Application.h"
 #include "framework/core/Win32EngineHook.h"
 #include "framework/graphics/GraphicErrors.h"
+#include "framework/graphics/directx/DirectXErrors.h"
 #include "framework/graphics/images/ImageErrors.h"
 #include "framework/storage/MonolithStorageEngine.h"
 #include "framework/storage/StorageEngine.h"
@@ -246,6 +247,17 @@ NamedError const kNamedErrors[] = {
     {GraphicEngineError::kOutOfVideoMemory, "GraphicEngineError::kOutOfVideoMemory"},
     {GraphicEngineError::kReserved2, "GraphicEngineError::kReserved2"},
     {GraphicEngineError::kReserved3, "GraphicEngineError::kReserved3"},
+    {DirectXEngineError::kCallFailed, "DirectXEngineError::kCallFailed"},
+    {DirectXEngineError::kNoWindow, "DirectXEngineError::kNoWindow"},
+    {DirectXEngineError::kNoWindowHandle, "DirectXEngineError::kNoWindowHandle"},
+    {DirectXEngineError::kNoDirectDrawHardware, "DirectXEngineError::kNoDirectDrawHardware"},
+    {DirectXEngineError::kNoEmulation, "DirectXEngineError::kNoEmulation"},
+    {DirectXEngineError::kDirectDrawCreateFailed, "DirectXEngineError::kDirectDrawCreateFailed"},
+    {DirectXEngineError::kNoDirectDraw4, "DirectXEngineError::kNoDirectDraw4"},
+    {DirectXEngineError::kNoDirectDraw, "DirectXEngineError::kNoDirectDraw"},
+    {DirectXEngineError::kCooperativeLevelFailed, "DirectXEngineError::kCooperativeLevelFailed"},
+    {DirectXEngineError::kSetDisplayModeFailed, "DirectXEngineError::kSetDisplayModeFailed"},
+    {DirectXEngineError::kRestoreDisplayModeFailed, "DirectXEngineError::kRestoreDisplayModeFailed"},
     {ImageSystemError::kNotImageCriterion, "ImageSystemError::kNotImageCriterion"},
     {StandardImageEngineError::kFileTooLarge, "StandardImageEngineError::kFileTooLarge"},
     {StandardImageEngineError::kBadHeader, "StandardImageEngineError::kBadHeader"},

@@ -4,6 +4,7 @@
 #include <win32/base.h>
 
 #include <chrono>
+#include <vector>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -106,5 +107,31 @@ struct CapturedAudio {
     std::vector<std::uint8_t> bytes;
 };
 CapturedAudio Audio();
+
+// The emulated display and DirectDraw.
+// One DirectDraw call as the layer answered it: the operation's name ("Blt", "Lock",
+// "CreateSurface", ...), its flags, its rectangles (empty when none was given) and result.
+struct DirectDrawCall {
+    std::string operation;
+    DWORD flags = 0;
+    RECT destination {};
+    RECT source {};
+    HRESULT result = 0;
+};
+std::vector<DirectDrawCall> DirectDrawCalls();
+void ClearDirectDrawCalls();
+// The next `count` calls of the operation answer `result` and do nothing else.
+void FailDirectDrawCall(std::string const& operation, HRESULT result, int count = 1);
+// Every surface in emulated video memory (primaries included) becomes lost.
+void SimulateSurfaceLoss();
+// The desktop takes another depth (15, 16, 24 or 32; others change nothing), as when the
+// user changes it: the surfaces are lost and every top-level window gets WM_DISPLAYCHANGE.
+void SimulateDisplayChange(int bits);
+
+// Writes the window's frame (as Frame gives it) as an RGBA PNG; false when the window
+// has no frame or the file cannot be written.
+bool CaptureWindow(HWND window, std::string const& pngPath);
+// The whole emulated screen on show, as ARGB8888 rows.
+PresentedFrame PrimaryPixels();
 
 }

@@ -5,6 +5,7 @@
 #include "user/WindowTable.h"
 
 #include <plat/test.h>
+#include <win32/gdi.h>
 
 #include <algorithm>
 #include <cstring>
@@ -87,10 +88,12 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     }
     case WM_ERASEBKGND: {
-        // FIXME: filling with the class brush needs the GDI module; a class with a brush
-        // counts as erased.
+        // The client area takes the class brush; without one nothing is erased.
         Window const* found = WindowTable::Current().Find(window);
-        return found != nullptr && found->windowClass->background != nullptr ? 1 : 0;
+        if (found == nullptr || found->windowClass->background == nullptr)
+            return 0;
+        RECT const client { 0, 0, found->ClientWidth(), found->ClientHeight() };
+        return FillRect(reinterpret_cast<HDC>(wParam), &client, found->windowClass->background) != 0 ? 1 : 0;
     }
     case WM_SETTEXT:
         return SetText(window, reinterpret_cast<LPCSTR>(lParam));

@@ -4,6 +4,8 @@
 #include "core/Fail.h"
 #include "user/WindowTable.h"
 
+#include <win32/gdi.h>
+
 #include <algorithm>
 
 namespace plat::user {
@@ -63,12 +65,6 @@ void Validate(Window& window, RECT const* rect)
     }
 }
 
-// A device-context token for the window. FIXME: drawing through it needs the GDI module.
-HDC PaintContext(HWND window)
-{
-    return reinterpret_cast<HDC>(window);
-}
-
 }
 
 }
@@ -110,7 +106,9 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase)
     bool const invalid = !IsEmpty(found->invalid);
     if (erase && invalid && found->erasePending) {
         found->erasePending = false;
-        Send(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(PaintContext(window)), 0);
+        HDC const context = GetDC(window);
+        Send(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(context), 0);
+        ReleaseDC(window, context);
         found = WindowTable::Current().Find(window);
     }
     if (rect != nullptr)
@@ -124,7 +122,7 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint)
     if (found == nullptr || paint == nullptr)
         return Fail(found == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER, nullptr);
     *paint = PAINTSTRUCT {};
-    paint->hdc = PaintContext(window);
+    paint->hdc = GetDC(window);
     paint->rcPaint = found->invalid;
     bool const erase = found->erasePending;
     // The area is valid before WM_ERASEBKGND, so that a handler that invalidates again
@@ -138,7 +136,9 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint)
     return paint->hdc;
 }
 
-BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT*)
+BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint)
 {
+    if (paint != nullptr && paint->hdc != nullptr)
+        ReleaseDC(window, paint->hdc);
     return TRUE;
 }

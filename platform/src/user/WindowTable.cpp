@@ -3,6 +3,7 @@
 
 #include "backend/Backend.h"
 #include "core/Settings.h"
+#include "display/Presenter.h"
 #include "user/MessageQueue.h"
 
 #include <algorithm>
@@ -253,6 +254,8 @@ void PumpEvents()
     auto& backend = backend::Current();
     while (queue.PostedCount() == 0 && backend.DeliverNext()) {
     }
+    // What was drawn since the last pump reaches the windows once per pass.
+    display::PresentDirty();
 }
 
 bool WaitForEvents()

@@ -44,7 +44,7 @@ constexpr FacilityRow kFacilityRows[] = {
     {"ZobrStorageEngine", kZobrStorageEngineFacility, 20, 0x0102000300020014},
     {"MonolithStorageEngine", kMonolithStorageEngineFacility, 16, 0x0102000300030010},
     {"GraphicEngine", kGraphicEngineFacility, 3, 0x0102010000000003},
-    {"DirectX6GraphicEngine", kDirectX6GraphicEngineFacility, 12, 0x010201000001000C},
+    {"DirectXGraphicEngine", kDirectXGraphicEngineFacility, 12, 0x010201000001000C},
     {"SoundEngine", kSoundEngineFacility, 3, 0x0102010100000003},
     {"QuickTimeSoundEngine", kQuickTimeSoundEngineFacility, 16, 0x0102010100010010},
     {"InputDeviceEngine", kInputDeviceEngineFacility, 8, 0x0102010200000008},

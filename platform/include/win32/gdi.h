@@ -1,0 +1,182 @@
+#pragma once
+// Win32 GDI: device contexts on windows, the screen, memory bitmaps and DirectDraw
+// surfaces; DIB sections, brushes, clip regions and raster-operation blits.
+
+#include <win32/base.h>
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    // Positive for rows stored bottom-up, negative for top-down.
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+
+struct CIEXYZ {
+    LONG ciexyzX;
+    LONG ciexyzY;
+    LONG ciexyzZ;
+};
+
+struct CIEXYZTRIPLE {
+    CIEXYZ ciexyzRed;
+    CIEXYZ ciexyzGreen;
+    CIEXYZ ciexyzBlue;
+};
+
+// The first fields are those of BITMAPINFOHEADER; the masks count with BI_BITFIELDS.
+struct BITMAPV4HEADER {
+    DWORD bV4Size;
+    LONG bV4Width;
+    LONG bV4Height;
+    WORD bV4Planes;
+    WORD bV4BitCount;
+    DWORD bV4V4Compression;
+    DWORD bV4SizeImage;
+    LONG bV4XPelsPerMeter;
+    LONG bV4YPelsPerMeter;
+    DWORD bV4ClrUsed;
+    DWORD bV4ClrImportant;
+    DWORD bV4RedMask;
+    DWORD bV4GreenMask;
+    DWORD bV4BlueMask;
+    DWORD bV4AlphaMask;
+    DWORD bV4CSType;
+    CIEXYZTRIPLE bV4Endpoints;
+    DWORD bV4GammaRed;
+    DWORD bV4GammaGreen;
+    DWORD bV4GammaBlue;
+};
+
+// The header, then the colour table (or, with BI_BITFIELDS and a plain header, the three masks).
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+
+inline constexpr DWORD BI_RGB = 0;
+inline constexpr DWORD BI_BITFIELDS = 3;
+inline constexpr UINT DIB_RGB_COLORS = 0;
+
+// Ternary raster operations.
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr DWORD SRCERASE = 0x00440328;
+inline constexpr DWORD NOTSRCCOPY = 0x00330008;
+inline constexpr DWORD NOTSRCERASE = 0x001100A6;
+inline constexpr DWORD MERGECOPY = 0x00C000CA;
+inline constexpr DWORD MERGEPAINT = 0x00BB0226;
+inline constexpr DWORD PATCOPY = 0x00F00021;
+inline constexpr DWORD PATPAINT = 0x00FB0A09;
+inline constexpr DWORD PATINVERT = 0x005A0049;
+inline constexpr DWORD DSTINVERT = 0x00550009;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+
+// Stock objects.
+inline constexpr int WHITE_BRUSH = 0;
+inline constexpr int LTGRAY_BRUSH = 1;
+inline constexpr int GRAY_BRUSH = 2;
+inline constexpr int DKGRAY_BRUSH = 3;
+inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int NULL_BRUSH = 5;
+
+// GetDeviceCaps indices.
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+
+// Region kinds, as SelectClipRgn and SelectObject answer them.
+inline constexpr int ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+
+// Background modes.
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+inline constexpr int MM_TEXT = 1;
+
+inline constexpr UINT TA_LEFT = 0;
+inline constexpr UINT TA_TOP = 0;
+
+// Stretch modes.
+inline constexpr int BLACKONWHITE = 1;
+inline constexpr int WHITEONBLACK = 2;
+inline constexpr int COLORONCOLOR = 3;
+inline constexpr int HALFTONE = 4;
+
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+inline constexpr UINT GDI_ERROR = 0xFFFFFFFF;
+inline HGDIOBJ const HGDI_ERROR = reinterpret_cast<HGDIOBJ>(static_cast<LONG_PTR>(-1));
+
+// A device context on a window's client area (the whole screen for null); each drawing
+// through it lands on the emulated screen.
+HDC WINAPI GetDC(HWND window);
+// Gives back a context of GetDC; 1 when released, 0 otherwise.
+int WINAPI ReleaseDC(HWND window, HDC context);
+// A memory context with a 1x1 monochrome bitmap selected, to draw into the bitmaps
+// selected into it later. Null on failure.
+HDC WINAPI CreateCompatibleDC(HDC context);
+// Deletes a memory context; FALSE for other contexts.
+BOOL WINAPI DeleteDC(HDC context);
+
+// A bitmap in memory the caller reads and writes through *bits: 1, 4, 8, 16 (555, or the
+// masks of BI_BITFIELDS), 24 or 32 bits, rows 4-byte aligned, top-down for a negative
+// height. Null (and *bits null) on a header it cannot take.
+HBITMAP WINAPI CreateDIBSection(HDC context, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
+HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
+HGDIOBJ WINAPI GetStockObject(int index);
+// Selects a bitmap, brush or font and returns the one it replaces; a region becomes the
+// clip region (the answer is then the region kind). Null on failure.
+HGDIOBJ WINAPI SelectObject(HDC context, HGDIOBJ object);
+// Deletes a brush, bitmap, region or font; stock objects stay. Contexts that still hold
+// the object keep it until they let it go.
+BOOL WINAPI DeleteObject(HGDIOBJ object);
+
+// Clips drawing to a copy of the region, in the context's coordinates; null removes the
+// clip. Returns the region kind, or ERROR.
+int WINAPI SelectClipRgn(HDC context, HRGN region);
+
+BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
+// Nearest-neighbour stretch (colour on colour) with the same raster operations.
+BOOL WINAPI StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+    int sourceWidth, int sourceHeight, DWORD rop);
+int WINAPI SetStretchBltMode(HDC context, int mode);
+// Fills the rectangle (right and bottom excluded) with the brush; 0 on failure.
+int WINAPI FillRect(HDC context, const RECT* rect, HBRUSH brush);
+
+// LOGPIXELSX/Y from "[display] dpi", BITSPIXEL the target's depth, PLANES 1, HORZRES and
+// VERTRES the target's size; 0 for other indices.
+int WINAPI GetDeviceCaps(HDC context, int index);
+
+// Text state of a context; each returns the previous value (CLR_INVALID, 0 or GDI_ERROR on failure).
+COLORREF WINAPI SetTextColor(HDC context, COLORREF colour);
+COLORREF WINAPI SetBkColor(HDC context, COLORREF colour);
+int WINAPI SetBkMode(HDC context, int mode);
+UINT WINAPI SetTextAlign(HDC context, UINT align);
+// Only MM_TEXT is kept.
+int WINAPI SetMapMode(HDC context, int mode);
+int WINAPI SetTextCharacterExtra(HDC context, int extra);
+BOOL WINAPI SetTextJustification(HDC context, int extra, int count);

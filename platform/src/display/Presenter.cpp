@@ -1,0 +1,73 @@
+#include "display/Presenter.h"
+
+#include "backend/Backend.h"
+#include "display/Display.h"
+#include "user/WindowTable.h"
+
+#include <vector>
+
+namespace plat::display {
+
+namespace {
+
+// The screen's pixels under the area as opaque ARGB8888; what lies off the screen is black.
+void CopyToArgb(pixels::Buffer const& screen, RECT const& area, std::vector<std::uint32_t>& image)
+{
+    int const width = area.right - area.left;
+    int const height = area.bottom - area.top;
+    image.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000);
+    RECT const visible = pixels::Intersect(area, screen.Bounds());
+    if (pixels::IsEmpty(visible))
+        return;
+    pixels::Buffer const target { reinterpret_cast<std::uint8_t*>(image.data()), width * 4L, width, height,
+        pixels::Layout::Argb8888(), {} };
+    RECT const into { visible.left - area.left, visible.top - area.top, visible.right - area.left, visible.bottom - area.top };
+    if (screen.layout == pixels::Layout::Xrgb8888()) {
+        for (int y = 0; y < into.bottom - into.top; ++y) {
+            auto const* from = reinterpret_cast<std::uint32_t const*>(screen.Row(visible.top + y)) + visible.left;
+            std::uint32_t* to = image.data() + static_cast<std::size_t>(into.top + y) * static_cast<std::size_t>(width) + into.left;
+            for (int x = 0; x < into.right - into.left; ++x)
+                to[x] = from[x] | 0xFF000000;
+        }
+        return;
+    }
+    pixels::Blit(target, into, target.Bounds(), screen, visible, {});
+}
+
+void Present(HWND handle, user::Window const& window)
+{
+    auto const& display = Display::Current();
+    auto const front = display.Front();
+    if (!front)
+        return;
+    pixels::Buffer const screen = front->View();
+    RECT area = screen.Bounds();
+    if (display.ExclusiveWindow() != handle) {
+        POINT const origin = user::ClientOrigin(window);
+        area = RECT { origin.x, origin.y, origin.x + window.ClientWidth(), origin.y + window.ClientHeight() };
+    }
+    if (pixels::IsEmpty(area))
+        return;
+    static std::vector<std::uint32_t> image;
+    CopyToArgb(screen, area, image);
+    backend::ClientImage const client { backend::PixelLayout::Argb8888, area.right - area.left, area.bottom - area.top,
+        static_cast<std::size_t>(area.right - area.left) * 4, image.data() };
+    backend::Current().Present(handle, client, {});
+}
+
+}
+
+void PresentDirty()
+{
+    if (!Display::Current().TakeDirty())
+        return;
+    auto& table = user::WindowTable::Current();
+    for (HWND const handle : table.Windows()) {
+        user::Window const* window = table.Find(handle);
+        if (window == nullptr || !window->IsTopLevel() || !user::IsShowing(*window))
+            continue;
+        Present(handle, *window);
+    }
+}
+
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Presentation: after something was drawn on the emulated screen, each visible
+// top-level window's client image (the part of the screen under its client area, or
+// the whole front while it holds the exclusive level) goes to the backend.
+
+#include <win32/base.h>
+
+namespace plat::display {
+
+// Presents every visible top-level window when the screen changed since the last time.
+void PresentDirty();
+
+}
