@@ -137,6 +137,17 @@ AccessStatus* StandardImageEngine::ReadWholeFile(File& file) const
     return read;
 }
 
+StandardImageHandle* StandardImageEngine::HandleForFile(File& file, bool opened)
+{
+    AccessStatus* read = ReadWholeFile(file);
+    StandardImageHandle* handle = read ? HandleForRead(read) : nullptr;
+    if (handle && !handle->AttachFile(file, opened)) {
+        delete handle;
+        return nullptr;
+    }
+    return handle;
+}
+
 StandardImageHandle* StandardImageEngine::HandleForRead(AccessStatus* read)
 {
     StandardImageCodec* codec = FindCodec(read->m_data, read->m_length, read->m_length, nullptr, nullptr);
@@ -166,26 +177,14 @@ ResourceHandle* StandardImageEngine::NewHandle(ResourceSearchCriterion const& cr
 
 ResourceHandle* StandardImageEngine::NewImageHandle(ImageSearchCriterion const& criterion)
 {
-    if (criterion.file) {
-        AccessStatus* read = ReadWholeFile(*criterion.file);
-        StandardImageHandle* handle = read ? HandleForRead(read) : nullptr;
-        if (handle && !handle->AttachFile(*criterion.file, false)) {
-            delete handle;
-            return nullptr;
-        }
-        return handle;
-    }
+    if (criterion.file)
+        return HandleForFile(*criterion.file, false);
     if (criterion.path && criterion.readContents) {
+        // The handle keeps the file open through its own file front object.
         File file;
         if (!file.Open(*criterion.path, AccessStyle(), false))
             return nullptr;
-        AccessStatus* read = ReadWholeFile(file);
-        StandardImageHandle* handle = read ? HandleForRead(read) : nullptr;
-        if (handle && !handle->AttachFile(file, true)) {
-            delete handle;
-            return nullptr;
-        }
-        return handle;
+        return HandleForFile(file, true);
     }
     if (criterion.path) {
         // A new file to be written: the extension chooses the codec.

@@ -101,6 +101,9 @@ private:
     // A handle for the bytes of a transfer of the file, by content; null when no codec
     // takes them or the header is bad (the transfer is released then).
     StandardImageHandle* HandleForRead(AccessStatus* read);
+    // A handle on the whole file read, with a file of its own on the same file (opened:
+    // the handle lets it go when unloaded); null when it cannot be read or decoded.
+    StandardImageHandle* HandleForFile(File& file, bool opened);
 
     std::vector<std::unique_ptr<StandardImageCodec>> m_codecs;
     std::uint64_t m_maxFileSize = kDefaultMaxFileSize;
