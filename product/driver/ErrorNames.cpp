@@ -23,6 +23,7 @@
 #include "framework/graphics/directx/DirectXErrors.h"
 #include "framework/graphics/fonts/FontErrors.h"
 #include "framework/graphics/fonts/Win32FontEngine.h"
+#include "framework/graphics/images/ImageErrors.h"
 #include "framework/media/QuickTimeEngineHook.h"
 #include "framework/media/QuickTimeSoundEngine.h"
 #include "framework/media/SoundErrors.h"
@@ -339,6 +340,11 @@ NamedError const kNamedErrors[] = {
     {Win32FontEngineError::kGlyphsDoNotFit, "Win32FontEngineError::kGlyphsDoNotFit"},
     {Win32FontEngineError::kCreateBrush, "Win32FontEngineError::kCreateBrush"},
     {Win32FontEngineError::kFillRect, "Win32FontEngineError::kFillRect"},
+    {ImageSystemError::kNotImageCriterion, "ImageSystemError::kNotImageCriterion"},
+    {StandardImageEngineError::kFileTooLarge, "StandardImageEngineError::kFileTooLarge"},
+    {StandardImageEngineError::kBadHeader, "StandardImageEngineError::kBadHeader"},
+    {StandardImageEngineError::kBadPixelData, "StandardImageEngineError::kBadPixelData"},
+    {StandardImageEngineError::kNoConversion, "StandardImageEngineError::kNoConversion"},
     {QuickTimeEngineHookError::kAlreadyInitialised, "QuickTimeEngineHookError::kAlreadyInitialised"},
     {QuickTimeEngineHookError::kInitializeFailed, "QuickTimeEngineHookError::kInitializeFailed"},
     {QuickTimeEngineHookError::kEnterMoviesFailed, "QuickTimeEngineHookError::kEnterMoviesFailed"},
