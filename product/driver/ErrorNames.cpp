@@ -20,6 +20,7 @@
 #include "framework/core/Win32EngineHook.h"
 #include "framework/graphics/GraphicErrors.h"
 #include "framework/graphics/directx/DirectXErrors.h"
+#include "framework/media/input/InputDeviceErrors.h"
 #include "framework/storage/MonolithStorageEngine.h"
 #include "framework/storage/StorageEngine.h"
 #include "framework/storage/StorageSystem.h"
@@ -257,6 +258,15 @@ NamedError const kNamedErrors[] = {
     {DirectXEngineError::kCooperativeLevelFailed, "DirectXEngineError::kCooperativeLevelFailed"},
     {DirectXEngineError::kSetDisplayModeFailed, "DirectXEngineError::kSetDisplayModeFailed"},
     {DirectXEngineError::kRestoreDisplayModeFailed, "DirectXEngineError::kRestoreDisplayModeFailed"},
+    {InputDeviceSystemError::kNoIndexOrName, "InputDeviceSystemError::kNoIndexOrName"},
+    {InputDeviceEngineError::kUnknownDeviceKind, "InputDeviceEngineError::kUnknownDeviceKind"},
+    {InputDeviceEngineError::kOpenKeyboardFailed, "InputDeviceEngineError::kOpenKeyboardFailed"},
+    {InputDeviceEngineError::kOpenMouseFailed, "InputDeviceEngineError::kOpenMouseFailed"},
+    {InputDeviceEngineError::kOpenJoystickFailed, "InputDeviceEngineError::kOpenJoystickFailed"},
+    {InputDeviceEngineError::kReserved5, "InputDeviceEngineError::kReserved5"},
+    {InputDeviceEngineError::kDeleteFailed, "InputDeviceEngineError::kDeleteFailed"},
+    {InputDeviceEngineError::kReserved7, "InputDeviceEngineError::kReserved7"},
+    {InputDeviceEngineError::kReserved8, "InputDeviceEngineError::kReserved8"},
     {MonolithStorageEngineError::kArchiveOpenFailed, "MonolithStorageEngineError::kArchiveOpenFailed"},
     {MonolithStorageEngineError::kNamedArchiveOpenFailed, "MonolithStorageEngineError::kNamedArchiveOpenFailed"},
     {MonolithStorageEngineError::kArchiveFileOpenFailed, "MonolithStorageEngineError::kArchiveFileOpenFailed"},
