@@ -19,6 +19,7 @@
 #include "framework/core/Win32Application.h"
 #include "framework/core/Win32EngineHook.h"
 #include "framework/graphics/GraphicErrors.h"
+#include "framework/graphics/directx/DirectXEngineHook.h"
 #include "framework/graphics/directx/DirectXErrors.h"
 #include "framework/media/input/InputDeviceErrors.h"
 #include "framework/storage/MonolithStorageEngine.h"
@@ -247,6 +248,25 @@ NamedError const kNamedErrors[] = {
     {GraphicEngineError::kOutOfVideoMemory, "GraphicEngineError::kOutOfVideoMemory"},
     {GraphicEngineError::kReserved2, "GraphicEngineError::kReserved2"},
     {GraphicEngineError::kReserved3, "GraphicEngineError::kReserved3"},
+    {DirectXEngineHookError::kNoInstance, "DirectXEngineHookError::kNoInstance"},
+    {DirectXEngineHookError::kInputObjectRegistered, "DirectXEngineHookError::kInputObjectRegistered"},
+    {DirectXEngineHookError::kDirectInputCreateFailed, "DirectXEngineHookError::kDirectInputCreateFailed"},
+    {DirectXEngineHookError::kInputObjectNotRegistered, "DirectXEngineHookError::kInputObjectNotRegistered"},
+    {DirectXEngineHookError::kInputObjectReleaseFailed, "DirectXEngineHookError::kInputObjectReleaseFailed"},
+    {DirectXEngineHookError::kInputObjectCreated, "DirectXEngineHookError::kInputObjectCreated"},
+    {DirectXEngineHookError::kInputObjectRegisterFailed, "DirectXEngineHookError::kInputObjectRegisterFailed"},
+    {DirectXEngineHookError::kNoDirectInput, "DirectXEngineHookError::kNoDirectInput"},
+    {DirectXEngineHookError::kQueryInterfaceFailed, "DirectXEngineHookError::kQueryInterfaceFailed"},
+    {DirectXEngineHookError::kInterfaceNotHeld, "DirectXEngineHookError::kInterfaceNotHeld"},
+    {DirectXEngineHookError::kExclusiveWindowRefused, "DirectXEngineHookError::kExclusiveWindowRefused"},
+    {DirectXEngineHookError::kExclusiveReleaseFailed, "DirectXEngineHookError::kExclusiveReleaseFailed"},
+    {DirectXEngineHookError::kWindowRegisterFailed, "DirectXEngineHookError::kWindowRegisterFailed"},
+    {DirectXEngineHookError::kWindowUnregisterFailed, "DirectXEngineHookError::kWindowUnregisterFailed"},
+    {DirectXEngineHookError::kExclusiveWindowExists, "DirectXEngineHookError::kExclusiveWindowExists"},
+    {DirectXEngineHookError::kNoExclusiveWindow, "DirectXEngineHookError::kNoExclusiveWindow"},
+    {DirectXEngineHookError::kOtherExclusiveWindow, "DirectXEngineHookError::kOtherExclusiveWindow"},
+    {DirectXEngineHookError::kWindowRegistered, "DirectXEngineHookError::kWindowRegistered"},
+    {DirectXEngineHookError::kWindowNotRegistered, "DirectXEngineHookError::kWindowNotRegistered"},
     {DirectXEngineError::kCallFailed, "DirectXEngineError::kCallFailed"},
     {DirectXEngineError::kNoWindow, "DirectXEngineError::kNoWindow"},
     {DirectXEngineError::kNoWindowHandle, "DirectXEngineError::kNoWindowHandle"},
