@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <set>
@@ -75,6 +76,7 @@ public:
         }
         m_desktop = DesktopSetting(native);
         SDL_StartTextInput();
+        SDL_AddEventWatch(WatchWheel, this);
     }
 
     ~SdlBackend() override
@@ -84,6 +86,7 @@ public:
             DestroyPresenter(presenter);
         for (auto const& [handle, window] : m_windows)
             SDL_DestroyWindow(window);
+        SDL_DelEventWatch(WatchWheel, this);
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -295,7 +298,46 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    // SDL's state follows the focus: it clears the keys and buttons when the focus goes.
+    void ReadKeys(std::span<std::uint8_t, 256> keys) override
+    {
+        SDL_PumpEvents();
+        std::fill(keys.begin(), keys.end(), std::uint8_t { 0 });
+        int count = 0;
+        Uint8 const* state = SDL_GetKeyboardState(&count);
+        for (int scancode = 0; scancode < count; ++scancode) {
+            if (state[scancode] == 0)
+                continue;
+            if (auto const key = KeyForSdlScancode(static_cast<SDL_Scancode>(scancode)))
+                keys[key->scanCode & 0xFF] = 0x80;
+        }
+    }
+
+    MouseReading ReadMouse() override
+    {
+        SDL_PumpEvents();
+        MouseReading reading;
+        SDL_GetRelativeMouseState(&reading.dx, &reading.dy);
+        reading.wheel = m_wheel.exchange(0);
+        Uint32 const buttons = SDL_GetMouseState(nullptr, nullptr);
+        reading.buttons[0] = (buttons & SDL_BUTTON_LMASK) != 0;
+        reading.buttons[1] = (buttons & SDL_BUTTON_RMASK) != 0;
+        reading.buttons[2] = (buttons & SDL_BUTTON_MMASK) != 0;
+        reading.buttons[3] = (buttons & SDL_BUTTON_X1MASK) != 0;
+        return reading;
+    }
+
 private:
+    // Gathers the wheel as the events arrive, whenever the queue is pumped.
+    static int SDLCALL WatchWheel(void* self, SDL_Event* event)
+    {
+        if (event->type == SDL_MOUSEWHEEL) {
+            int const notches = event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event->wheel.y : event->wheel.y;
+            static_cast<SdlBackend*>(self)->m_wheel += notches * 120;
+        }
+        return 1;
+    }
+
     static void SDLCALL PullAudio(void* self, Uint8* stream, int length)
     {
         auto* backend = static_cast<SdlBackend*>(self);
@@ -445,6 +487,7 @@ private:
     SDL_AudioDeviceID m_audio = 0;
     AudioPull m_pull;
     std::uint8_t m_silence = 0;
+    std::atomic<int> m_wheel { 0 };
 };
 
 }
