@@ -5,6 +5,7 @@
 #include "framework/media/input/InputDeviceEnumerators.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace Ravo::Omk {
@@ -33,16 +34,18 @@ void DirectXKeyboardHandle::Poll(InputDeviceEventQueue& queue)
     std::uint8_t state[kKeys];
     if (!m_device.ReadState(sizeof(state), state))
         return;
+    if (std::memcmp(state, m_lastState, kKeys) == 0)
+        return;
     std::uint32_t const now = m_device.GetTimer().Elapsed();
     for (std::uint32_t index = 0; index < kKeys; ++index) {
         if (state[index] == m_lastState[index])
             continue;
-        auto event = std::make_unique<InputDeviceEvent>();
-        event->time = now;
-        event->type = InputDeviceEvent::kKey;
-        event->code = GetKeyCode(index);
-        event->pressed = (state[index] & 0x80) != 0 ? 1 : 0;
-        queue.push_back(std::move(event));
+        InputDeviceEvent event;
+        event.time = now;
+        event.type = InputDeviceEvent::kKey;
+        event.code = GetKeyCode(index);
+        event.pressed = (state[index] & 0x80) != 0 ? 1 : 0;
+        queue.push_back(event);
     }
     std::copy(std::begin(state), std::end(state), std::begin(m_lastState));
 }

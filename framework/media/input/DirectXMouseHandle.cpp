@@ -7,6 +7,7 @@
 #include <win32/user.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Ravo::Omk {
 
@@ -37,25 +38,28 @@ void DirectXMouseHandle::Poll(InputDeviceEventQueue& queue)
     DIMOUSESTATE state;
     if (!m_device.ReadState(sizeof(state), &state))
         return;
+    bool const moved = state.lX != 0 || state.lY != 0 || state.lZ != 0;
+    if (!moved && std::memcmp(state.rgbButtons, m_lastState.rgbButtons, kButtons) == 0)
+        return;
     std::uint32_t const now = m_device.GetTimer().Elapsed();
-    if (state.lX != 0 || state.lY != 0 || state.lZ != 0) {
-        auto motion = std::make_unique<InputDeviceEvent>();
-        motion->time = now;
-        motion->type = InputDeviceEvent::kMotion;
-        motion->dx = state.lX;
-        motion->dy = state.lY;
-        motion->dz = state.lZ;
-        queue.push_back(std::move(motion));
+    if (moved) {
+        InputDeviceEvent motion;
+        motion.time = now;
+        motion.type = InputDeviceEvent::kMotion;
+        motion.dx = state.lX;
+        motion.dy = state.lY;
+        motion.dz = state.lZ;
+        queue.push_back(motion);
     }
     for (std::uint32_t button = 0; button < kButtons; ++button) {
         if (state.rgbButtons[button] == m_lastState.rgbButtons[button])
             continue;
-        auto event = std::make_unique<InputDeviceEvent>();
-        event->time = now;
-        event->type = InputDeviceEvent::kButton;
-        event->code = button;
-        event->pressed = (state.rgbButtons[button] & 0x80) != 0 ? 1 : 0;
-        queue.push_back(std::move(event));
+        InputDeviceEvent event;
+        event.time = now;
+        event.type = InputDeviceEvent::kButton;
+        event.code = button;
+        event.pressed = (state.rgbButtons[button] & 0x80) != 0 ? 1 : 0;
+        queue.push_back(event);
     }
     m_lastState = state;
 }

@@ -14,19 +14,18 @@ InputDeviceHandle::~InputDeviceHandle()
 
 void InputDeviceHandle::Update()
 {
-    InputDeviceEventQueue queue;
-    Poll(queue);
-    while (!queue.empty()) {
-        std::unique_ptr<InputDeviceEvent> const event = std::move(queue.front());
-        queue.pop_front();
+    Poll(m_queue);
+    while (!m_queue.empty()) {
+        InputDeviceEvent event = m_queue.front();
+        m_queue.pop_front();
         // Stepping by key lets a filter take itself or others off meanwhile.
         for (auto next = m_filters.begin(); next != m_filters.end();) {
             std::uint32_t const key = (*next)->OrderKey();
-            (*next)->Filter(*event);
+            (*next)->Filter(event);
             next = m_filters.upper_bound(key);
         }
-        if (event->type != InputDeviceEvent::kNone)
-            ProcessEvent(*event);
+        if (event.type != InputDeviceEvent::kNone)
+            ProcessEvent(event);
     }
 }
 
@@ -87,7 +86,7 @@ InputDeviceFilter* InputDeviceHandle::NextFilter(InputDeviceFilter* filter)
 
 void InputDeviceHandle::Poll(InputDeviceEventQueue& queue)
 {
-    queue.push_back(std::make_unique<InputDeviceEvent>());
+    queue.push_back(InputDeviceEvent {});
 }
 
 void InputDeviceHandle::ProcessEvent(InputDeviceEvent&)

@@ -7,14 +7,13 @@
 #include "framework/media/input/InputDeviceFilter.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace Ravo::Omk {
 
 class String;
 
 // The events of one poll, in the order the poll appended them.
-using InputDeviceEventQueue = BasicDeque<std::unique_ptr<InputDeviceEvent>>;
+using InputDeviceEventQueue = BasicDeque<InputDeviceEvent>;
 
 // The handle of one input device. Each update polls the device into a queue of
 // events, runs every event through the installed filters and processes those whose
@@ -56,6 +55,8 @@ public:
 
 private:
     BasicSet<InputDeviceFilter*, InputDeviceFilterSort> m_filters;
+    // Empty between updates; kept so that a poll allocates nothing.
+    InputDeviceEventQueue m_queue;
 };
 
 }

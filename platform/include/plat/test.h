@@ -151,6 +151,9 @@ struct DirectInputDeviceCall {
 };
 std::vector<DirectInputDeviceCall> DirectInputDeviceCalls();
 void ClearDirectInputDeviceCalls();
+// Whether the calls are written down (from each Reset on they are); a benchmark turns it
+// off, so that the log does not grow.
+void RecordDirectInputDeviceCalls(bool record);
 // The next `count` calls of the operation ("CreateDevice", "QueryInterface", "Acquire",
 // "GetDeviceState", ...) of any device answer `result` and do nothing else.
 void FailDirectInputDeviceCall(std::string const& operation, HRESULT result, int count = 1);

@@ -44,6 +44,7 @@ struct Record {
     // Losses made by tests; a device is lost when these or the focus losses moved on
     // since it was acquired.
     unsigned losses = 0;
+    bool recording = true;
     DWORD mouseAxes = 3;
     DWORD mouseButtons = 4;
     std::vector<Device*> devices;
@@ -60,6 +61,7 @@ void Reset()
     auto& record = Calls();
     record.calls.clear();
     record.planted.clear();
+    record.recording = true;
     record.mouseAxes = 3;
     record.mouseButtons = 4;
 }
@@ -75,11 +77,23 @@ unsigned LossMark()
 HRESULT Planted(char const* operation)
 {
     auto& planted = Calls().planted;
+    if (planted.empty())
+        return DI_OK;
     auto const found = planted.find(operation);
     if (found == planted.end() || found->second.empty())
         return DI_OK;
     HRESULT const result = found->second.front();
     found->second.pop_front();
+    if (found->second.empty())
+        planted.erase(found);
+    return result;
+}
+
+HRESULT Logged(char const* device, char const* operation, HRESULT result)
+{
+    // Only tests read the log; a program would let it grow for ever.
+    if (TestRun() && Calls().recording)
+        Calls().calls.push_back({ device, operation, result });
     return result;
 }
 
@@ -288,8 +302,7 @@ private:
 
     HRESULT Log(char const* operation, HRESULT result)
     {
-        Calls().calls.push_back({ m_kind == Kind::Keyboard ? "Keyboard" : "Mouse", operation, result });
-        return result;
+        return Logged(m_kind == Kind::Keyboard ? "Keyboard" : "Mouse", operation, result);
     }
 
     Kind m_kind;
@@ -316,8 +329,7 @@ HRESULT CreateDevice(REFGUID device, LPDIRECTINPUTDEVICEA* created, LPUNKNOWN ou
         else
             *created = new Device(device == GUID_SysKeyboard ? Kind::Keyboard : Kind::Mouse);
     }
-    Calls().calls.push_back({ name, "CreateDevice", result });
-    return result;
+    return Logged(name, "CreateDevice", result);
 }
 
 }
@@ -332,6 +344,11 @@ std::vector<DirectInputDeviceCall> DirectInputDeviceCalls()
 void ClearDirectInputDeviceCalls()
 {
     dinput::Calls().calls.clear();
+}
+
+void RecordDirectInputDeviceCalls(bool record)
+{
+    dinput::Calls().recording = record;
 }
 
 void FailDirectInputDeviceCall(std::string const& operation, HRESULT result, int count)

@@ -298,24 +298,31 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    // SDL's state follows the focus: it clears the keys and buttons when the focus goes.
+    // SDL's state as the message pump last left it; the frame loop pumps before the
+    // devices are polled. It follows the focus: SDL lets go of the keys when it goes.
     void ReadKeys(std::span<std::uint8_t, 256> keys) override
     {
-        SDL_PumpEvents();
         std::fill(keys.begin(), keys.end(), std::uint8_t { 0 });
         int count = 0;
         Uint8 const* state = SDL_GetKeyboardState(&count);
-        for (int scancode = 0; scancode < count; ++scancode) {
-            if (state[scancode] == 0)
-                continue;
-            if (auto const key = KeyForSdlScancode(static_cast<SDL_Scancode>(scancode)))
-                keys[key->scanCode & 0xFF] = 0x80;
+        // Mostly nothing is held: a state without keys, and whole words of released
+        // keys, are passed over.
+        static Uint8 const kReleased[SDL_NUM_SCANCODES] {};
+        count = std::min(count, static_cast<int>(SDL_NUM_SCANCODES));
+        if (std::memcmp(state, kReleased, static_cast<std::size_t>(count)) == 0)
+            return;
+        int const words = count / 8;
+        for (int word = 0; word < words; ++word) {
+            std::uint64_t held = 0;
+            std::memcpy(&held, state + word * 8, sizeof(held));
+            if (held != 0)
+                MarkHeld(state, word * 8, word * 8 + 8, keys);
         }
+        MarkHeld(state, words * 8, count, keys);
     }
 
     MouseReading ReadMouse() override
     {
-        SDL_PumpEvents();
         MouseReading reading;
         SDL_GetRelativeMouseState(&reading.dx, &reading.dy);
         reading.wheel = m_wheel.exchange(0);
@@ -328,6 +335,16 @@ public:
     }
 
 private:
+    static void MarkHeld(Uint8 const* state, int begin, int end, std::span<std::uint8_t, 256> keys)
+    {
+        for (int scancode = begin; scancode < end; ++scancode) {
+            if (state[scancode] == 0)
+                continue;
+            if (auto const key = KeyForSdlScancode(static_cast<SDL_Scancode>(scancode)))
+                keys[key->scanCode & 0xFF] = 0x80;
+        }
+    }
+
     // Gathers the wheel as the events arrive, whenever the queue is pumped.
     static int SDLCALL WatchWheel(void* self, SDL_Event* event)
     {

@@ -46,7 +46,7 @@ public:
     {
         KeyboardHandle::Poll(queue);
         for (InputDeviceEvent const& event : next)
-            queue.push_back(std::make_unique<InputDeviceEvent>(event));
+            queue.push_back(event);
         next.clear();
     }
 
