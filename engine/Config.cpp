@@ -7,7 +7,6 @@
 #include "engine/ErrorString.h"
 #include "framework/core/Error.h"
 
-using Ravo::Omk::BasicSet;
 using Ravo::Omk::Path;
 using Ravo::Omk::ReportFailure;
 using Ravo::Omk::String;
@@ -45,7 +44,7 @@ private:
     String m_value;
 };
 
-class Config::Section : public NamedSection<Key, BasicSet<Key*, KeyLess>> {
+class Config::Section : public NamedSection<Key> {
 public:
     using NamedSection::NamedSection;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/NamedEntries.h"
-#include "framework/core/BasicSet.h"
 #include "framework/core/String.h"
 #include "framework/storage/Path.h"
 
@@ -15,8 +14,6 @@ class Config {
 public:
     class Key;
     class Section;
-    struct KeyLess : NamedEntryLess<Key> {};
-    struct SectionLess : NamedEntryLess<Section> {};
 
     // No sections, empty path.
     Config();
@@ -51,7 +48,7 @@ public:
     Ravo::Omk::Path const& GetPath() const { return m_path; }
 
 private:
-    using Sections = NamedEntries<Section, Ravo::Omk::BasicSet<Section*, SectionLess>>;
+    using Sections = NamedEntries<Section>;
 
     class Reader;
 

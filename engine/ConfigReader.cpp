@@ -3,6 +3,7 @@
 #include "engine/ScriptCharacters.h"
 
 #include <cstring>
+#include <utility>
 
 using Ravo::Omk::String;
 
@@ -74,8 +75,8 @@ public:
 
     // The piece [from, to) without what SkipBlanksAndComments passes over at its
     // beginning (comments count only inside the piece), cut at a NUL, which no String
-    // holds, and without blanks at its end.
-    String Trimmed(std::uint32_t from, std::uint32_t to) const
+    // holds, and without blanks at its end: its first character and its length.
+    std::pair<char const*, std::uint32_t> TrimmedPiece(std::uint32_t from, std::uint32_t to) const
     {
         std::uint32_t const start = Cursor(m_text, to).SkipBlanksAndComments(from);
         std::uint32_t end = to;
@@ -83,9 +84,16 @@ public:
             end = static_cast<std::uint32_t>(static_cast<char const*>(nul) - m_text);
         while (end > start && IsScriptBlank(m_text[end - 1]))
             --end;
+        return {m_text + start, end > start ? end - start : 0};
+    }
+
+    // The trimmed piece as a String of its own.
+    String Trimmed(std::uint32_t from, std::uint32_t to) const
+    {
+        auto const [start, length] = TrimmedPiece(from, to);
         String piece;
-        if (end > start)
-            piece.Assign(m_text + start, end - start);
+        if (length > 0)
+            piece.Assign(start, length);
         return piece;
     }
 
@@ -112,6 +120,29 @@ private:
     std::uint32_t m_end;
 };
 
+// Key names, and many values, repeat from line to line and section to section: a text
+// read again is handed out as the String that it was read into before, which its keys
+// then share.
+class TextPool {
+public:
+    String const& Get(char const* text, std::uint32_t length)
+    {
+        std::uint32_t hash = 2166136261u;
+        for (std::uint32_t i = 0; i < length; ++i)
+            hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+        String& kept = m_texts[hash % kTexts];
+        if (kept.Length() != length || !kept.IsShareable() || std::memcmp(kept.CStr(), text, length) != 0)
+            kept.Assign(text, length);
+        return kept;
+    }
+
+private:
+    static constexpr std::uint32_t kTexts = 61;
+    String m_texts[kTexts];
+};
+
+String const kNoText;
+
 }
 
 bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listener)
@@ -119,6 +150,8 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listen
     if (!text)
         return true;
     Cursor const cursor(text, length);
+    TextPool names;
+    TextPool values;
     std::uint32_t const end = cursor.End();
     std::uint32_t p = cursor.SkipBlanksAndComments(0);
     while (p < end) {
@@ -133,12 +166,13 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listen
         }
 
         std::uint32_t const nameEnd = cursor.FindAny(p, '\r', '\n', '=');
-        String const name = cursor.Trimmed(p, nameEnd);
-        if (name.IsEmpty()) {
+        auto const [nameStart, nameLength] = cursor.TrimmedPiece(p, nameEnd);
+        if (nameLength == 0) {
             // Only a line that begins with "=" has no name: it holds nothing to keep.
             p = cursor.SkipBlanksAndComments(cursor.LineEnd(nameEnd));
             continue;
         }
+        String const& name = names.Get(nameStart, nameLength);
         p = nameEnd;
         if (p >= end || cursor.At(p) != '=') {
             if (!listener.OnKey(name, nullptr))
@@ -154,7 +188,8 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listen
         if (p >= end)
             return listener.OnKey(name, nullptr);
         std::uint32_t const valueEnd = cursor.LineEnd(p);
-        String const value = cursor.Trimmed(p, valueEnd);
+        auto const [valueStart, valueLength] = cursor.TrimmedPiece(p, valueEnd);
+        String const& value = valueLength > 0 ? values.Get(valueStart, valueLength) : kNoText;
         if (!listener.OnKey(name, &value))
             return false;
         p = cursor.SkipBlanksAndComments(valueEnd);

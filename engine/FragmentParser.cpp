@@ -4,6 +4,7 @@
 #include "engine/ScriptError.h"
 #include "framework/core/Error.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -87,12 +88,20 @@ private:
         return position + 1 < m_length && (m_data[position + 1] == '/' || m_data[position + 1] == '*');
     }
     bool SkipComment(unsigned& position) const;
-    void Finish(Item& item, BasicVector<Fragment>& out) const;
+    void Finish(Item& item, BasicVector<Fragment>& out);
+    void SetWindow(SubString& window, unsigned start, unsigned length);
 
     String const& m_text;
     char const* m_data;
     unsigned m_length;
+    // Once the parsed text has all the owners it takes, the windows share copies of
+    // pieces of it, one piece at a time: the piece from m_pieceStart on.
+    String m_piece;
+    unsigned m_pieceStart = 0;
 };
+
+// The length of a piece copied for the windows that the parsed text cannot take.
+constexpr unsigned kPieceLength = 512;
 
 bool Fail(ErrorId code)
 {
@@ -132,13 +141,28 @@ bool Parser::SkipComment(unsigned& position) const
     return FailAt(ScriptError::kUnclosedComment, star);
 }
 
-void Parser::Finish(Item& item, BasicVector<Fragment>& out) const
+void Parser::SetWindow(SubString& window, unsigned start, unsigned length)
+{
+    if (length == 0 || m_text.IsShareable()) {
+        window.Assign(m_text, start, length);
+        return;
+    }
+    bool const inPiece = start >= m_pieceStart && start - m_pieceStart + length <= m_piece.Length();
+    if (!inPiece || !m_piece.IsShareable()) {
+        unsigned const size = std::max(length, std::min(kPieceLength, m_length - start));
+        m_piece.Assign(m_data + start, size);
+        m_pieceStart = start;
+    }
+    window.Assign(m_piece, start - m_pieceStart, length);
+}
+
+void Parser::Finish(Item& item, BasicVector<Fragment>& out)
 {
     if (item.spliced) {
         item.pieces.Append(m_data + item.start, item.end - item.start);
         item.fragment.Text().Assign(item.pieces);
     } else {
-        item.fragment.Text().Assign(m_text, item.start, item.end - item.start);
+        SetWindow(item.fragment.Text(), item.start, item.end - item.start);
     }
     out.push_back(std::move(item.fragment));
 }

@@ -6,13 +6,12 @@
 #include "engine/ScriptError.h"
 #include "framework/core/Error.h"
 
-using Ravo::Omk::BasicMultiset;
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::Path;
 using Ravo::Omk::ReportFailure;
 using Ravo::Omk::String;
 
-class Script::Section : public NamedSection<Key, BasicMultiset<Key*, KeyLess>> {
+class Script::Section : public NamedSection<Key> {
 public:
     using NamedSection::NamedSection;
 };
@@ -137,9 +136,8 @@ bool Script::EnumerateKey(String const& section, String const& key, KeyEnumerato
     if (!found)
         return false;
     bool stop = false;
-    auto const range = found->GetKeys().EqualRange(key);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (!Visit(**it, enumerator, stop))
+    for (Key* named : found->GetKeys().EntriesNamed(key)) {
+        if (!Visit(*named, enumerator, stop))
             return false;
         if (stop)
             break;

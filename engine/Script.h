@@ -2,8 +2,6 @@
 
 #include "engine/Fragment.h"
 #include "engine/NamedEntries.h"
-#include "framework/core/BasicMultiset.h"
-#include "framework/core/BasicSet.h"
 #include "framework/core/BasicVector.h"
 #include "framework/core/String.h"
 #include "framework/storage/Path.h"
@@ -16,8 +14,6 @@ class Script {
 public:
     class Key;
     class Section;
-    struct KeyLess : NamedEntryLess<Key> {};
-    struct SectionLess : NamedEntryLess<Section> {};
 
     // The callback of the key walks.
     class KeyEnumerator {
@@ -63,7 +59,7 @@ public:
     Ravo::Omk::Path const& GetPath() const { return m_path; }
 
 private:
-    using Sections = NamedEntries<Section, Ravo::Omk::BasicSet<Section*, SectionLess>>;
+    using Sections = NamedEntries<Section>;
     class Reader;
 
     // Parses the key's value when needed and calls OnKey. Sets `stop` when OnKey

@@ -1,5 +1,7 @@
 #include "framework/storage/CRC32.h"
 
+#include "framework/storage/CRC32Forms.h"
+
 namespace {
 
 // Slicing by sixteen: table k gives the CRC contribution of a byte followed by k zero bytes, so
@@ -25,13 +27,18 @@ inline std::uint32_t LoadLittle32(std::uint8_t const* bytes)
            std::uint32_t(bytes[3]) << 24;
 }
 
+using Advance = std::uint32_t (*)(std::uint32_t, std::uint8_t const*, std::size_t);
+
+Advance ChooseAdvance()
+{
+    return CrcFoldingAvailable() ? AdvanceCrcByFolding : AdvanceCrcByTable;
 }
 
-void CRC32::Update(void const* bytes, std::size_t count)
+}
+
+std::uint32_t AdvanceCrcByTable(std::uint32_t state, std::uint8_t const* next, std::size_t count)
 {
     auto const& t = kSliceTables;
-    std::uint8_t const* next = static_cast<std::uint8_t const*>(bytes);
-    std::uint32_t state = m_state;
     for (; count >= 16; count -= 16, next += 16) {
         std::uint32_t const a = LoadLittle32(next) ^ state;
         std::uint32_t const b = LoadLittle32(next + 4);
@@ -44,5 +51,11 @@ void CRC32::Update(void const* bytes, std::size_t count)
     }
     for (; count > 0; --count, ++next)
         state = (state >> 8) ^ kCrcTable[(state ^ *next) & 0xFF];
-    m_state = state;
+    return state;
+}
+
+void CRC32::Update(void const* bytes, std::size_t count)
+{
+    static Advance const advance = ChooseAdvance();
+    m_state = advance(m_state, static_cast<std::uint8_t const*>(bytes), count);
 }

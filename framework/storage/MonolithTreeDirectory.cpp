@@ -7,12 +7,65 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 namespace Ravo::Omk {
 
 using MonolithTreeDirectory = MonolithStorageEngine::MonolithTreeDirectory;
 using MonolithTreeEntry = MonolithStorageEngine::MonolithTreeEntry;
 using MonolithTreeFile = MonolithStorageEngine::MonolithTreeFile;
+
+namespace {
+
+constexpr std::uint64_t kNoOffset = std::numeric_limits<std::uint64_t>::max();
+
+std::string_view View(String const& name)
+{
+    return {name.CStr(), name.Length()};
+}
+
+}
+
+struct MonolithTreeDirectory::Lookup {
+    std::vector<MonolithTreeEntry*> children;
+    // offsets[i]: child i's offset, all ones from the first sum that 64 bits cannot hold.
+    std::vector<std::uint64_t> offsets;
+    std::unordered_map<std::string_view, std::uint32_t> firstDirectory;
+    std::unordered_map<std::string_view, std::uint32_t> firstFile;
+};
+
+void MonolithTreeDirectory::ForgetLookup() const
+{
+    m_lookup.reset();
+}
+
+MonolithTreeDirectory::Lookup const& MonolithTreeDirectory::Looked() const
+{
+    if (m_lookup)
+        return *m_lookup;
+    auto lookup = std::make_unique<Lookup>();
+    lookup->children.assign(m_children.begin(), m_children.end());
+    lookup->offsets.reserve(m_children.size() + 1);
+    std::uint64_t offset = 0;
+    std::uint32_t position = 0;
+    for (MonolithTreeEntry* child : m_children) {
+        lookup->offsets.push_back(offset);
+        std::uint64_t const size = child ? child->Size() : 0;
+        // Sizes come from the file: a sum that wraps round would land on another child.
+        offset = (offset == kNoOffset || size >= kNoOffset - offset) ? kNoOffset : offset + size;
+        if (dynamic_cast<MonolithTreeDirectory*>(child))
+            lookup->firstDirectory.emplace(View(child->Name()), position);
+        else if (dynamic_cast<MonolithTreeFile*>(child))
+            lookup->firstFile.emplace(View(child->Name()), position);
+        ++position;
+    }
+    lookup->offsets.push_back(offset);
+    m_lookup = std::move(lookup);
+    return *m_lookup;
+}
 
 MonolithTreeDirectory::MonolithTreeDirectory(String const& name, std::uint32_t attributes, std::uint64_t size,
                                              MonolithTreeChunk* treeChunk, MonolithTreeDirectory* parent)
@@ -48,6 +101,7 @@ bool MonolithTreeDirectory::Read(Stream& stream)
             return false;
         }
         m_children.push_back(child);
+        ForgetLookup();
     }
     return true;
 }
@@ -74,17 +128,14 @@ std::uint64_t MonolithTreeDirectory::SerializedSize() const
 template <class Entry>
 bool MonolithTreeDirectory::Find(String const& name, std::uint32_t& index, Entry*& entry) const
 {
-    std::uint32_t position = 0;
-    for (MonolithTreeEntry* child : m_children) {
-        auto* typed = dynamic_cast<Entry*>(child);
-        if (typed && SameName(child->Name(), name)) {
-            index = position;
-            entry = typed;
-            return true;
-        }
-        ++position;
-    }
-    return false;
+    Lookup const& lookup = Looked();
+    auto const& first = std::is_same_v<Entry, MonolithTreeDirectory> ? lookup.firstDirectory : lookup.firstFile;
+    auto const found = first.find(View(name));
+    if (found == first.end())
+        return false;
+    index = found->second;
+    entry = static_cast<Entry*>(lookup.children[found->second]);
+    return true;
 }
 
 bool MonolithTreeDirectory::FindDirectory(String const& name, std::uint32_t& index,
@@ -101,6 +152,7 @@ bool MonolithTreeDirectory::FindFile(String const& name, std::uint32_t& index, M
 bool MonolithTreeDirectory::Append(MonolithTreeEntry* child)
 {
     m_children.push_back(child);
+    ForgetLookup();
     return RecomputeSizes(this);
 }
 
@@ -122,25 +174,15 @@ bool MonolithTreeDirectory::DeleteChild(MonolithTreeEntry* child)
     if (found == m_children.end())
         return false;
     m_children.erase(found);
+    ForgetLookup();
     delete child;
     return true;
 }
 
 std::uint64_t MonolithTreeDirectory::ChildOffset(std::uint32_t index) const
 {
-    std::uint64_t constexpr kNone = std::numeric_limits<std::uint64_t>::max();
-    if (index > m_children.size())
-        return kNone;
-    std::uint64_t offset = 0;
-    auto child = m_children.begin();
-    for (std::uint32_t i = 0; i < index; ++i, ++child) {
-        std::uint64_t const size = *child ? (*child)->Size() : 0;
-        // Sizes come from the file: a sum that wraps round would land on another child.
-        if (size >= kNone - offset)
-            return kNone;
-        offset += size;
-    }
-    return offset;
+    std::vector<std::uint64_t> const& offsets = Looked().offsets;
+    return index < offsets.size() ? offsets[index] : kNoOffset;
 }
 
 std::uint32_t MonolithTreeDirectory::Enumerate(String const& pattern, BasicList<Descriptor*>& out, bool readable,

@@ -4,6 +4,7 @@
 #include "framework/storage/MonolithTreeEntry.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Ravo::Omk {
 
@@ -62,12 +63,21 @@ public:
     // The children in order (owned by the directory).
     BasicList<MonolithTreeEntry*> const& Children() const { return m_children; }
 
+    // Drops what the lookups know after a change of the children, their names or sizes.
+    void ForgetLookup() const;
+
 private:
+    // The children by position, the first of each kind by name and the offsets, made on
+    // first use after a change, so that finding an entry costs no walk of the children.
+    struct Lookup;
+    Lookup const& Looked() const;
+
     template <class Entry>
     bool Find(String const& name, std::uint32_t& index, Entry*& entry) const;
     bool Append(MonolithTreeEntry* child);
 
     BasicList<MonolithTreeEntry*> m_children;
+    mutable std::unique_ptr<Lookup> m_lookup;
 };
 
 }

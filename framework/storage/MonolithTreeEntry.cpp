@@ -60,6 +60,15 @@ void MonolithTreeEntry::ReadHead(Stream& stream)
     }
     m_name = name;
     stream.ReadU64(m_size);
+    if (m_parent)
+        m_parent->ForgetLookup();
+}
+
+void MonolithTreeEntry::SetSize(std::uint64_t size)
+{
+    m_size = size;
+    if (m_parent)
+        m_parent->ForgetLookup();
 }
 
 void MonolithTreeEntry::WriteHead(Stream& stream, std::uint16_t kind) const

@@ -57,7 +57,8 @@ public:
     String const& Name() const { return m_name; }
     // The size of the entry's chunk, header included, as the tree records it.
     std::uint64_t Size() const { return m_size; }
-    void SetSize(std::uint64_t size) { m_size = size; }
+    // Also tells the parent, whose offsets follow from the sizes.
+    void SetSize(std::uint64_t size);
     // The tree chunk that stores the tree (not owned).
     MonolithTreeChunk* TreeChunk() const { return m_treeChunk; }
     // The directory that holds the entry (not owned), or null for the root.

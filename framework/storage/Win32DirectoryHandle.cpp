@@ -185,9 +185,15 @@ bool Win32DirectoryHandle::IsEmpty()
 
 bool Win32DirectoryHandle::HasDirectory(String const& name)
 {
+    return DirectoryAttributes(name) != INVALID_FILE_ATTRIBUTES;
+}
+
+DWORD Win32DirectoryHandle::DirectoryAttributes(String const& name)
+{
     if (IsDotName(name))
-        return false;
-    return Has(EntryAttributes(name), FILE_ATTRIBUTE_DIRECTORY);
+        return INVALID_FILE_ATTRIBUTES;
+    DWORD const attributes = EntryAttributes(name);
+    return Has(attributes, FILE_ATTRIBUTE_DIRECTORY) ? attributes : INVALID_FILE_ATTRIBUTES;
 }
 
 bool Win32DirectoryHandle::HasFile(String const& name)

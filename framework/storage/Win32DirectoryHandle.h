@@ -39,6 +39,9 @@ public:
     bool IsEmpty() override;
     // The entry exists and is a folder; false for "." and "..".
     bool HasDirectory(String const& name) override;
+    // The attributes of the entry when HasDirectory would say true, else
+    // INVALID_FILE_ATTRIBUTES: one question to the platform for both.
+    DWORD DirectoryAttributes(String const& name);
     // The entry exists and is not a folder.
     bool HasFile(String const& name) override;
     // Appends a new Descriptor (owned by the caller) per entry that the platform's wildcard

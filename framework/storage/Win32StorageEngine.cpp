@@ -132,9 +132,14 @@ ResourceHandle* Win32StorageEngine::NewDirectoryHandle(StorageSearchCriterion co
         String const& name = *criterion.m_name;
         DirectoryHandle& parent = *criterion.m_parent;
         String const path = NativeEntryPath(parent, name);
-        if (parent.HasDirectory(name)) {
+        // A folder of this engine tells the attributes with the answer.
+        auto* const folder = dynamic_cast<Win32DirectoryHandle*>(&parent);
+        DWORD const attributes = folder ? folder->DirectoryAttributes(name) : INVALID_FILE_ATTRIBUTES;
+        if (folder ? attributes != INVALID_FILE_ATTRIBUTES : parent.HasDirectory(name)) {
             if (!criterion.m_mayOpenExisting)
                 return ReportFailureNull(StorageEngineError::kDirectoryExists, path);
+            if (folder)
+                return new Win32DirectoryHandle(this, name, attributes);
         } else if (!criterion.m_mayCreate) {
             return ReportFailureNull(StorageEngineError::kNoSuchDirectory, path);
         } else if (!Win32::CreateDirectory(path, nullptr)) {

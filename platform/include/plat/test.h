@@ -170,5 +170,10 @@ int LiveDirectInputDevices();
 void HoldKey(unsigned keyNumber, bool down);
 void MoveMouse(int dx, int dy, int wheelNotches = 0);
 void HoldMouseButton(int button, bool down);
+// Movie services: makes a routine of <quicktime/qt.h>, by its name ("NewMovieTrack",
+// "AddMovieResource", ...), fail with an error on its next count calls.
+void FailMovieRoutine(const std::string& routine, int error, int count = 1);
+// The version that Gestalt('qtim') answers from now on.
+void SetMovieServicesVersion(long version);
 
 }

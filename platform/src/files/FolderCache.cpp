@@ -115,7 +115,7 @@ void FolderCache::Added(std::string const& folder, std::string const& name)
         Forget(folder);
         return;
     }
-    FolderEntry entry { name, *ansi, FoldName(*ansi), S_ISLNK(status.st_mode) };
+    FolderEntry entry { name, *ansi, FoldName(*ansi), S_ISLNK(status.st_mode), S_ISDIR(status.st_mode) };
     auto const at = std::lower_bound(entries->begin(), entries->end(), entry);
     if (at != entries->end() && at->name == name)
         *at = std::move(entry);
@@ -150,16 +150,29 @@ void FolderCache::Made(std::string const& folder)
     m_cached.insert_or_assign(folder, std::move(cached));
 }
 
+bool FolderCache::IsCurrent(Cached const& cached, struct stat const& status)
+{
+    return cached.trusted && cached.device == status.st_dev && cached.inode == status.st_ino
+        && SameTime(cached.modified, status.st_mtim);
+}
+
+std::shared_ptr<FolderListing const> FolderCache::Kept(std::string const& folder)
+{
+    auto const found = m_cached.find(folder);
+    struct stat status {};
+    if (found == m_cached.end() || stat(folder.c_str(), &status) != 0 || !IsCurrent(*found->second, status))
+        return nullptr;
+    return found->second->entries;
+}
+
 std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& folder)
 {
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0)
         return nullptr;
     if (auto const found = m_cached.find(folder); found != m_cached.end()) {
-        auto const& cached = *found->second;
-        if (cached.trusted && cached.device == status.st_dev && cached.inode == status.st_ino
-            && SameTime(cached.modified, status.st_mtim))
-            return cached.entries;
+        if (IsCurrent(*found->second, status))
+            return found->second->entries;
         m_cached.erase(found);
     }
     Cached const* const cached = Scan(folder, status, false);
@@ -184,7 +197,8 @@ FolderCache::Cached const* FolderCache::Scan(std::string const& folder, struct s
         if (!ansi || ansi->find('\\') != std::string::npos)
             continue;
         auto folded = FoldName(*ansi);
-        entries->push_back({ std::string(name), std::move(*ansi), std::move(folded), entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN });
+        entries->push_back({ std::string(name), std::move(*ansi), std::move(folded),
+            entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN, entry->d_type == DT_DIR });
     }
     closedir(directory);
     std::sort(entries->begin(), entries->end());
@@ -201,6 +215,16 @@ FolderCache::Cached const* FolderCache::Scan(std::string const& folder, struct s
     cached->trusted = afterOwnChange || Nanoseconds(now) - Nanoseconds(status.st_mtim) > step;
     cached->entries = std::move(entries);
     return m_cached.insert_or_assign(folder, std::move(cached)).first->second.get();
+}
+
+FolderEntry const* FolderCache::FindExact(FolderListing const& entries, std::string_view ansi)
+{
+    auto const folded = FoldName(ansi);
+    auto const found = std::lower_bound(entries.begin(), entries.end(), std::pair(std::string_view(folded), ansi),
+        [](FolderEntry const& entry, std::pair<std::string_view, std::string_view> const& key) {
+            return entry.folded != key.first ? entry.folded < key.first : entry.ansi < key.second;
+        });
+    return (found != entries.end() && found->ansi == ansi) ? &*found : nullptr;
 }
 
 FolderEntry const* FolderCache::FindNoCase(FolderListing const& entries, std::string_view ansi)

@@ -26,6 +26,8 @@ struct FolderEntry {
     std::string folded;
     // A symbolic link, or a name whose kind the listing did not tell.
     bool mayBeLink = false;
+    // A folder, as the listing told (so no link).
+    bool isFolder = false;
 };
 
 using FolderListing = std::vector<FolderEntry>;
@@ -37,8 +39,13 @@ public:
     // The entries of a folder without "." and ".."; names that have no ANSI form or hold a
     // backslash are left out. Null (errno set) when the folder cannot be read.
     std::shared_ptr<FolderListing const> Entries(std::string const& folder);
+    // The listing of a folder when one is kept and the folder has not changed since; null
+    // otherwise. Never reads the folder.
+    std::shared_ptr<FolderListing const> Kept(std::string const& folder);
     // The first entry whose name equals the ANSI name without regard to case, or null.
     static FolderEntry const* FindNoCase(FolderListing const& entries, std::string_view ansi);
+    // The entry of exactly that ANSI name, or null.
+    static FolderEntry const* FindExact(FolderListing const& entries, std::string_view ansi);
     // Drops the listing of a folder after a change made through the layer.
     void Forget(std::string const& folder);
     // Updates the listing of a folder, when one is kept, after the layer made the name (as on
@@ -55,6 +62,8 @@ private:
     FolderCache();
     ~FolderCache();
     void Clear();
+    // The kept listing still stands for the folder of that status.
+    static bool IsCurrent(Cached const& cached, struct stat const& status);
     // The kept listing of a folder after a change made through the layer, taking the
     // folder's new modification time; null (and nothing kept) when the folder is not the
     // one listed. The listing is the caller's to change: a copy when another user holds it.

@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <string_view>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace plat::files {
@@ -70,10 +74,31 @@ bool LinkStaysInDrive(std::string const& path, Drive const& drive)
     return realpath(path.c_str(), real) != nullptr && IsInside(real, drive.folder);
 }
 
-// Finds a name in a Linux folder of a drive: its name on disk, and its status.
-DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ansi, std::string& found,
-    struct stat& status)
+// The status that tells a folder and nothing else.
+void SetFolderKind(struct stat& status)
 {
+    status = {};
+    status.st_mode = S_IFDIR;
+}
+
+// Finds a name in a Linux folder of a drive: its name on disk, and its status. A caller
+// that needs to know only whether the name is a folder may take the listing's word for
+// it: the status then holds just the kind.
+DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ansi, std::string& found,
+    struct stat& status, bool kindOnly = false)
+{
+    if (kindOnly) {
+        if (auto const entries = FolderCache::Current().Kept(folder)) {
+            auto const* entry = FolderCache::FindExact(*entries, ansi);
+            if (entry == nullptr)
+                entry = FolderCache::FindNoCase(*entries, ansi);
+            if (entry != nullptr && entry->isFolder) {
+                found = entry->name;
+                SetFolderKind(status);
+                return ERROR_SUCCESS;
+            }
+        }
+    }
     found = AnsiToUtf8(ansi);
     if (lstat((folder + "/" + found).c_str(), &status) != 0) {
         if (errno != ENOENT)
@@ -85,6 +110,10 @@ DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ans
         if (entry == nullptr)
             return ERROR_FILE_NOT_FOUND;
         found = entry->name;
+        if (kindOnly && entry->isFolder) {
+            SetFolderKind(status);
+            return ERROR_SUCCESS;
+        }
         if (lstat((folder + "/" + found).c_str(), &status) != 0)
             return ERROR_FILE_NOT_FOUND;
     }
@@ -94,6 +123,41 @@ DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ans
             return ERROR_ACCESS_DENIED;
     }
     return ERROR_SUCCESS;
+}
+
+// From this many names on, one walk by the kernel costs less than a lookup per name.
+constexpr std::size_t kNamesForOneWalk = 3;
+
+// The path by the exact names, when it leads through no symbolic link to an existing
+// entry that is no link either: the kernel walks it in one call and refuses links,
+// which the walk name by name would have to check. `folder` and `found` are then as
+// that walk leaves them. False when the walk by names is needed.
+bool FindByExactNames(Drive const& drive, std::vector<std::string_view> const& names, std::string& folder,
+    std::string& found, struct stat& status)
+{
+    static bool available = true;
+    if (!available)
+        return false;
+    folder = drive.folder;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        folder += '/';
+        folder += AnsiToUtf8(names[i]);
+    }
+    found = AnsiToUtf8(names.back());
+    auto const path = folder + "/" + found;
+    open_how how {};
+    how.flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    int const descriptor = static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
+    if (descriptor < 0) {
+        // A kernel or a sandbox without the call.
+        if (errno == ENOSYS || errno == EPERM)
+            available = false;
+        return false;
+    }
+    bool const exists = fstat(descriptor, &status) == 0 && !S_ISLNK(status.st_mode);
+    close(descriptor);
+    return exists;
 }
 
 }
@@ -145,21 +209,26 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
         resolved.path = drive->folder;
         return stat(drive->folder.c_str(), &resolved.status) == 0 ? ERROR_SUCCESS : ERROR_NOT_READY;
     }
-    std::string found;
-    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-        struct stat status {};
-        auto const error = Lookup(*drive, resolved.folder, names[i], found, status);
-        if (error == ERROR_FILE_NOT_FOUND || (error == ERROR_SUCCESS && !S_ISDIR(status.st_mode)))
-            return ERROR_PATH_NOT_FOUND;
-        if (error != ERROR_SUCCESS)
-            return error;
-        resolved.folder += "/" + found;
-    }
-
     auto const lastName = names.back();
     resolved.givenName = std::string(lastName);
+    std::string found;
+    bool const foundByExactNames = last == LastName::Find && names.size() >= kNamesForOneWalk
+        && FindByExactNames(*drive, names, resolved.folder, found, resolved.status);
+    if (!foundByExactNames) {
+        resolved.folder = drive->folder;
+        for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+            struct stat status {};
+            auto const error = Lookup(*drive, resolved.folder, names[i], found, status, true);
+            if (error == ERROR_FILE_NOT_FOUND || (error == ERROR_SUCCESS && !S_ISDIR(status.st_mode)))
+                return ERROR_PATH_NOT_FOUND;
+            if (error != ERROR_SUCCESS)
+                return error;
+            resolved.folder += "/" + found;
+        }
+    }
+
     if (last == LastName::Find) {
-        auto const error = Lookup(*drive, resolved.folder, lastName, found, resolved.status);
+        auto const error = foundByExactNames ? ERROR_SUCCESS : Lookup(*drive, resolved.folder, lastName, found, resolved.status);
         if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND)
             return error;
         resolved.exists = error == ERROR_SUCCESS;

@@ -1,4 +1,5 @@
 #include "framework/storage/CRC32.h"
+#include "framework/storage/CRC32Forms.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -109,5 +110,38 @@ TEST(CRC32Test, FeedingInPiecesGivesTheSameValue)
             done += piece;
         }
         EXPECT_EQ(crc.Value(), whole) << "trial " << trial;
+    }
+}
+
+// Each way of advancing the state, as CRC32::Update picks one by the CPU, against the other and
+// zlib at every length up to 4 KiB from every alignment within a vector's width.
+TEST(CRC32Test, FoldingAndTableFormsAgreeWithZlibAtEveryLengthAndAlignment)
+{
+    bool const folding = CrcFoldingAvailable();
+    std::vector<std::uint8_t> const bytes = RandomBytes(4096 + 16, 21);
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+        std::uint8_t const* start = bytes.data() + offset;
+        for (std::size_t length = 0; length <= 4096; ++length) {
+            std::uint32_t const expected = std::uint32_t(crc32(0, start, uInt(length)));
+            std::uint32_t const byTable = ~AdvanceCrcByTable(0xFFFFFFFFu, start, length);
+            std::uint32_t const byFolding =
+                folding ? ~AdvanceCrcByFolding(0xFFFFFFFFu, start, length) : expected;
+            if (byTable != expected || byFolding != expected)
+                FAIL() << "offset " << offset << " length " << length;
+        }
+    }
+}
+
+// The folding form continues from any state, as a run fed in pieces needs.
+TEST(CRC32Test, FoldingContinuesFromAnyState)
+{
+    if (!CrcFoldingAvailable())
+        GTEST_SKIP() << "the CPU has no carry-less multiplication";
+    std::vector<std::uint8_t> const bytes = RandomBytes(3000, 5);
+    for (std::size_t split : {0, 1, 63, 64, 65, 1000, 2999}) {
+        std::uint32_t const state = AdvanceCrcByTable(0xFFFFFFFFu, bytes.data(), split);
+        EXPECT_EQ(AdvanceCrcByFolding(state, bytes.data() + split, bytes.size() - split),
+                  AdvanceCrcByTable(state, bytes.data() + split, bytes.size() - split))
+            << "split " << split;
     }
 }
