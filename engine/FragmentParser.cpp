@@ -98,7 +98,15 @@ public:
         std::uint32_t const count = from.m_size - begin;
         if (m_size + count > m_capacity)
             Grow(m_size + count);
-        std::copy(from.m_data + begin, from.m_data + from.m_size, m_data + m_size);
+        // Most argument lists are short: a call to copy them costs more than the copy.
+        FragmentNode const* source = from.m_data + begin;
+        FragmentNode* target = m_data + m_size;
+        if (count <= kShortList) {
+            for (std::uint32_t i = 0; i < count; ++i)
+                target[i] = source[i];
+        } else {
+            std::copy(source, source + count, target);
+        }
         m_size += count;
     }
     // Drops the nodes from `size` on.
@@ -108,6 +116,7 @@ public:
 
 private:
     static constexpr std::uint32_t kLocal = 32;
+    static constexpr std::uint32_t kShortList = 4;
 
     void Grow(std::uint32_t size)
     {
