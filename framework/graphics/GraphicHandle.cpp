@@ -1,10 +1,12 @@
 #include "framework/graphics/GraphicHandle.h"
 
 #include "framework/core/Error.h"
+#include "framework/graphics/BlitEffect.h"
 #include "framework/graphics/Clipping.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicErrors.h"
 #include "framework/graphics/GraphicEvent.h"
+#include "framework/graphics/LineEffects.h"
 #include "framework/graphics/PixelAccess.h"
 
 #include <algorithm>
@@ -522,38 +524,45 @@ void GraphicHandle::NotifyGraphics(GraphicEvent& event)
         graphic->HandleEvent(event);
 }
 
-// FIXME: the software drawing effects take over these five once they exist; until then
-// a picture that cannot do them itself draws nothing.
+// The software drawing: each step runs one effect, which draws only when the picture
+// exists and is writable.
 bool GraphicHandle::DoBlit(Rect const* destination, GraphicHandle* source, Rect const* sourceRect, std::uint32_t op)
 {
-    return false;
+    BlitEffect effect(this, source);
+    return effect.Init(*destination, *sourceRect, std::int32_t(op)) && effect.Draw();
 }
 
 bool GraphicHandle::DoBlit(Point const* destination, GraphicHandle* source, Rect const* sourceRect, std::uint32_t op)
 {
-    return false;
+    BlitEffect effect(this, source);
+    return effect.Init(*destination, *sourceRect, std::int32_t(op)) && effect.Draw();
 }
 
 bool GraphicHandle::DoLine(Point const* p, Point const* q, std::uint32_t pixel, std::uint32_t op)
 {
-    return false;
+    BresenhamLineEffect effect(this);
+    return effect.Init(*p, *q, pixel, std::int32_t(op)) && effect.Draw();
 }
 
 bool GraphicHandle::DoHorizontalLine(std::int32_t x1, std::int32_t x2, std::int32_t y, std::uint32_t pixel,
     std::uint32_t op)
 {
-    return false;
+    HorizontalLineEffect effect(this);
+    return effect.Init(x1, x2, y, pixel, std::int32_t(op)) && effect.Draw();
 }
 
 bool GraphicHandle::DoVerticalLine(std::int32_t x, std::int32_t y1, std::int32_t y2, std::uint32_t pixel,
     std::uint32_t op)
 {
-    return false;
+    VerticalLineEffect effect(this);
+    return effect.Init(x, y1, y2, pixel, std::int32_t(op)) && effect.Draw();
 }
 
 bool GraphicHandle::DoCircle(Point const* centre, std::int32_t radius, std::uint32_t pixel, bool fill, std::uint32_t op)
 {
-    return false;
+    // A negative radius is as far beyond the limit as the largest unsigned one.
+    BresenhamCircleEffect effect(this);
+    return effect.Init(*centre, std::uint32_t(radius), pixel, fill, std::int32_t(op)) && effect.Draw();
 }
 
 bool GraphicHandle::DoClear()
@@ -569,13 +578,14 @@ bool GraphicHandle::DoRectangle(Rect const* rect, std::uint32_t pixel, bool fill
         return false;
     bool drawn = true;
     if (fill) {
+        // Columns left to right - 1 and rows top to bottom - 1, as every filled rectangle;
+        // one clipped away is drawn.
         std::int32_t const left = std::max(rect->left, m_clipRect.left);
+        std::int32_t const right = std::min(rect->right, m_clipRect.right);
         std::int32_t const top = std::max(rect->top, m_clipRect.top);
         std::int32_t const bottom = std::min(rect->bottom, m_clipRect.bottom);
-        if (left >= std::min(rect->right, m_clipRect.right) || top >= bottom)
-            drawn = false;
-        for (std::int32_t y = top; drawn && y < bottom; ++y)
-            drawn = DoHorizontalLine(left, rect->right, y, pixel, op);
+        for (std::int32_t y = top; drawn && left < right && y < bottom; ++y)
+            drawn = DoHorizontalLine(left, right - 1, y, pixel, op);
     } else {
         // The outline takes right and bottom as its last column and row.
         Rect const& r = *rect;

@@ -172,6 +172,8 @@ protected:
         GraphicSystem::Memory memory, PixelFormat const& format);
     // The pixels while they are available; null and 0 when not.
     void SetPixels(std::uint8_t* bits, std::int32_t pitch);
+    // Not 0: blits, lines and columns take their generic routines (for tests).
+    void SetGenericOnly(std::uint32_t genericOnly) { m_genericOnly = genericOnly; }
 
     // The colour a pixel shows: its palette entry, or its channels widened.
     Colour PixelToColour(std::uint32_t pixel);

@@ -142,39 +142,10 @@ bool MemoryGraphicHandle::DoBlit(Point const* destination, GraphicHandle* source
     std::uint32_t op)
 {
     Rect const& s = *sourceRect;
-    std::int32_t const width = s.right - s.left;
-    std::int32_t const height = s.bottom - s.top;
-    Record(
-        { DrawCall::Blit, Rect(destination->x, destination->y, destination->x + width, destination->y + height), s, 0,
-            op, false });
-    MemoryGraphicHandle* from = AsMemory(source);
-    std::uint32_t const depth = Format().depthCode;
-    if (!from || from->Format().depthCode != depth)
-        return false;
-    if (!Lock())
-        return false;
-    if (!from->Lock()) {
-        Unlock();
-        return false;
-    }
-    if (op == kRasterOpCopy && depth >= kDepth8) {
-        std::uint32_t const bytesPerPixel = BytesPerPixel(depth);
-        std::size_t const rowBytes = std::size_t(width) * bytesPerPixel;
-        std::int32_t const pitch = GetPitch();
-        std::int32_t const sourcePitch = from->GetPitch();
-        std::uint8_t* to = GetBits() + std::int64_t(pitch) * destination->y + std::size_t(destination->x) * bytesPerPixel;
-        std::uint8_t const* in = from->GetBits() + std::int64_t(sourcePitch) * s.top + std::size_t(s.left) * bytesPerPixel;
-        for (std::int32_t row = 0; row < height; ++row, to += pitch, in += sourcePitch)
-            std::memcpy(to, in, rowBytes);
-    } else {
-        for (std::int32_t row = 0; row < height; ++row) {
-            for (std::int32_t column = 0; column < width; ++column)
-                Combine(destination->x + column, destination->y + row, from->PixelAt(s.left + column, s.top + row), op);
-        }
-    }
-    from->Unlock();
-    Unlock();
-    return true;
+    Record({ DrawCall::Blit,
+        Rect(destination->x, destination->y, destination->x + (s.right - s.left), destination->y + (s.bottom - s.top)),
+        s, 0, op, false });
+    return GraphicHandle::DoBlit(destination, source, sourceRect, op);
 }
 
 bool MemoryGraphicHandle::DoClear()
@@ -186,33 +157,21 @@ bool MemoryGraphicHandle::DoClear()
 bool MemoryGraphicHandle::DoLine(Point const* p, Point const* q, std::uint32_t pixel, std::uint32_t op)
 {
     Record({ DrawCall::Line, Rect(p->x, p->y, q->x, q->y), Rect(), pixel, op, false });
-    return m_recordedResult;
+    return GraphicHandle::DoLine(p, q, pixel, op);
 }
 
 bool MemoryGraphicHandle::DoHorizontalLine(std::int32_t x1, std::int32_t x2, std::int32_t y, std::uint32_t pixel,
     std::uint32_t op)
 {
     Record({ DrawCall::HorizontalLine, Rect(x1, y, x2, y), Rect(), pixel, op, false });
-    if (!Lock())
-        return false;
-    // As a span plotter does, the right end stops at the clip rectangle's last column.
-    std::int32_t const last = std::min(x2, ClipRect().right - 1);
-    for (std::int32_t x = x1; x <= last; ++x)
-        Combine(x, y, pixel, op);
-    Unlock();
-    return true;
+    return GraphicHandle::DoHorizontalLine(x1, x2, y, pixel, op);
 }
 
 bool MemoryGraphicHandle::DoVerticalLine(std::int32_t x, std::int32_t y1, std::int32_t y2, std::uint32_t pixel,
     std::uint32_t op)
 {
     Record({ DrawCall::VerticalLine, Rect(x, y1, x, y2), Rect(), pixel, op, false });
-    if (!Lock())
-        return false;
-    for (std::int32_t y = y1; y <= y2; ++y)
-        Combine(x, y, pixel, op);
-    Unlock();
-    return true;
+    return GraphicHandle::DoVerticalLine(x, y1, y2, pixel, op);
 }
 
 bool MemoryGraphicHandle::DoRectangle(Rect const* rect, std::uint32_t pixel, bool fill, std::uint32_t op)
@@ -225,7 +184,7 @@ bool MemoryGraphicHandle::DoCircle(Point const* centre, std::int32_t radius, std
     std::uint32_t op)
 {
     Record({ DrawCall::Circle, Rect(centre->x, centre->y, radius, 0), Rect(), pixel, op, fill });
-    return m_recordedResult;
+    return GraphicHandle::DoCircle(centre, radius, pixel, fill, op);
 }
 
 bool MemoryGraphicHandle::DoShape(void const* shape, std::uint32_t pixel, bool fill, std::uint32_t op)

@@ -29,8 +29,9 @@ struct DrawCall {
 
 // A picture in memory, in any pixel format: its own rows (or the caller's), a palette
 // of up to 256 entries for the indexed formats, nested locks that are counted, and a
-// record of every Do step. Same-depth blits, horizontal and vertical lines draw for
-// real; lines, circles and shapes are only recorded.
+// record of every Do step. Blits, lines and circles draw through the software effects;
+// stretched blits of one depth draw nearest-neighbour, as an engine's would; shapes are
+// only recorded.
 class MemoryGraphicHandle : public GraphicHandle {
 public:
     // A picture of the size and format in rows of its own (pitch rounded up to 4 bytes,
@@ -49,7 +50,9 @@ public:
 
     // While set, Lock fails.
     void FailLocks(bool fail) { m_failLocks = fail; }
-    // What the recorded-only steps (line, circle, shape) answer; true at first.
+    // Blits, lines and columns take their generic routines while not 0.
+    using GraphicHandle::SetGenericOnly;
+    // What the recorded-only step (shape) answers; true at first.
     void SetRecordedResult(bool result) { m_recordedResult = result; }
     std::uint32_t LockCount() const { return m_lockCount; }
     std::uint32_t UnlockCount() const { return m_unlockCount; }

@@ -1,6 +1,7 @@
 // Graphic::Blit of a 64 by 64 sprite to a memory picture, through the front object and the
 // handle (clip, lock, dispatch), against memcpy of the same rows. The counter "ratio" is
 // the blit's time over memcpy's, both measured in the same iterations.
+#include "bench/support/BenchGraphicServices.h"
 #include "bench/support/Ratio.h"
 #include "framework/core/ApplicationServices.h"
 #include "framework/graphics/Graphic.h"
@@ -21,39 +22,9 @@ constexpr std::int32_t kTarget = 256;
 // Blits per timed call, so that the clock's own cost stays small beside the work.
 constexpr int kBlitsPerCall = 64;
 
-// A graphic system with the memory engine, reached as the application's; no error system.
-class GraphicServices : public ApplicationServices {
-public:
-    GraphicServices()
-    {
-        m_system = CreateGraphicSystem(nullptr);
-        auto* engine = new MemoryGraphicEngine;
-        if (m_system && CreateGraphicEngine(engine))
-            m_system->AddEngine(engine);
-        m_previous = Install(this);
-    }
-    ~GraphicServices() override
-    {
-        Install(m_previous);
-        if (m_system)
-            DestroyResourceSystem(m_system);
-    }
-    GraphicServices(GraphicServices const&) = delete;
-    GraphicServices& operator=(GraphicServices const&) = delete;
-
-    ErrorSystem* GetErrorSystem() override { return nullptr; }
-    StorageSystem* GetStorageSystem() override { return nullptr; }
-    TimerSystem* GetTimerSystem() override { return nullptr; }
-    GraphicSystem* GetGraphicSystem() override { return m_system; }
-
-private:
-    GraphicSystem* m_system = nullptr;
-    ApplicationServices* m_previous = nullptr;
-};
-
 void BlitSprite(benchmark::State& state, std::uint32_t formatId)
 {
-    GraphicServices services;
+    BenchGraphicServices services;
     PixelFormat format;
     format.SetFormat(formatId);
     Graphic sprite;

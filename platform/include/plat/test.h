@@ -134,4 +134,17 @@ bool CaptureWindow(HWND window, std::string const& pngPath);
 // The whole emulated screen on show, as ARGB8888 rows.
 PresentedFrame PrimaryPixels();
 
+// DirectInput.
+// The version each DirectInputCreateA asked for since the last Reset, in order.
+std::vector<DWORD> DirectInputVersions();
+// The next DirectInputCreateA answers the result (a failure) and makes nothing.
+void FailDirectInputCreate(HRESULT result);
+// The input objects not yet released to their last reference.
+int LiveDirectInputObjects();
+// Movie services: makes a routine of <quicktime/qt.h>, by its name ("NewMovieTrack",
+// "AddMovieResource", ...), fail with an error on its next count calls.
+void FailMovieRoutine(const std::string& routine, int error, int count = 1);
+// The version that Gestalt('qtim') answers from now on.
+void SetMovieServicesVersion(long version);
+
 }

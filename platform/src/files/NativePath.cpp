@@ -139,8 +139,10 @@ bool FindByExactNames(Drive const& drive, std::vector<std::string_view> const& n
     if (!available)
         return false;
     folder = drive.folder;
-    for (std::size_t i = 0; i + 1 < names.size(); ++i)
-        folder += "/" + AnsiToUtf8(names[i]);
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        folder += '/';
+        folder += AnsiToUtf8(names[i]);
+    }
     found = AnsiToUtf8(names.back());
     auto const path = folder + "/" + found;
     open_how how {};

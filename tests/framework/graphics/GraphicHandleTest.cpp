@@ -326,7 +326,7 @@ TEST_F(HandleTest, FilledAndOutlineRectanglesCoverTheirRowsAndColumns)
     EXPECT_TRUE(outline.DrawRectangle(&rect, 1u, false, kRasterOpCopy));
     for (std::int32_t y = 0; y < 40; ++y) {
         for (std::int32_t x = 0; x < 40; ++x) {
-            bool const inFill = y >= 10 && y <= 19 && x >= 10 && x <= 20;
+            bool const inFill = y >= 10 && y <= 19 && x >= 10 && x <= 19;
             bool const onOutline
                 = ((x == 10 || x == 20) && y >= 10 && y <= 20) || ((y == 10 || y == 20) && x >= 10 && x <= 20);
             ASSERT_EQ(filled.PixelAt(x, y), inFill ? 1u : 0u) << x << ", " << y;
@@ -346,11 +346,11 @@ TEST_F(HandleTest, FilledAndOutlineRectanglesCoverTheirRowsAndColumns)
     EXPECT_EQ(filled.LockCount(), filled.UnlockCount());
 }
 
-TEST_F(HandleTest, AFilledRectangleOutsideTheClipAnswersFalseUnlocked)
+TEST_F(HandleTest, AFilledRectangleOutsideTheClipAnswersTrueUnlocked)
 {
     MemoryGraphicHandle& picture = Picture(40, 40);
     Rect const outside(50, 50, 60, 60);
-    EXPECT_FALSE(picture.DrawRectangle(&outside, 1u, true, kRasterOpCopy));
+    EXPECT_TRUE(picture.DrawRectangle(&outside, 1u, true, kRasterOpCopy));
     EXPECT_EQ(picture.LockDepth(), 0u);
     EXPECT_EQ(picture.LockCount(), 1u);
 }
