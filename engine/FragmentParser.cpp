@@ -9,8 +9,8 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <utility>
 #include <memory>
+#include <utility>
 
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::ErrorId;
