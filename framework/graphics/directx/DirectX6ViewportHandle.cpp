@@ -852,6 +852,13 @@ bool DirectX6ViewportHandle::CreateGraphicSurface(std::uint32_t n)
     }
     graphic->TakeSurface(surface);
     graphic->SetFront(surface == m_front);
+    if (n == 0) {
+        // The front spans the screen: graphic 0 addresses the client area on it.
+        POINT client { 0, 0 };
+        if (DirectXWindow const* window = GetDirectXWindow(); window && !settings.fullScreen)
+            ClientToScreen(window->Handle(), &client);
+        graphic->SetOrigin(client.x, client.y);
+    }
     if (surface) {
         if (!graphic->ReadSurfaceDescription())
             return false;
