@@ -141,5 +141,10 @@ std::vector<DWORD> DirectInputVersions();
 void FailDirectInputCreate(HRESULT result);
 // The input objects not yet released to their last reference.
 int LiveDirectInputObjects();
+// Movie services: makes a routine of <quicktime/qt.h>, by its name ("NewMovieTrack",
+// "AddMovieResource", ...), fail with an error on its next count calls.
+void FailMovieRoutine(const std::string& routine, int error, int count = 1);
+// The version that Gestalt('qtim') answers from now on.
+void SetMovieServicesVersion(long version);
 
 }
