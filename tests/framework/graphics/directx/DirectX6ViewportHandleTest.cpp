@@ -501,3 +501,23 @@ TEST_F(DirectX6ViewportHandleTest, ADestroyedWindowLeavesTheModeAndReleasesTheSu
 }
 
 }
+
+namespace {
+
+TEST_F(DirectX6ViewportHandleTest, AViewportStillOpenAtShutdownGoesWithTheGraphicSystem)
+{
+    auto viewport = std::make_unique<DXViewport>();
+    ViewportSettings const settings = Windowed(Point(32, 32), 2);
+    ASSERT_TRUE(viewport->Open(&settings, DirectX6GraphicEngine::kId));
+    auto back = std::make_unique<Graphic>();
+    ASSERT_TRUE(back->Open(viewport.get(), 1, false));
+    HWND const window = viewport->GetWindowHandle();
+    m_services.SetGraphicSystem(nullptr);
+    DestroyResourceSystem(m_system);
+    m_system = nullptr;
+    EXPECT_FALSE(IsWindow(window));
+    back.reset();
+    viewport.reset();
+}
+
+}
