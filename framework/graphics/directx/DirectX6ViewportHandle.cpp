@@ -291,9 +291,7 @@ void DirectX6ViewportHandle::DestroyWindow(DirectXWindow* window)
 bool DirectX6ViewportHandle::AssociatePort(DirectXWindow const& window)
 {
     WindowPortAssociations* ports = WindowPortAssociations::Installed();
-    if (!ports || ports->Associate(window.Handle()))
-        return true;
-    return ReportFailure(QuickTimeEngineHookError::kPortAssociationFailed);
+    return !ports || ports->Associate(window.Handle());
 }
 
 void DirectX6ViewportHandle::DissociatePort(DirectXWindow const& window)

@@ -1,15 +1,8 @@
 #pragma once
 
-#include "framework/core/ErrorFacilities.h"
-
 #include <win32/base.h>
 
 namespace Ravo::Omk {
-
-namespace QuickTimeEngineHookError {
-// A window could not be given a window port.
-inline constexpr ErrorId kPortAssociationFailed = MakeErrorId(kQuickTimeEngineHookFacility, 7);
-}
 
 // The movie layer's window ports as the viewports need them: while the movie engine
 // hook runs it installs itself here, and every viewport window other than the engine's
@@ -18,7 +11,7 @@ class WindowPortAssociations {
 public:
     virtual ~WindowPortAssociations();
 
-    // Gives the window a port; false when it cannot.
+    // Gives the window a port; false when it cannot, reported as the hook's "no port".
     virtual bool Associate(HWND window) = 0;
     // Takes the window's port away, if it has one.
     virtual void Dissociate(HWND window) = 0;

@@ -477,12 +477,12 @@ TEST_F(DirectX6ViewportHandleTest, OwnWindowsHaveAPortWhileThePortsAreInstalled)
     EXPECT_TRUE(ports.windows.empty());
     EXPECT_EQ(ports.log, (std::vector<std::string>{ "associate", "dissociate", "associate", "dissociate" }));
 
+    // A window without a port goes again.
     ports.refuse = true;
     DXViewport refused;
-    m_services.ClearReports();
     EXPECT_FALSE(refused.Open(&windowed, DirectX6GraphicEngine::kId));
-    ASSERT_FALSE(m_services.Reports().empty());
-    EXPECT_EQ(m_services.Reports().front().code, QuickTimeEngineHookError::kPortAssociationFailed);
+    ASSERT_EQ(ports.windows.size(), 1u);
+    EXPECT_FALSE(IsWindow(ports.windows[0]));
 }
 
 TEST_F(DirectX6ViewportHandleTest, ADestroyedWindowLeavesTheModeAndReleasesTheSurfaces)
