@@ -1,0 +1,101 @@
+#include "framework/graphics/images/RgbRowConverters.h"
+
+#include "framework/graphics/images/DiffusionRow.h"
+#include "framework/graphics/images/RowConverters.h"
+
+namespace Ravo::Omk {
+
+namespace {
+
+void Pixel16ToRgb(ChannelInfo const& c, std::uint8_t const* row, std::uint32_t count, std::uint8_t* rgb)
+{
+    for (std::uint32_t i = 0; i < count; ++i, rgb += 3) {
+        std::uint32_t const v = Load16(row + std::size_t(i) * 2);
+        rgb[0] = std::uint8_t(ChannelInfo::Take(v, c.redLoss, c.redShift));
+        rgb[1] = std::uint8_t(ChannelInfo::Take(v, c.greenLoss, c.greenShift));
+        rgb[2] = std::uint8_t(ChannelInfo::Take(v, c.blueLoss, c.blueShift));
+    }
+}
+
+void Pixel32ToRgb(ChannelInfo const& c, std::uint8_t const* row, std::uint32_t count, std::uint8_t* rgb)
+{
+    for (std::uint32_t i = 0; i < count; ++i, rgb += 3) {
+        std::uint32_t const v = Load32(row + std::size_t(i) * 4);
+        rgb[0] = std::uint8_t(ChannelInfo::Take(v, c.redLoss, c.redShift));
+        rgb[1] = std::uint8_t(ChannelInfo::Take(v, c.greenLoss, c.greenShift));
+        rgb[2] = std::uint8_t(ChannelInfo::Take(v, c.blueLoss, c.blueShift));
+    }
+}
+
+// Bytes blue, green, red (format 9) to red, green, blue.
+void BgrToRgb(ChannelInfo const&, std::uint8_t const* row, std::uint32_t count, std::uint8_t* rgb)
+{
+    for (std::uint32_t i = 0; i < count; ++i, rgb += 3, row += 3) {
+        rgb[0] = row[2];
+        rgb[1] = row[1];
+        rgb[2] = row[0];
+    }
+}
+
+void RgbCopy(ChannelInfo const&, std::uint8_t const* row, std::uint32_t count, std::uint8_t* rgb)
+{
+    std::memcpy(rgb, row, std::size_t(count) * 3);
+}
+
+}
+
+void Rgb24ToPixel16(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
+    std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count)
+{
+    PixelRowWriter::ChannelTables const& to = writer.Channels();
+    std::uint8_t* out = destination + std::size_t(destinationX) * 2;
+    std::uint8_t const* in = source + std::size_t(sourceX) * 3;
+    for (std::uint32_t i = 0; i < count; ++i)
+        Store16(out + i * 2, to.Pack(in[i * 3], in[i * 3 + 1], in[i * 3 + 2]));
+}
+
+void Rgb24ToPixel32(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
+    std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count)
+{
+    PixelRowWriter::ChannelTables const& to = writer.Channels();
+    std::uint8_t* out = destination + std::size_t(destinationX) * 4;
+    std::uint8_t const* in = source + std::size_t(sourceX) * 3;
+    for (std::uint32_t i = 0; i < count; ++i)
+        Store32(out + i * 4, to.Pack(in[i * 3], in[i * 3 + 1], in[i * 3 + 2]));
+}
+
+void Rgb24ToPixel16Diffused(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
+    std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count)
+{
+    DiffuseRow<false, true>(writer, destination, destinationX, source, sourceX, count);
+}
+
+void Rgb24ToPixel16DiffusedKeyed(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
+    std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count)
+{
+    DiffuseRow<true, true>(writer, destination, destinationX, source, sourceX, count);
+}
+
+RowConverter ChooseRgb24Converter(std::uint32_t graphicBits, PixelFormat const& graphicFormat, bool diffused,
+    bool keyed)
+{
+    switch (graphicBits) {
+    case 16: return !diffused ? Rgb24ToPixel16 : keyed ? Rgb24ToPixel16DiffusedKeyed : Rgb24ToPixel16Diffused;
+    // The byte swap goes either way.
+    case 24: return graphicFormat.Id() == PixelFormat::kRGB888 ? Bgr24ToRgb24 : Bgr24Copy;
+    case 32: return Rgb24ToPixel32;
+    default: return nullptr;
+    }
+}
+
+RgbRowReader ChooseRgbRowReader(std::uint32_t graphicBits, PixelFormat const& graphicFormat)
+{
+    switch (graphicBits) {
+    case 16: return Pixel16ToRgb;
+    case 24: return graphicFormat.Id() == PixelFormat::kRGB888 ? BgrToRgb : RgbCopy;
+    case 32: return Pixel32ToRgb;
+    default: return nullptr;
+    }
+}
+
+}
