@@ -57,9 +57,19 @@ void Rgb24ToPixel16(PixelRowWriter& writer, std::uint8_t* destination, std::uint
 void Rgb24ToPixel32(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
     std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count)
 {
-    PixelRowWriter::ChannelTables const& to = writer.Channels();
     std::uint8_t* out = destination + std::size_t(destinationX) * 4;
     std::uint8_t const* in = source + std::size_t(sourceX) * 3;
+    ChannelInfo const& c = writer.GraphicChannels();
+    if (c.redLoss == 0 && c.greenLoss == 0 && c.blueLoss == 0) {
+        // Whole bytes: each moved to its place, without the tables.
+        std::uint32_t const r = c.redShift;
+        std::uint32_t const g = c.greenShift;
+        std::uint32_t const b = c.blueShift;
+        for (std::uint32_t i = 0; i < count; ++i, in += 3)
+            Store32(out + i * 4, std::uint32_t(in[0]) << r | std::uint32_t(in[1]) << g | std::uint32_t(in[2]) << b);
+        return;
+    }
+    PixelRowWriter::ChannelTables const& to = writer.Channels();
     for (std::uint32_t i = 0; i < count; ++i)
         Store32(out + i * 4, to.Pack(in[i * 3], in[i * 3 + 1], in[i * 3 + 2]));
 }
