@@ -39,6 +39,39 @@ RowConverter GreyConverter(std::uint32_t graphicBits)
     }
 }
 
+// The library's output colour space that puts red, green and blue where a 32-bit graphic
+// of whole-byte channels has them; JCS_UNKNOWN for any other graphic.
+J_COLOR_SPACE DirectColourSpace(std::uint32_t graphicBits, PixelFormat const& format)
+{
+    if (graphicBits != 32 || format.redLoss != 0 || format.greenLoss != 0 || format.blueLoss != 0)
+        return JCS_UNKNOWN;
+    auto at = [&](std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+        return format.redShift == red && format.greenShift == green && format.blueShift == blue;
+    };
+    // Named by the bytes in memory, the lowest first.
+    return at(16, 8, 0) ? JCS_EXT_BGRX
+        : at(0, 8, 16)  ? JCS_EXT_RGBX
+        : at(24, 16, 8) ? JCS_EXT_XBGR
+        : at(8, 16, 24) ? JCS_EXT_XRGB
+                        : JCS_UNKNOWN;
+}
+
+// 32-bit pixels in the graphic's order, whose extra byte the library filled: copied with
+// the bits outside red, green and blue cleared.
+void Pixel32ClearExtra(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
+    std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count)
+{
+    PixelFormat const& format = *writer.GraphicFormat();
+    std::uint32_t const mask = format.redMask | format.greenMask | format.blueMask;
+    std::uint8_t* out = destination + std::size_t(destinationX) * 4;
+    std::uint8_t const* in = source + std::size_t(sourceX) * 4;
+    for (std::uint32_t i = 0; i < count; ++i)
+        Store32(out + std::size_t(i) * 4, Load32(in + std::size_t(i) * 4) & mask);
+}
+
+// Rows the library decodes in one call.
+constexpr JDIMENSION kRowsAtOnce = 16;
+
 // Why a run of library calls stopped when the library itself raised no error.
 struct Failure {
     ErrorId code = 0;
@@ -112,7 +145,7 @@ bool JPEGStandardImageHandle::ParseHeader()
         decompress.Create();
         decompress.info.mem->max_memory_to_use = kMaxLibraryMemory;
         if (jpeg_read_header(&decompress.info, TRUE) != JPEG_HEADER_OK)
-            return failure.Set(StandardImageEngineError::kBadHeader, "the file ends inside its header");
+            return failure.Set(StandardImageEngineError::kBadHeader, "the file holds no whole picture header");
         if (!SizeAllowed(decompress.info.image_width, decompress.info.image_height))
             return failure.Set(StandardImageEngineError::kBadHeader, "the picture is larger than the codec reads");
         return true;
@@ -154,15 +187,20 @@ bool JPEGStandardImageHandle::Decode(bool dither, Colour const* keyColour)
         decompress.Create();
         info.mem->max_memory_to_use = kMaxLibraryMemory;
         if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
-            return failure.Set(StandardImageEngineError::kBadHeader, "the file ends inside its header");
+            return failure.Set(StandardImageEngineError::kBadHeader, "the file holds no whole picture header");
         if (info.image_width != std::uint32_t(m_width) || info.image_height != std::uint32_t(m_height))
             return failure.Set(StandardImageEngineError::kBadHeader, "the picture's size has changed");
         bool const grey = info.out_color_space == JCS_GRAYSCALE;
         if (!grey && info.out_color_space != JCS_RGB)
             return failure.Set(StandardImageEngineError::kNoConversion, "only grey and colour JPEG pictures are read");
-        RowConverter const converter = grey
-            ? GreyConverter(graphicBits)
-            : ChooseRgb24Converter(graphicBits, *graphicFormat, diffused, keyColour != nullptr);
+        // Colour for a graphic of whole bytes in 32 bits comes from the library in the
+        // graphic's own byte order; only its extra byte is cleared.
+        J_COLOR_SPACE const direct = grey ? JCS_UNKNOWN : DirectColourSpace(graphicBits, *graphicFormat);
+        if (direct != JCS_UNKNOWN)
+            info.out_color_space = direct;
+        RowConverter const converter = grey ? GreyConverter(graphicBits)
+            : direct != JCS_UNKNOWN          ? Pixel32ClearExtra
+                                             : ChooseRgb24Converter(graphicBits, *graphicFormat, diffused, keyColour != nullptr);
         if (!converter || (grey && graphic.IsPaletted() && graphicFormat->depthCode < kDepth8))
             return failure.Set(StandardImageEngineError::kNoConversion,
                 grey ? "a grey JPEG picture needs a graphic of 8 bits or more"
@@ -176,7 +214,8 @@ bool JPEGStandardImageHandle::Decode(bool dither, Colour const* keyColour)
         }
         if (!jpeg_start_decompress(&info))
             return failure.Set(StandardImageEngineError::kBadPixelData, "the file ends before its first row");
-        if (!writer.Begin(info.output_width, info.output_height, grey ? 8 : 24, kRGBColourModel, graphic, true,
+        if (!writer.Begin(info.output_width, info.output_height, grey ? 8 : direct != JCS_UNKNOWN ? 32 : 24,
+                kRGBColourModel, graphic, true,
                 grey ? Palette() : nullptr, grey ? PaletteSize() : 0, !grey, !grey && diffused))
             return false;
         if (!grey && diffused && keyColour) {
@@ -184,12 +223,16 @@ bool JPEGStandardImageHandle::Decode(bool dither, Colour const* keyColour)
             writer.hasKey = true;
             writer.key = {key.Red(), key.Green(), key.Blue()};
         }
-        JSAMPARRAY row = (*info.mem->alloc_sarray)(decompress.Info(), JPOOL_IMAGE,
-            info.output_width * JDIMENSION(info.output_components), 1);
+        // A few rows at a time: converted as soon as the library has written a single one,
+        // a row would be read back before its stores have left the processor.
+        JSAMPARRAY rows = (*info.mem->alloc_sarray)(decompress.Info(), JPOOL_IMAGE,
+            info.output_width * JDIMENSION(info.output_components), kRowsAtOnce);
         while (info.output_scanline < info.output_height) {
-            if (jpeg_read_scanlines(&info, row, 1) != 1)
+            JDIMENSION const read = jpeg_read_scanlines(&info, rows, kRowsAtOnce);
+            if (read == 0)
                 return failure.Set(StandardImageEngineError::kBadPixelData, "the file ends before its last row");
-            writer.WriteRow(converter, row[0], info.output_width);
+            for (JDIMENSION i = 0; i < read; ++i)
+                writer.WriteRow(converter, rows[i], info.output_width);
         }
         jpeg_finish_decompress(&info);
         return true;

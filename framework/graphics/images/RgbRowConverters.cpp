@@ -60,7 +60,17 @@ void Rgb24ToPixel32(PixelRowWriter& writer, std::uint8_t* destination, std::uint
     std::uint8_t* out = destination + std::size_t(destinationX) * 4;
     std::uint8_t const* in = source + std::size_t(sourceX) * 3;
     ChannelInfo const& c = writer.GraphicChannels();
-    if (c.redLoss == 0 && c.greenLoss == 0 && c.blueLoss == 0) {
+    bool const wholeBytes = c.redLoss == 0 && c.greenLoss == 0 && c.blueLoss == 0;
+    if (wholeBytes && c.redShift == 16 && c.greenShift == 8 && c.blueShift == 0 && count > 0) {
+        // Red in bits 16-23: each pixel is its three bytes turned round. A word is loaded
+        // at each pixel but the last, which has no fourth byte after it in the row.
+        for (std::uint32_t i = 0; i + 1 < count; ++i)
+            Store32(out + std::size_t(i) * 4, __builtin_bswap32(Load32(in + std::size_t(i) * 3)) >> 8);
+        std::uint8_t const* last = in + std::size_t(count - 1) * 3;
+        Store32(out + std::size_t(count - 1) * 4, std::uint32_t(last[0]) << 16 | std::uint32_t(last[1]) << 8 | last[2]);
+        return;
+    }
+    if (wholeBytes) {
         // Whole bytes: each moved to its place, without the tables.
         std::uint32_t const r = c.redShift;
         std::uint32_t const g = c.greenShift;
