@@ -20,20 +20,6 @@ namespace {
 
 MessengerApplication* s_application = nullptr;
 
-DirectoryHandle* ResolvedDirectory(Path const& path)
-{
-    if (path.m_directory == nullptr || !path.m_directory->IsOpen())
-        return nullptr;
-    return path.m_directory->TypedHandle();
-}
-
-// The same name, compared exactly, in the same open directory (directories of one folder
-// share their handle), or neither directory resolved.
-bool SamePath(Path const& a, Path const& b)
-{
-    return a.m_name.Compare(b.m_name) == 0 && ResolvedDirectory(a) == ResolvedDirectory(b);
-}
-
 }
 
 MessengerApplication::MessengerApplication(String const& name)

@@ -23,6 +23,14 @@ bool CreateDirectory(String const& path, LPSECURITY_ATTRIBUTES securityAttribute
     return CreateDirectoryA(path.CStr(), securityAttributes) != FALSE;
 }
 
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+    DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
+    String const& face)
+{
+    return CreateFontA(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet, outPrecision,
+        clipPrecision, quality, pitchAndFamily, face.CStr());
+}
+
 HANDLE CreateFile(String const& path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES securityAttributes,
     DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile)
 {

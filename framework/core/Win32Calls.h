@@ -5,6 +5,7 @@
 
 #include "framework/core/String.h"
 
+#include <win32/gdi.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
 
@@ -14,6 +15,10 @@ using Omk::String;
 
 bool CopyFile(String const& source, String const& destination, BOOL failIfExists);
 bool CreateDirectory(String const& path, LPSECURITY_ATTRIBUTES securityAttributes);
+// The font, or null.
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+    DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
+    String const& face);
 // The file handle, or INVALID_HANDLE_VALUE.
 HANDLE CreateFile(String const& path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES securityAttributes,
     DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);

@@ -1,6 +1,7 @@
 #include "framework/graphics/ViewportHandle.h"
 
 #include "framework/graphics/GraphicSystemResource.h"
+#include "framework/graphics/Viewport.h"
 
 namespace Ravo::Omk {
 
@@ -170,7 +171,7 @@ bool ViewportHandle::IsInVerticalBlank() const
     return false;
 }
 
-bool ViewportHandle::WaitForVerticalBlank()
+bool ViewportHandle::WaitForVerticalBlank(bool atBegin)
 {
     return false;
 }
@@ -187,8 +188,12 @@ bool ViewportHandle::Restore()
 
 void ViewportHandle::NotifyViewports(ViewportEvent& event)
 {
-    // FIXME: each attached Viewport handles the event once the Viewport class and its
-    // events exist.
+    // A hook may close a Viewport: the walk goes over a copy.
+    BasicList<GraphicSystemResource*> const viewports = m_viewports;
+    for (GraphicSystemResource* member : viewports) {
+        if (auto* viewport = dynamic_cast<Viewport*>(member))
+            viewport->HandleEvent(event);
+    }
 }
 
 GraphicHandle* ViewportHandle::GetGraphic(std::uint32_t index, bool alternate)

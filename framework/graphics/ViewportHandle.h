@@ -68,7 +68,8 @@ public:
     virtual bool CopyToScreen(std::uint32_t index, bool alternate);
     virtual bool CopyToScreen(GraphicHandle const* graphic);
     virtual bool IsInVerticalBlank() const;
-    virtual bool WaitForVerticalBlank();
+    // Waits for the beginning of the vertical blank, or for its end.
+    virtual bool WaitForVerticalBlank(bool atBegin);
     virtual bool IsLost() const;
     virtual bool Restore();
     // Hands the event to every attached Viewport in list order.

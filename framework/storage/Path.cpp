@@ -8,6 +8,18 @@
 
 namespace Ravo::Omk {
 
+DirectoryHandle* ResolvedDirectory(Path const& path)
+{
+    if (path.m_directory == nullptr || !path.m_directory->IsOpen())
+        return nullptr;
+    return path.m_directory->TypedHandle();
+}
+
+bool SamePath(Path const& a, Path const& b)
+{
+    return a.m_name.Compare(b.m_name) == 0 && ResolvedDirectory(a) == ResolvedDirectory(b);
+}
+
 Path::Path() = default;
 
 Path::Path(String const* name, Directory const* directory)

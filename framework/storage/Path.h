@@ -5,6 +5,7 @@
 namespace Ravo::Omk {
 
 class Directory;
+class DirectoryHandle;
 class File;
 
 // Names a volume, a directory or a file as an opened directory plus one last name that is
@@ -47,6 +48,13 @@ public:
     // The directory that the rest of the path resolved to; owned, null when none.
     Directory* m_directory = nullptr;
 };
+
+// The handle of the path's directory when that is open, else null.
+DirectoryHandle* ResolvedDirectory(Path const& path);
+
+// True when both paths name the same thing: equal names, compared exactly, in the same open
+// directory (directories of one folder share their handle), or neither directory open.
+bool SamePath(Path const& a, Path const& b);
 
 // A Windows path text (drive letter, ':' and folders separated by '\' or '/') as a Path, the
 // last component pending; a text without a drive letter is taken relative to the current

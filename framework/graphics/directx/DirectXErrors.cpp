@@ -38,4 +38,11 @@ bool ReportDirectXError(HRESULT result)
     return ReportFailure(CodeFor(result), String(text));
 }
 
+String IndexContext(std::uint32_t index)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(index));
+    return String(text);
+}
+
 }

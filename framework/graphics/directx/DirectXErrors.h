@@ -4,6 +4,8 @@
 
 #include <win32/base.h>
 
+#include <cstdint>
+
 // The codes of the DirectX engine (kind 2, member 0x1000001) that the DirectDraw
 // engine, its handles and viewports report, and the one report of a failed DirectDraw call.
 namespace Ravo::Omk {
@@ -36,5 +38,9 @@ inline constexpr ErrorId kRestoreDisplayModeFailed = MakeErrorId(kDirectXGraphic
 // Reports a failed DirectDraw call by the code its result maps to, with the result in
 // hexadecimal ("%#08x") as the context; always false, so that callers return it.
 bool ReportDirectXError(HRESULT result);
+
+class String;
+// The context of a report that names a graphic index ("%lu").
+String IndexContext(std::uint32_t index);
 
 }

@@ -96,6 +96,7 @@ inline constexpr int GRAY_BRUSH = 2;
 inline constexpr int DKGRAY_BRUSH = 3;
 inline constexpr int BLACK_BRUSH = 4;
 inline constexpr int NULL_BRUSH = 5;
+inline constexpr int SYSTEM_FONT = 13;
 
 // GetDeviceCaps indices.
 inline constexpr int HORZRES = 8;
@@ -180,3 +181,169 @@ UINT WINAPI SetTextAlign(HDC context, UINT align);
 int WINAPI SetMapMode(HDC context, int mode);
 int WINAPI SetTextCharacterExtra(HDC context, int extra);
 BOOL WINAPI SetTextJustification(HDC context, int extra, int count);
+
+// Fonts and text. Texts are bytes of the ANSI code page; a font covers the codes
+// 0x20 to 0xFF, and a code without a glyph in the face draws the face's default glyph.
+
+inline constexpr int LF_FACESIZE = 32;
+
+struct LOGFONTA {
+    // Positive: the cell height (ascent + descent); negative: the character height (the
+    // em size); 0: a cell of 16 pixels.
+    LONG lfHeight;
+    // 0: the face's own proportions; else the average character width.
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    CHAR lfFaceName[LF_FACESIZE];
+};
+
+struct TEXTMETRICA {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    // TMPF_FIXED_PITCH set means a variable pitch.
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+};
+
+struct FIXED {
+    WORD fract;
+    SHORT value;
+};
+
+struct MAT2 {
+    FIXED eM11;
+    FIXED eM12;
+    FIXED eM21;
+    FIXED eM22;
+};
+
+struct GLYPHMETRICS {
+    UINT gmBlackBoxX;
+    UINT gmBlackBoxY;
+    // The ink box's top left: x from the pen, y up from the baseline.
+    POINT gmptGlyphOrigin;
+    SHORT gmCellIncX;
+    SHORT gmCellIncY;
+};
+
+struct ABC {
+    int abcA;
+    UINT abcB;
+    int abcC;
+};
+
+struct KERNINGPAIR {
+    WORD wFirst;
+    WORD wSecond;
+    int iKernAmount;
+};
+
+inline constexpr LONG FW_DONTCARE = 0;
+inline constexpr LONG FW_NORMAL = 400;
+inline constexpr LONG FW_BOLD = 700;
+
+inline constexpr BYTE ANSI_CHARSET = 0;
+inline constexpr BYTE DEFAULT_CHARSET = 1;
+inline constexpr BYTE SYMBOL_CHARSET = 2;
+
+inline constexpr BYTE OUT_DEFAULT_PRECIS = 0;
+inline constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
+
+inline constexpr BYTE DEFAULT_QUALITY = 0;
+inline constexpr BYTE DRAFT_QUALITY = 1;
+inline constexpr BYTE PROOF_QUALITY = 2;
+inline constexpr BYTE NONANTIALIASED_QUALITY = 3;
+inline constexpr BYTE ANTIALIASED_QUALITY = 4;
+
+inline constexpr BYTE DEFAULT_PITCH = 0;
+inline constexpr BYTE FIXED_PITCH = 1;
+inline constexpr BYTE VARIABLE_PITCH = 2;
+inline constexpr BYTE FF_DONTCARE = 0x00;
+inline constexpr BYTE FF_ROMAN = 0x10;
+inline constexpr BYTE FF_SWISS = 0x20;
+inline constexpr BYTE FF_MODERN = 0x30;
+
+inline constexpr BYTE TMPF_FIXED_PITCH = 0x01;
+inline constexpr BYTE TMPF_VECTOR = 0x02;
+inline constexpr BYTE TMPF_TRUETYPE = 0x04;
+
+inline constexpr UINT GGO_METRICS = 0;
+
+inline constexpr UINT TA_NOUPDATECP = 0;
+inline constexpr UINT TA_UPDATECP = 1;
+inline constexpr UINT TA_RIGHT = 2;
+inline constexpr UINT TA_CENTER = 6;
+inline constexpr UINT TA_BOTTOM = 8;
+inline constexpr UINT TA_BASELINE = 24;
+
+// DrawTextA formats.
+inline constexpr UINT DT_TOP = 0x0000;
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_BOTTOM = 0x0008;
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+inline constexpr UINT DT_EXPANDTABS = 0x0040;
+inline constexpr UINT DT_NOCLIP = 0x0100;
+inline constexpr UINT DT_CALCRECT = 0x0400;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
+
+// The face is looked up in "[fonts]" first (a substitute family for the name), then
+// by fontconfig with the family, weight and slant; some face always matches, and a
+// style the face lacks is synthesised. Null on a bad argument.
+HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+    DWORD pitchAndFamily, LPCSTR face);
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
+
+// The metrics of the font selected into the context (the default font when none is).
+BOOL WINAPI GetTextMetricsA(HDC context, TEXTMETRICA* metrics);
+// Only GGO_METRICS with the identity matrix; GDI_ERROR otherwise and for a code outside
+// the font's range.
+DWORD WINAPI GetGlyphOutlineA(HDC context, UINT code, UINT format, GLYPHMETRICS* metrics, DWORD size, void* buffer,
+    const MAT2* matrix);
+// A = left bearing, B = ink width, C = the rest of the advance; a blank glyph has B = 1.
+BOOL WINAPI GetCharABCWidthsA(HDC context, UINT first, UINT last, ABC* widths);
+// The face's kerning pairs over the font's codes: with a null array or a count of 0 how
+// many there are, else how many were copied.
+DWORD WINAPI GetKerningPairsA(HDC context, DWORD count, KERNINGPAIR* pairs);
+
+// Draws the text from (x, y) by the text alignment, blending the glyphs (grey or
+// monochrome, by the font's quality) in the text colour over the target; OPAQUE mode
+// fills the text's cells with the background colour first.
+BOOL WINAPI TextOutA(HDC context, int x, int y, LPCSTR text, int length);
+// Lays the text out in the rectangle: lines break at CR, LF and CR LF, and with
+// DT_WORDBREAK before a word that would pass the right edge (a word wider than the box
+// stays whole on its line); lines are tmHeight apart. Without DT_NOPREFIX "&x" draws x
+// underlined and "&&" draws '&'. DT_CALCRECT draws nothing and sets right to the widest
+// line and bottom to the height of the lines. A length of -1 reads up to the NUL.
+// Returns the height of the text, 0 on failure.
+int WINAPI DrawTextA(HDC context, LPCSTR text, int length, RECT* rect, UINT format);

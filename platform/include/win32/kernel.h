@@ -169,3 +169,28 @@ DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 // Suspends the calling thread for the milliseconds given (0 yields the time slice). On
 // the virtual clock of tests it only moves the clock forward (see <win32/mmsystem.h>).
 void WINAPI Sleep(DWORD milliseconds);
+
+// Threads and critical sections.
+
+// A number that names the calling thread while it runs; never 0.
+DWORD WINAPI GetCurrentThreadId();
+
+// A recursive lock for the threads of the process: the owner may enter again, and
+// leaves once per entry. The layer keeps the lock itself behind LockSemaphore; the
+// owner and the recursion count may be read by the caller.
+struct CRITICAL_SECTION {
+    void* LockSemaphore;
+    // The id of the thread inside (0 when none).
+    DWORD OwningThread;
+    // How many times the owner has entered without leaving.
+    LONG RecursionCount;
+};
+using LPCRITICAL_SECTION = CRITICAL_SECTION*;
+
+void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section);
+// Waits until no other thread is inside, then enters.
+void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section);
+// Leaves once; a thread that is not inside changes nothing.
+void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section);
+// Frees the lock; the section must not be entered then.
+void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section);

@@ -157,6 +157,8 @@ inline constexpr UINT SWP_NOSIZE = 0x0001;
 inline constexpr UINT SWP_NOMOVE = 0x0002;
 inline constexpr UINT SWP_NOZORDER = 0x0004;
 inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+// Applies changed frame styles; the layer has nothing to recompute.
+inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
 inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
 inline HWND const HWND_TOP = nullptr;
@@ -218,6 +220,7 @@ inline constexpr WORD WA_CLICKACTIVE = 2;
 inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;
 inline constexpr WPARAM SIZE_MAXIMIZED = 2;
+inline constexpr WPARAM SIZE_MAXSHOW = 3;
 
 // WM_SYSCOMMAND commands (wParam with the low four bits cleared).
 inline constexpr WPARAM SC_SIZE = 0xF000;
@@ -426,6 +429,8 @@ BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 // The client rectangle: (0, 0, width, height).
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
+// The pointer's place on the desktop, as the last mouse event left it.
+BOOL WINAPI GetCursorPos(LPPOINT point);
 BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
 // Grows a client rectangle to the window rectangle for the styles, with the layer's
 // fixed frame metrics (see GetSystemMetrics).

@@ -118,6 +118,11 @@ std::optional<unsigned char> CodeToAnsi(char32_t code, bool latin1)
 
 }
 
+char32_t AnsiToUnicode(unsigned char c)
+{
+    return AnsiToCode(c, IsLatin1());
+}
+
 std::string AnsiToUtf8(std::string_view ansi)
 {
     bool const latin1 = IsLatin1();

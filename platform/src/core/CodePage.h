@@ -17,6 +17,10 @@ namespace plat {
 // character that the code page lacks.
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 
+// The Unicode character of an ANSI byte (the undefined bytes of Windows-1252 keep
+// their own value).
+char32_t AnsiToUnicode(unsigned char c);
+
 // The upper-case form of an ANSI character, as case-insensitive Windows names
 // compare: A-Z and the accented letters of the code page, locale-independent.
 unsigned char FoldAnsi(unsigned char c);

@@ -116,7 +116,7 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ objectHandle)
         return previous;
     }
     case ObjectKind::Font: {
-        HGDIOBJ const previous = context->font ? context->font->handle : nullptr;
+        HGDIOBJ const previous = context->font->handle;
         context->font = object;
         return previous;
     }

@@ -42,6 +42,13 @@ void Objects::Reset()
         Add(brush);
         m_stock.push_back(brush);
     }
+    // SYSTEM_FONT: what a context holds until a font is selected; the font module draws
+    // it with its default font.
+    auto systemFont = std::make_shared<Object>(ObjectKind::Font);
+    systemFont->stock = true;
+    Add(systemFont);
+    m_stock.resize(SYSTEM_FONT);
+    m_stock.push_back(systemFont);
     // Memory contexts start on a 1x1 monochrome bitmap.
     m_defaultBitmap = std::make_shared<Bitmap>();
     m_defaultBitmap->stock = true;
@@ -86,6 +93,8 @@ HDC Objects::AddContext(std::unique_ptr<Context> context)
     m_next += 4;
     if (!context->brush)
         context->brush = m_stock[WHITE_BRUSH];
+    if (!context->font)
+        context->font = m_stock[SYSTEM_FONT];
     m_contexts.emplace(key, std::move(context));
     return reinterpret_cast<HDC>(key);
 }

@@ -6,6 +6,7 @@
 #include "pixels/Blitter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -465,6 +466,187 @@ bool Blit(Buffer const& destination, RECT const& destinationRect, RECT const& cl
     }
     BlitPixelByPixel(destination, *from, mapping, options, keyed);
     return true;
+}
+
+namespace {
+
+std::uint32_t Mix(std::uint32_t under, std::uint32_t over, unsigned coverage)
+{
+    std::uint32_t result = 0xFF000000;
+    for (int shift = 0; shift < 24; shift += 8) {
+        unsigned const a = (under >> shift) & 0xFF;
+        unsigned const b = (over >> shift) & 0xFF;
+        unsigned const mixed = (a * (255 - coverage) + b * coverage + 127) / 255;
+        result |= mixed << shift;
+    }
+    return result;
+}
+
+template <class Load, class Store>
+void BlendRows(Buffer const& destination, int x, int y, Mask const& mask, RECT const& area, std::uint32_t rgb,
+    Load load, Store store)
+{
+    Converter const converter(destination.layout, destination.palette);
+    std::uint32_t const full = converter.FromArgb(0xFF000000 | rgb);
+    for (int row = area.top; row < area.bottom; ++row) {
+        std::uint8_t const* coverage = mask.coverage + static_cast<long>(row - y) * mask.pitch;
+        std::uint8_t* pixels = destination.Row(row);
+        for (int column = area.left; column < area.right; ++column) {
+            unsigned const c = coverage[column - x];
+            if (c == 0)
+                continue;
+            if (c == 255) {
+                store(pixels, column, full);
+                continue;
+            }
+            std::uint32_t const under = converter.ToArgb(load(pixels, column));
+            store(pixels, column, converter.FromArgb(Mix(under, rgb, c)));
+        }
+    }
+}
+
+template <int Bytes>
+void BlendRowsOf(Buffer const& destination, int x, int y, Mask const& mask, RECT const& area, std::uint32_t rgb)
+{
+    BlendRows(destination, x, y, mask, area, rgb, Access<Bytes>::Load, Access<Bytes>::Store);
+}
+
+// Channels of a whole byte each blend in place, with the same result as the way through
+// 0xAARRGGBB: the mixed channels, and alpha (when the layout has it) opaque.
+bool ByteChannels(Layout const& layout)
+{
+    auto const whole = [](std::uint32_t mask) { return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u; };
+    return (layout.bits == 24 || layout.bits == 32) && whole(layout.red) && whole(layout.green) && whole(layout.blue);
+}
+
+// Standard says the channels lie as in 0x00RRGGBB, which lets the shifts be constants.
+template <int Bytes, bool Standard>
+void BlendByteChannels(Buffer const& destination, int x, int y, Mask const& mask, RECT const& area, std::uint32_t rgb)
+{
+    Layout const& layout = destination.layout;
+    std::uint32_t const colour = Converter(layout, destination.palette).FromArgb(0xFF000000 | rgb);
+    int const red = Standard ? 16 : std::countr_zero(layout.red);
+    int const green = Standard ? 8 : std::countr_zero(layout.green);
+    int const blue = Standard ? 0 : std::countr_zero(layout.blue);
+    std::uint32_t const alpha = layout.alpha;
+    for (int row = area.top; row < area.bottom; ++row) {
+        std::uint8_t const* coverage = mask.coverage + static_cast<long>(row - y) * mask.pitch;
+        std::uint8_t* pixels = destination.Row(row);
+        for (int column = area.left; column < area.right; ++column) {
+            unsigned const c = coverage[column - x];
+            if (c == 0)
+                continue;
+            if (c == 255) {
+                Access<Bytes>::Store(pixels, column, colour);
+                continue;
+            }
+            std::uint32_t const under = Access<Bytes>::Load(pixels, column);
+            auto const mix = [&](int shift) {
+                unsigned const a = (under >> shift) & 0xFF;
+                unsigned const b = (colour >> shift) & 0xFF;
+                return ((a * (255 - c) + b * c + 127) / 255) << shift;
+            };
+            std::uint32_t const mixed = alpha | mix(red) | mix(green) | mix(blue);
+            Access<Bytes>::Store(pixels, column, mixed);
+        }
+    }
+}
+
+
+// 16-bit channels blend through tables of what the converter makes of each channel
+// value, so that the result is the converter's.
+struct ChannelTables {
+    Layout layout;
+    int shift[3] {};
+    std::uint8_t wide[3][256] {};
+    std::uint16_t narrow[3][256] {};
+    std::uint32_t opaque = 0;
+
+    void Build(Layout const& from)
+    {
+        layout = from;
+        Converter const converter(from);
+        std::uint32_t const masks[3] = { from.red, from.green, from.blue };
+        for (int channel = 0; channel < 3; ++channel) {
+            shift[channel] = std::countr_zero(masks[channel]);
+            int const position = 16 - 8 * channel;
+            for (std::uint32_t value = 0; value <= (masks[channel] >> shift[channel]) && value < 256; ++value)
+                wide[channel][value] = static_cast<std::uint8_t>(converter.ToArgb(value << shift[channel]) >> position);
+            for (std::uint32_t value = 0; value < 256; ++value)
+                narrow[channel][value] = static_cast<std::uint16_t>(converter.FromArgb(value << position) & masks[channel]);
+        }
+        opaque = converter.FromArgb(0xFF000000);
+    }
+};
+
+void BlendRows16(Buffer const& destination, int x, int y, Mask const& mask, RECT const& area, std::uint32_t rgb)
+{
+    thread_local ChannelTables tables;
+    if (!(tables.layout == destination.layout))
+        tables.Build(destination.layout);
+    Layout const& layout = destination.layout;
+    std::uint32_t const masks[3] = { layout.red, layout.green, layout.blue };
+    unsigned const colour[3] = { (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF };
+    std::uint32_t const full = Converter(layout).FromArgb(0xFF000000 | rgb);
+    for (int row = area.top; row < area.bottom; ++row) {
+        std::uint8_t const* coverage = mask.coverage + static_cast<long>(row - y) * mask.pitch;
+        std::uint8_t* pixels = destination.Row(row);
+        for (int column = area.left; column < area.right; ++column) {
+            unsigned const c = coverage[column - x];
+            if (c == 0)
+                continue;
+            if (c == 255) {
+                Access<2>::Store(pixels, column, full);
+                continue;
+            }
+            std::uint32_t const under = Access<2>::Load(pixels, column);
+            std::uint32_t mixed = tables.opaque;
+            for (int channel = 0; channel < 3; ++channel) {
+                unsigned const a = tables.wide[channel][(under & masks[channel]) >> tables.shift[channel]];
+                mixed |= tables.narrow[channel][(a * (255 - c) + colour[channel] * c + 127) / 255];
+            }
+            Access<2>::Store(pixels, column, mixed);
+        }
+    }
+}
+
+bool PackedChannels(Layout const& layout)
+{
+    auto const narrow = [](std::uint32_t mask) { return mask != 0 && (mask >> std::countr_zero(mask)) <= 0xFF; };
+    return layout.bits == 16 && narrow(layout.red) && narrow(layout.green) && narrow(layout.blue);
+}
+}
+
+void BlendMask(Buffer const& destination, int x, int y, Mask const& mask, RECT const& clip, std::uint32_t rgb)
+{
+    RECT const area = Intersect(Intersect(clip, destination.Bounds()), RECT { x, y, x + mask.width, y + mask.height });
+    if (IsEmpty(area) || destination.pixels == nullptr)
+        return;
+    if (ByteChannels(destination.layout)) {
+        Layout const& layout = destination.layout;
+        bool const standard = layout.red == 0xFF0000 && layout.green == 0xFF00 && layout.blue == 0xFF;
+        if (layout.bits == 32)
+            return standard ? BlendByteChannels<4, true>(destination, x, y, mask, area, rgb)
+                            : BlendByteChannels<4, false>(destination, x, y, mask, area, rgb);
+        return standard ? BlendByteChannels<3, true>(destination, x, y, mask, area, rgb)
+                        : BlendByteChannels<3, false>(destination, x, y, mask, area, rgb);
+    }
+    if (PackedChannels(destination.layout))
+        return BlendRows16(destination, x, y, mask, area, rgb);
+    switch (destination.layout.bits) {
+    case 16:
+        return BlendRowsOf<2>(destination, x, y, mask, area, rgb);
+    case 24:
+        return BlendRowsOf<3>(destination, x, y, mask, area, rgb);
+    case 32:
+        return BlendRowsOf<4>(destination, x, y, mask, area, rgb);
+    default: {
+        int const bits = destination.layout.bits;
+        BlendRows(destination, x, y, mask, area, rgb,
+            [bits](std::uint8_t const* row, int column) { return LoadAny(row, column, bits); },
+            [bits](std::uint8_t* row, int column, std::uint32_t value) { StoreAny(row, column, bits, value); });
+    }
+    }
 }
 
 }

@@ -59,6 +59,18 @@ void Fill(Buffer const& destination, RECT const& rect, RECT const& clip, std::ui
 bool Blit(Buffer const& destination, RECT const& destinationRect, RECT const& clip, Buffer const& source,
     RECT const& sourceRect, BlitOptions const& options);
 
+// An 8-bit coverage mask (0 leaves a pixel, 255 covers it), rows from the top.
+struct Mask {
+    std::uint8_t const* coverage = nullptr;
+    int pitch = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Blends the colour (0x00RRGGBB) over the destination by the mask, whose top-left
+// pixel lands on (x, y); only pixels inside clip and the buffer change.
+void BlendMask(Buffer const& destination, int x, int y, Mask const& mask, RECT const& clip, std::uint32_t rgb);
+
 RECT Intersect(RECT const& a, RECT const& b);
 bool IsEmpty(RECT const& rect);
 

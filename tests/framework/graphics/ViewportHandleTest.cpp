@@ -46,7 +46,7 @@ TEST(ViewportHandleTest, TheBaseAnswersWhatOnlyADisplayCanDo)
     EXPECT_FALSE(handle.CopyToScreen(1, false));
     EXPECT_FALSE(handle.CopyToScreen(nullptr));
     EXPECT_FALSE(handle.IsInVerticalBlank());
-    EXPECT_FALSE(handle.WaitForVerticalBlank());
+    EXPECT_FALSE(handle.WaitForVerticalBlank(true));
     EXPECT_FALSE(handle.IsLost());
     EXPECT_FALSE(handle.Restore());
     EXPECT_EQ(handle.GetGraphic(0, false), nullptr);

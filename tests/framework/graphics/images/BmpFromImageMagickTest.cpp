@@ -49,17 +49,19 @@ MadeFile const kFiles[] = {
 
 class BmpFromImageMagickTest : public ImageTest {
 protected:
-    static void SetUpTestSuite()
+    // Makes the files in a folder of the test's own in the build tree, so that tests run
+    // side by side do not write over each other's files.
+    void SetUp() override
     {
-        s_folder = fs::current_path() / "bmp-imagemagick";
-        fs::create_directories(s_folder);
+        m_folder = fs::current_path() / "bmp-imagemagick"
+            / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(m_folder);
         for (MadeFile const& file : kFiles) {
-            std::string const bmp = (s_folder / (std::string(file.name) + ".bmp")).string();
-            std::string const rgb = (s_folder / (std::string(file.name) + ".rgb")).string();
+            std::string const bmp = (m_folder / (std::string(file.name) + ".bmp")).string();
+            std::string const rgb = (m_folder / (std::string(file.name) + ".rgb")).string();
             std::string const make = std::string("convert ") + file.source + " " + file.options + " " + file.format + ":'"
                 + bmp + "' && convert '" + bmp + "' -depth 8 rgb:'" + rgb + "'";
-            if (std::system(make.c_str()) != 0)
-                ADD_FAILURE() << "could not run: " << make;
+            ASSERT_EQ(std::system(make.c_str()), 0) << "could not run: " << make;
         }
     }
 
@@ -70,9 +72,9 @@ protected:
     }
 
     // The decoded picture as a PNG beside the files, to look at.
-    static void WritePng(MemoryGraphicHandle& graphic, std::string const& name)
+    void WritePng(MemoryGraphicHandle& graphic, std::string const& name)
     {
-        fs::path const ppm = s_folder / (name + "-decoded.ppm");
+        fs::path const ppm = m_folder / (name + "-decoded.ppm");
         {
             std::ofstream out(ppm, std::ios::binary);
             out << "P6\n" << graphic.Width() << " " << graphic.Height() << "\n255\n";
@@ -84,22 +86,20 @@ protected:
                 }
             }
         }
-        std::string const convert = "convert '" + ppm.string() + "' '" + (s_folder / (name + "-decoded.png")).string() + "'";
+        std::string const convert = "convert '" + ppm.string() + "' '" + (m_folder / (name + "-decoded.png")).string() + "'";
         EXPECT_EQ(std::system(convert.c_str()), 0);
         fs::remove(ppm);
     }
 
-    static fs::path s_folder;
+    fs::path m_folder;
 };
-
-fs::path BmpFromImageMagickTest::s_folder;
 
 TEST_F(BmpFromImageMagickTest, EveryDepthAndCompressionDecodesAsImageMagickDecodesIt)
 {
     for (MadeFile const& file : kFiles) {
         SCOPED_TRACE(file.name);
-        std::vector<std::uint8_t> bytes = Read(s_folder / (std::string(file.name) + ".bmp"));
-        std::vector<std::uint8_t> const reference = Read(s_folder / (std::string(file.name) + ".rgb"));
+        std::vector<std::uint8_t> bytes = Read(m_folder / (std::string(file.name) + ".bmp"));
+        std::vector<std::uint8_t> const reference = Read(m_folder / (std::string(file.name) + ".rgb"));
         ASSERT_GT(bytes.size(), 54u);
         std::uint32_t const infoSize = bytes[14];
         std::uint32_t const bitCount = infoSize == 12 ? bytes[24] : bytes[28];
@@ -137,8 +137,8 @@ TEST_F(BmpFromImageMagickTest, EveryDepthAndCompressionDecodesAsImageMagickDecod
 
 TEST_F(BmpFromImageMagickTest, ErrorDiffusionKeepsTheMeanColourThatTruncationLowers)
 {
-    std::vector<std::uint8_t> const bytes = Read(s_folder / "gradient-24.bmp");
-    std::vector<std::uint8_t> const reference = Read(s_folder / "gradient-24.rgb");
+    std::vector<std::uint8_t> const bytes = Read(m_folder / "gradient-24.bmp");
+    std::vector<std::uint8_t> const reference = Read(m_folder / "gradient-24.rgb");
     DecodedPicture truncated;
     Decode(truncated, bytes, PixelFormat::kRGB565);
     DecodedPicture diffused;

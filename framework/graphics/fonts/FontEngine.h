@@ -1,0 +1,52 @@
+#pragma once
+// The base of the font engines: it dispatches a font criterion to its own opens and
+// keeps a list of the fonts it opened.
+
+#include "framework/core/BasicList.h"
+#include "framework/core/ResourceEngine.h"
+#include "framework/graphics/fonts/FontTypes.h"
+
+namespace Ravo::Omk {
+
+class FontContainerHandle;
+class FontHandle;
+
+class FontEngine : public ResourceEngine {
+public:
+    static constexpr std::uint32_t kId = 0x2030000;
+
+    // The plain engine, "Font Engine".
+    FontEngine();
+    FontEngine(std::uint32_t id, String const& name);
+    ~FontEngine() override;
+
+    // A container (kind 2), a font from a descriptor or from a description; the
+    // font engine's codes 1, 3 and 4 when the open gives none.
+    ResourceHandle* NewHandle(ResourceSearchCriterion const& criterion, Resource* resource) override;
+    // Closes a font or a container once nothing references it; codes 5 and 6.
+    bool DeleteHandle(ResourceHandle* handle, Resource* resource) override;
+    bool PostOpen(ResourceSearchCriterion const& criterion, Resource* resource, ResourceHandle* handle) override;
+    bool PreClose(ResourceHandle* handle, Resource* resource) override;
+
+    // The base forms: a font with a fresh descriptor (the description is ignored), or
+    // with a copy of the given one.
+    virtual FontHandle* OpenFont(String const* face, std::int32_t size, std::int32_t width, bool cellHeight,
+        bool sizeInPixels, FontStyle const* style, Colour const* textColour, Colour const* backgroundColour);
+    virtual FontHandle* OpenFont(FontDescriptor const* descriptor, void* sourceObject);
+    virtual FontHandle* OpenFont(FontDescriptor const* descriptor, std::int32_t sourceValue);
+    // A container on a graphic of the size and depth, of any graphic engine; code 7.
+    virtual FontContainerHandle* OpenFontContainer(Point const* size, std::int32_t depth, std::int32_t memory,
+        std::int32_t colourModel);
+    virtual bool CloseFont(FontHandle* font);
+    virtual bool CloseFontContainer(FontContainerHandle* container);
+
+    BasicList<FontHandle*> const& OpenFonts() const { return m_openFonts; }
+
+private:
+    BasicList<FontHandle*> m_openFonts;
+};
+
+// The engine given, or a new FontEngine, set up by CreateResourceEngine; null on failure.
+FontEngine* CreateFontEngine(FontEngine* given);
+
+}

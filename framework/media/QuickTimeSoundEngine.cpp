@@ -1,0 +1,171 @@
+#include "framework/media/QuickTimeSoundEngine.h"
+
+#include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
+#include "framework/core/TextHelpers.h"
+#include "framework/media/QuickTimeControllers.h"
+#include "framework/media/QuickTimeEngineHook.h"
+#include "framework/media/QuickTimeSoundHandle.h"
+#include "framework/storage/Path.h"
+
+#include <memory>
+
+namespace Ravo::Omk {
+
+namespace {
+
+namespace Codes = QuickTimeSoundEngineError;
+using QuickTimeControllers::ActionValue;
+
+// Releases what a failed open or create made, after reporting the code; null.
+std::nullptr_t Abandon(std::unique_ptr<QuickTimeSoundHandle>& handle, QT::Movie movie, short fileRef, ErrorId code)
+{
+    ReportFailure(code);
+    if (movie)
+        QT::DisposeMovie(movie);
+    if (fileRef != 0)
+        QT::CloseMovieFile(fileRef);
+    handle.reset();
+    return nullptr;
+}
+
+// The invisible controller of a sound: keys off, never invalidating, active.
+QT::MovieController NewHiddenController(QT::Movie movie)
+{
+    QT::MovieController const controller
+        = QT::NewMovieController(movie, &QuickTimeControllers::kHiddenBox, QuickTimeControllers::kHiddenFlags);
+    if (!controller)
+        return nullptr;
+    QT::MCDoAction(controller, QT::mcActionSetKeysEnabled, ActionValue(0));
+    QT::MCDoAction(controller, QT::mcActionSetFlags, ActionValue(QT::mcFlagsDontInvalidate));
+    QT::MCDoAction(controller, QT::mcActionActivate, nullptr);
+    return controller;
+}
+
+// The path's native full text and its file specification; false (reported) when the text
+// is empty or the services refuse it. A missing file passes: opening it fails later.
+bool SpecOfPath(Path const& path, String& text, QT::FSSpec& spec)
+{
+    text = path.FullText(true, true);
+    if (text.IsEmpty())
+        return ReportFailure(Codes::kBadPath);
+    QT::OSErr const found = QT::NativePathNameToFSSpec(text.CStr(), &spec, 0);
+    if (found != QT::noErr && found != QT::fnfErr)
+        return ReportFailure(Codes::kBadPath);
+    return true;
+}
+
+}
+
+QuickTimeSoundEngine::QuickTimeSoundEngine()
+    : SoundEngine(kId, String(DefaultResourceName("QuickTime Sound Engine")))
+{
+}
+
+SoundHandle* QuickTimeSoundEngine::OpenSound(Path const& path, bool keepFileOpen, bool streaming)
+{
+    String text;
+    QT::FSSpec spec {};
+    if (!SpecOfPath(path, text, spec))
+        return nullptr;
+    auto handle = std::make_unique<QuickTimeSoundHandle>(this, path);
+    short fileRef = 0;
+    if (QT::OpenMovieFile(&spec, &fileRef, QT::fsRdPerm) != QT::noErr)
+        return Abandon(handle, nullptr, 0, Codes::kOpenFileFailed);
+    QT::Movie movie = nullptr;
+    if (QT::NewMovieFromFile(&movie, fileRef, nullptr, nullptr, 0, nullptr) != QT::noErr)
+        return Abandon(handle, movie, fileRef, Codes::kNewMovieFromFileFailed);
+    if (!streaming && QT::LoadMovieIntoRam(movie, 0, QT::GetMovieDuration(movie), QT::keepInRam) != QT::noErr)
+        return Abandon(handle, movie, fileRef, Codes::kLoadIntoMemoryFailed);
+    QT::MovieController const controller = NewHiddenController(movie);
+    if (!controller)
+        return Abandon(handle, movie, fileRef, Codes::kNoController);
+    if (!keepFileOpen) {
+        QT::CloseMovieFile(fileRef);
+        fileRef = 0;
+    }
+    handle->m_movie = movie;
+    handle->m_controller = controller;
+    handle->m_fileRef = fileRef;
+    handle->m_streaming = streaming;
+    handle->m_nativePath = text;
+    QT::SetMovieActive(movie, true);
+    return handle.release();
+}
+
+SoundHandle* QuickTimeSoundEngine::CreateSound()
+{
+    auto handle = std::make_unique<QuickTimeSoundHandle>(this, Path());
+    QT::Movie const movie = QT::NewMovie(0);
+    if (!movie)
+        return Abandon(handle, nullptr, 0, Codes::kNewMovieFailed);
+    QT::MovieController const controller = NewHiddenController(movie);
+    if (!controller)
+        return Abandon(handle, movie, 0, Codes::kNoController);
+    handle->m_movie = movie;
+    handle->m_controller = controller;
+    QT::SetMovieActive(movie, true);
+    return handle.release();
+}
+
+SoundHandle* QuickTimeSoundEngine::CreateSound(Path const& path)
+{
+    String text;
+    QT::FSSpec spec {};
+    if (!SpecOfPath(path, text, spec))
+        return nullptr;
+    auto handle = std::make_unique<QuickTimeSoundHandle>(this, path);
+    short fileRef = 0;
+    QT::Movie movie = nullptr;
+    // The services replace the file without following a link at its name.
+    if (QT::CreateMovieFile(&spec, QT::FourCC("TVOD"), QT::smCurrentScript, QT::createMovieFileDeleteCurFile,
+            &fileRef, &movie)
+        != QT::noErr)
+        return Abandon(handle, movie, fileRef, Codes::kCreateFileFailed);
+    QT::MovieController const controller = NewHiddenController(movie);
+    if (!controller)
+        return Abandon(handle, movie, fileRef, Codes::kNoController);
+    handle->m_movie = movie;
+    handle->m_controller = controller;
+    handle->m_fileRef = fileRef;
+    handle->m_nativePath = text;
+    QT::SetMovieActive(movie, true);
+    return handle.release();
+}
+
+bool QuickTimeSoundEngine::CloseSound(SoundHandle* handle)
+{
+    auto* sound = dynamic_cast<QuickTimeSoundHandle*>(handle);
+    if (!sound)
+        return SoundEngine::CloseSound(handle);
+    bool result = true;
+    if (sound->IsPlaying())
+        sound->Stop(true);
+    if (sound->IsLooping())
+        sound->SetLooping(false, 0, 0, 1);
+    if (QT::LoadMovieIntoRam(sound->m_movie, 0, QT::GetMovieDuration(sound->m_movie), QT::unkeepInRam | QT::flushFromRam)
+        != QT::noErr)
+        result = ReportFailure(Codes::kLoadIntoMemoryFailed);
+    if (sound->m_fileRef != 0) {
+        if (QT::CloseMovieFile(sound->m_fileRef) != QT::noErr)
+            result = ReportFailure(Codes::kCloseFileFailed);
+        sound->m_fileRef = 0;
+    }
+    QT::DisposeMovieController(sound->m_controller);
+    if (QT::GetMoviesError() != QT::noErr)
+        result = ReportFailure(Codes::kDisposeControllerFailed);
+    QT::DisposeMovie(sound->m_movie);
+    if (QT::GetMoviesError() != QT::noErr)
+        result = ReportFailure(Codes::kDisposeMovieFailed);
+    delete sound;
+    return result;
+}
+
+QuickTimeSoundEngine* CreateQuickTimeSoundEngine(QuickTimeSoundEngine* given)
+{
+    if (!QuickTimeEngineHook::Instance())
+        return ReportFailureNull(QuickTimeSoundEngineError::kNoHook);
+    return CreateOnBase(given, CreateSoundEngine);
+}
+
+}
