@@ -45,13 +45,16 @@ function(vorlund_module folder)
     target_link_libraries(vorlund_${name} PUBLIC vorlund_options ${ARG_DEPENDS})
 
     # The modules its programs link whole: itself, then every module it depends on,
-    # directly or not.
+    # directly or not, each after every module that needs it (a module linked whole
+    # before one of its users would arrive a second time with that user).
     set(linked vorlund_${name})
     foreach(dependency IN LISTS ARG_DEPENDS)
         get_property(closure GLOBAL PROPERTY VORLUND_MODULE_LINKED_${dependency})
         list(APPEND linked ${closure})
     endforeach()
+    list(REVERSE linked)
     list(REMOVE_DUPLICATES linked)
+    list(REVERSE linked)
     set_property(GLOBAL PROPERTY VORLUND_MODULE_LINKED_vorlund_${name} ${linked})
     set_property(GLOBAL PROPERTY VORLUND_MODULE_FOLDER_vorlund_${name} ${folder})
     set_property(GLOBAL APPEND PROPERTY VORLUND_MODULES vorlund_${name})

@@ -210,6 +210,11 @@ FontHandle* Win32FontEngine::OpenFont(String const* face, std::int32_t size, std
     return font.release();
 }
 
+FontHandle* Win32FontEngine::OpenFont(Path const*)
+{
+    return ReportFailureNull(ResourceEngineError::kNotSupported);
+}
+
 FontHandle* Win32FontEngine::OpenFont(FontDescriptor const*, void*)
 {
     return ReportFailureNull(ResourceEngineError::kNotSupported);
