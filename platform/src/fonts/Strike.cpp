@@ -243,27 +243,47 @@ Glyph Strike::Render(unsigned char code) const
     return glyph;
 }
 
+std::vector<Strike::KernedPair> const& Strike::KernedPairs() const
+{
+    // Which pairs a face kerns does not depend on the size, so every pair of the code
+    // range is asked for once per face (faces stay open), by its unscaled amount.
+    static auto& known = *new std::map<std::pair<FT_Face, bool>, std::vector<KernedPair>>;
+    FT_Face const face = m_face->face;
+    auto const key = std::make_pair(face, m_symbol);
+    auto const found = known.find(key);
+    if (found != known.end())
+        return found->second;
+    std::vector<KernedPair> pairs;
+    if (FT_HAS_KERNING(face)) {
+        unsigned indices[256] {};
+        for (unsigned code = m_metrics.tmFirstChar; code <= m_metrics.tmLastChar; ++code)
+            indices[code] = GlyphIndex(static_cast<unsigned char>(code));
+        for (unsigned first = m_metrics.tmFirstChar; first <= m_metrics.tmLastChar; ++first) {
+            for (unsigned second = m_metrics.tmFirstChar; second <= m_metrics.tmLastChar; ++second) {
+                FT_Vector amount {};
+                if (indices[first] != 0 && indices[second] != 0
+                    && FT_Get_Kerning(face, indices[first], indices[second], FT_KERNING_UNSCALED, &amount) == 0
+                    && amount.x != 0)
+                    pairs.push_back(KernedPair { first, second, indices[first], indices[second] });
+            }
+        }
+    }
+    return known.emplace(key, std::move(pairs)).first->second;
+}
+
 std::vector<KERNINGPAIR> const& Strike::KerningPairs()
 {
     if (m_kerning)
         return *m_kerning;
     m_kerning.emplace();
     FT_Face const face = m_face->Current();
-    if (!FT_HAS_KERNING(face))
-        return *m_kerning;
-    unsigned indices[256] {};
-    for (unsigned code = m_metrics.tmFirstChar; code <= m_metrics.tmLastChar; ++code)
-        indices[code] = GlyphIndex(static_cast<unsigned char>(code));
-    for (unsigned first = m_metrics.tmFirstChar; first <= m_metrics.tmLastChar; ++first) {
-        for (unsigned second = m_metrics.tmFirstChar; second <= m_metrics.tmLastChar; ++second) {
-            FT_Vector amount {};
-            if (indices[first] == 0 || indices[second] == 0
-                || FT_Get_Kerning(face, indices[first], indices[second], FT_KERNING_DEFAULT, &amount) != 0)
-                continue;
-            int const pixels = static_cast<int>(std::lround(amount.x / 64.0));
-            if (pixels != 0)
-                m_kerning->push_back(KERNINGPAIR { static_cast<WORD>(first), static_cast<WORD>(second), pixels });
-        }
+    for (KernedPair const& pair : KernedPairs()) {
+        FT_Vector amount {};
+        if (FT_Get_Kerning(face, pair.firstIndex, pair.secondIndex, FT_KERNING_DEFAULT, &amount) != 0)
+            continue;
+        int const pixels = static_cast<int>(std::lround(amount.x / 64.0));
+        if (pixels != 0)
+            m_kerning->push_back(KERNINGPAIR { static_cast<WORD>(pair.first), static_cast<WORD>(pair.second), pixels });
     }
     return *m_kerning;
 }

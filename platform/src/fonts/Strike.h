@@ -61,7 +61,15 @@ public:
 
 private:
     struct Face;
+    // Two codes that the face kerns, with their glyph indices.
+    struct KernedPair {
+        unsigned first = 0;
+        unsigned second = 0;
+        unsigned firstIndex = 0;
+        unsigned secondIndex = 0;
+    };
     explicit Strike(std::unique_ptr<Face> face);
+    std::vector<KernedPair> const& KernedPairs() const;
     bool Size(StrikeRequest const& request);
     unsigned GlyphIndex(unsigned char code) const;
     Glyph Render(unsigned char code) const;
