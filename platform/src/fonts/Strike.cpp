@@ -42,6 +42,18 @@ constexpr int kDefaultCell = 16;
 
 }
 
+namespace {
+
+// Size objects that strikes have left, by face. A new size object runs the face's font
+// program before its first glyph; one taken back only sets its new size.
+std::map<FT_Face, std::vector<FT_Size>>& SpareSizes()
+{
+    static auto& spare = *new std::map<FT_Face, std::vector<FT_Size>>;
+    return spare;
+}
+
+}
+
 // An open face file, shared by the strikes of every size; each strike has its own size
 // object, which it makes current before it loads a glyph.
 struct Strike::Face {
@@ -50,7 +62,16 @@ struct Strike::Face {
     ~Face()
     {
         if (size != nullptr)
-            FT_Done_Size(size);
+            SpareSizes()[face].push_back(size);
+    }
+    bool TakeSize()
+    {
+        std::vector<FT_Size>& spare = SpareSizes()[face];
+        if (spare.empty())
+            return FT_New_Size(face, &size) == 0;
+        size = spare.back();
+        spare.pop_back();
+        return true;
     }
     FT_Face Current() const
     {
@@ -94,7 +115,7 @@ std::shared_ptr<Strike> Strike::Open(StrikeRequest const& request)
         return nullptr;
     auto face = std::make_unique<Face>();
     face->face = OpenFace(request.file);
-    if (face->face == nullptr || FT_New_Size(face->face, &face->size) != 0)
+    if (face->face == nullptr || !face->TakeSize())
         return nullptr;
     std::shared_ptr<Strike> strike(new Strike(std::move(face)));
     if (!strike->Size(request))
@@ -229,16 +250,15 @@ Glyph Strike::Render(unsigned char code) const
     glyph.top = slot->bitmap_top - firstRow;
     glyph.width = width;
     glyph.rows = endRow - firstRow;
-    glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
+    glyph.coverage.reserve(static_cast<std::size_t>(glyph.width) * glyph.rows);
     for (int row = 0; row < glyph.rows; ++row) {
         unsigned char const* source = bitmap.buffer + static_cast<long>(row + firstRow) * bitmap.pitch;
-        std::uint8_t* target = glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
-        for (int column = 0; column < width; ++column) {
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-                target[column] = (source[column >> 3] >> (7 - (column & 7))) & 1 ? 255 : 0;
-            else
-                target[column] = source[column];
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+            glyph.coverage.insert(glyph.coverage.end(), source, source + width);
+            continue;
         }
+        for (int column = 0; column < width; ++column)
+            glyph.coverage.push_back((source[column >> 3] >> (7 - (column & 7))) & 1 ? 255 : 0);
     }
     return glyph;
 }

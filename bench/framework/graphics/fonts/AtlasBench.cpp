@@ -1,13 +1,15 @@
 // A fresh glyph atlas through the GDI font engine as a ratio to FreeType rendering the
 // same 224 glyphs directly (counter "ratio"): opening the font, which takes every glyph's
 // metrics, making its container and attaching the font, which draws each glyph into its
-// cell, against setting the size and rendering codes 0x20 to 0xFF.
+// cell, against setting the size and rendering the characters of codes 0x20 to 0xFF in
+// the ANSI code page.
 
 #include "bench/support/BenchGraphicServices.h"
 #include "bench/support/Ratio.h"
 #include "framework/graphics/fonts/FontContainerHandle.h"
 #include "framework/graphics/fonts/Win32FontEngine.h"
 
+#include <plat/codepage.h>
 #include <plat/test.h>
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,8 @@
 #include FT_FREETYPE_H
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Ravo::Omk;
 
@@ -40,6 +44,23 @@ struct FreeType {
     FT_Face face = nullptr;
 };
 
+// The character of each ANSI code of the font's range, as the font engine maps them.
+std::vector<FT_ULong> AnsiCharacters()
+{
+    std::vector<FT_ULong> characters;
+    for (unsigned code = 0x20; code <= 0xFF; ++code) {
+        std::string const utf8 = plat::AnsiToUtf8(std::string(1, char(code)));
+        auto const byte = [&](std::size_t i) { return FT_ULong(static_cast<unsigned char>(utf8[i])); };
+        if (utf8.size() == 1)
+            characters.push_back(byte(0));
+        else if (utf8.size() == 2)
+            characters.push_back((byte(0) & 0x1F) << 6 | (byte(1) & 0x3F));
+        else
+            characters.push_back((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+    }
+    return characters;
+}
+
 void FreshFontAtlas(benchmark::State& state)
 {
     plat::test::Reset();
@@ -51,14 +72,15 @@ void FreshFontAtlas(benchmark::State& state)
     style.antialiased = 1;
     Colour const text(0x202020);
     Colour const background(0xFF00FF);
+    std::vector<FT_ULong> const characters = AnsiCharacters();
     // Each round another size; a closed font leaves no glyph behind.
     std::int32_t size = kSmallest;
     MeasureRatio(
         state,
         [&] {
             FT_Set_Pixel_Sizes(freeType.face, 0, FT_UInt(size));
-            for (FT_ULong code = 0x20; code <= 0xFF; ++code) {
-                FT_Load_Char(freeType.face, code, FT_LOAD_RENDER);
+            for (FT_ULong const character : characters) {
+                FT_Load_Char(freeType.face, character, FT_LOAD_RENDER);
                 benchmark::DoNotOptimize(freeType.face->glyph->bitmap.buffer);
             }
         },
