@@ -284,7 +284,7 @@ std::vector<Strike::KernedPair> const& Strike::KernedPairs() const
                 if (indices[first] != 0 && indices[second] != 0
                     && FT_Get_Kerning(face, indices[first], indices[second], FT_KERNING_UNSCALED, &amount) == 0
                     && amount.x != 0)
-                    pairs.push_back(KernedPair { first, second, indices[first], indices[second] });
+                    pairs.push_back(KernedPair { first, second, amount.x });
             }
         }
     }
@@ -296,12 +296,15 @@ std::vector<KERNINGPAIR> const& Strike::KerningPairs()
     if (m_kerning)
         return *m_kerning;
     m_kerning.emplace();
-    FT_Face const face = m_face->Current();
+    // Scaled as FreeType scales a kerning amount for the size (FT_KERNING_DEFAULT): to
+    // the size, then down for small sizes, to whole pixels.
+    FT_Size_Metrics const& size = m_face->Current()->size->metrics;
     for (KernedPair const& pair : KernedPairs()) {
-        FT_Vector amount {};
-        if (FT_Get_Kerning(face, pair.firstIndex, pair.secondIndex, FT_KERNING_DEFAULT, &amount) != 0)
-            continue;
-        int const pixels = static_cast<int>(std::lround(amount.x / 64.0));
+        FT_Pos amount = FT_MulFix(pair.amount, size.x_scale);
+        if (size.x_ppem < 25)
+            amount = FT_MulDiv(amount, size.x_ppem, 25);
+        amount = (amount + 32) & -64;
+        int const pixels = static_cast<int>(amount / 64);
         if (pixels != 0)
             m_kerning->push_back(KERNINGPAIR { static_cast<WORD>(pair.first), static_cast<WORD>(pair.second), pixels });
     }

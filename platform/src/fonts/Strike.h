@@ -61,12 +61,11 @@ public:
 
 private:
     struct Face;
-    // Two codes that the face kerns, with their glyph indices.
+    // Two codes that the face kerns, with the amount in font units.
     struct KernedPair {
         unsigned first = 0;
         unsigned second = 0;
-        unsigned firstIndex = 0;
-        unsigned secondIndex = 0;
+        long amount = 0;
     };
     explicit Strike(std::unique_ptr<Face> face);
     std::vector<KernedPair> const& KernedPairs() const;

@@ -389,7 +389,11 @@ void Fill(Buffer const& destination, RECT const& rect, RECT const& clip, std::ui
     bool const aligned = WordAligned(destination, destination.layout.Bytes());
     for (int y = area.top; y < area.bottom; ++y) {
         std::uint8_t* row = destination.Row(y);
-        if (rop != kRopCopy) {
+        if (int const bytes = destination.layout.Bytes(); rop == kRopCopy && bytes > 0 && y > area.top) {
+            // Every row of a plain fill is the first one again.
+            std::memcpy(row + area.left * bytes, destination.Row(area.top) + area.left * bytes,
+                static_cast<std::size_t>(width) * bytes);
+        } else if (rop != kRopCopy) {
             TableOp const op(rop);
             for (int x = area.left; x < area.right; ++x)
                 StoreAny(row, x, bits, op(value, LoadAny(row, x, bits)) & mask);
