@@ -45,8 +45,8 @@ function(vorlund_module folder)
     target_link_libraries(vorlund_${name} PUBLIC vorlund_options ${ARG_DEPENDS})
 
     # The modules its programs link whole: itself, then every module it depends on,
-    # directly or not, each after every module that needs it (a module linked whole
-    # before one of its users would arrive a second time with that user).
+    # directly or not, each after every module that depends on it (a module shared by
+    # two dependencies keeps its last place, so that the linker meets it only once).
     set(linked vorlund_${name})
     foreach(dependency IN LISTS ARG_DEPENDS)
         get_property(closure GLOBAL PROPERTY VORLUND_MODULE_LINKED_${dependency})

@@ -31,6 +31,7 @@ inline constexpr ErrorFacility kSoundEngineFacility{0x1010000, kResourceEngineKi
 inline constexpr ErrorFacility kQuickTimeSoundEngineFacility{0x1010001, kResourceEngineKind};
 inline constexpr ErrorFacility kInputDeviceEngineFacility{0x1020000, kResourceEngineKind};
 inline constexpr ErrorFacility kDirectXInputDeviceEngineFacility{0x1020001, kResourceEngineKind};
+inline constexpr ErrorFacility kStandardImageEngineFacility{0x2000001, kResourceEngineKind};
 inline constexpr ErrorFacility kMovieEngineFacility{0x2020000, kResourceEngineKind};
 inline constexpr ErrorFacility kQuickTimeMovieEngineFacility{0x2020001, kResourceEngineKind};
 inline constexpr ErrorFacility kFontEngineFacility{0x2030000, kResourceEngineKind};

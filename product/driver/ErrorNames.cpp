@@ -23,9 +23,11 @@
 #include "framework/graphics/directx/DirectXErrors.h"
 #include "framework/graphics/fonts/FontErrors.h"
 #include "framework/graphics/fonts/Win32FontEngine.h"
+#include "framework/graphics/images/ImageErrors.h"
 #include "framework/media/QuickTimeEngineHook.h"
 #include "framework/media/QuickTimeSoundEngine.h"
 #include "framework/media/SoundErrors.h"
+#include "framework/media/input/InputDeviceErrors.h"
 #include "framework/storage/MonolithStorageEngine.h"
 #include "framework/storage/StorageEngine.h"
 #include "framework/storage/StorageSystem.h"
@@ -339,6 +341,11 @@ NamedError const kNamedErrors[] = {
     {Win32FontEngineError::kGlyphsDoNotFit, "Win32FontEngineError::kGlyphsDoNotFit"},
     {Win32FontEngineError::kCreateBrush, "Win32FontEngineError::kCreateBrush"},
     {Win32FontEngineError::kFillRect, "Win32FontEngineError::kFillRect"},
+    {ImageSystemError::kNotImageCriterion, "ImageSystemError::kNotImageCriterion"},
+    {StandardImageEngineError::kFileTooLarge, "StandardImageEngineError::kFileTooLarge"},
+    {StandardImageEngineError::kBadHeader, "StandardImageEngineError::kBadHeader"},
+    {StandardImageEngineError::kBadPixelData, "StandardImageEngineError::kBadPixelData"},
+    {StandardImageEngineError::kNoConversion, "StandardImageEngineError::kNoConversion"},
     {QuickTimeEngineHookError::kAlreadyInitialised, "QuickTimeEngineHookError::kAlreadyInitialised"},
     {QuickTimeEngineHookError::kInitializeFailed, "QuickTimeEngineHookError::kInitializeFailed"},
     {QuickTimeEngineHookError::kEnterMoviesFailed, "QuickTimeEngineHookError::kEnterMoviesFailed"},
@@ -390,6 +397,31 @@ NamedError const kNamedErrors[] = {
     {SoundEngineError::kOpenFailed, "SoundEngineError::kOpenFailed"},
     {SoundEngineError::kCreateFailed, "SoundEngineError::kCreateFailed"},
     {SoundEngineError::kCloseFailed, "SoundEngineError::kCloseFailed"},
+    {InputDeviceSystemError::kNoIndexOrName, "InputDeviceSystemError::kNoIndexOrName"},
+    {InputDeviceEngineError::kUnknownDeviceKind, "InputDeviceEngineError::kUnknownDeviceKind"},
+    {InputDeviceEngineError::kOpenKeyboardFailed, "InputDeviceEngineError::kOpenKeyboardFailed"},
+    {InputDeviceEngineError::kOpenMouseFailed, "InputDeviceEngineError::kOpenMouseFailed"},
+    {InputDeviceEngineError::kOpenJoystickFailed, "InputDeviceEngineError::kOpenJoystickFailed"},
+    {InputDeviceEngineError::kReserved5, "InputDeviceEngineError::kReserved5"},
+    {InputDeviceEngineError::kDeleteFailed, "InputDeviceEngineError::kDeleteFailed"},
+    {InputDeviceEngineError::kReserved7, "InputDeviceEngineError::kReserved7"},
+    {InputDeviceEngineError::kReserved8, "InputDeviceEngineError::kReserved8"},
+    {DirectXInputDeviceEngineError::kCreateFailed, "DirectXInputDeviceEngineError::kCreateFailed"},
+    {DirectXInputDeviceEngineError::kNoInterface, "DirectXInputDeviceEngineError::kNoInterface"},
+    {DirectXInputDeviceEngineError::kReleaseInterfaceFailed, "DirectXInputDeviceEngineError::kReleaseInterfaceFailed"},
+    {DirectXInputDeviceEngineError::kReleaseFailed, "DirectXInputDeviceEngineError::kReleaseFailed"},
+    {DirectXInputDeviceEngineError::kNoExclusiveWindow, "DirectXInputDeviceEngineError::kNoExclusiveWindow"},
+    {DirectXInputDeviceEngineError::kNoWindowHandle, "DirectXInputDeviceEngineError::kNoWindowHandle"},
+    {DirectXInputDeviceEngineError::kCreateDeviceFailed, "DirectXInputDeviceEngineError::kCreateDeviceFailed"},
+    {DirectXInputDeviceEngineError::kNoDeviceInterface, "DirectXInputDeviceEngineError::kNoDeviceInterface"},
+    {DirectXInputDeviceEngineError::kSetDataFormatFailed, "DirectXInputDeviceEngineError::kSetDataFormatFailed"},
+    {DirectXInputDeviceEngineError::kSetCooperativeLevelFailed, "DirectXInputDeviceEngineError::kSetCooperativeLevelFailed"},
+    {DirectXInputDeviceEngineError::kAcquireFailed, "DirectXInputDeviceEngineError::kAcquireFailed"},
+    {DirectXInputDeviceEngineError::kGetDeviceInfoFailed, "DirectXInputDeviceEngineError::kGetDeviceInfoFailed"},
+    {DirectXInputDeviceEngineError::kGetCapabilitiesFailed, "DirectXInputDeviceEngineError::kGetCapabilitiesFailed"},
+    {DirectXInputDeviceEngineError::kGetDeviceStateFailed, "DirectXInputDeviceEngineError::kGetDeviceStateFailed"},
+    {DirectXInputDeviceEngineError::kTimerOpenFailed, "DirectXInputDeviceEngineError::kTimerOpenFailed"},
+    {DirectXInputDeviceEngineError::kTimerStartFailed, "DirectXInputDeviceEngineError::kTimerStartFailed"},
     {MonolithStorageEngineError::kArchiveOpenFailed, "MonolithStorageEngineError::kArchiveOpenFailed"},
     {MonolithStorageEngineError::kNamedArchiveOpenFailed, "MonolithStorageEngineError::kNamedArchiveOpenFailed"},
     {MonolithStorageEngineError::kArchiveFileOpenFailed, "MonolithStorageEngineError::kArchiveFileOpenFailed"},

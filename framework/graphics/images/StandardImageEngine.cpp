@@ -1,0 +1,284 @@
+#include "framework/graphics/images/StandardImageEngine.h"
+
+#include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
+#include "framework/core/TextHelpers.h"
+#include "framework/graphics/images/BmpCodec.h"
+#include "framework/graphics/images/ImageErrors.h"
+#include "framework/graphics/images/ImageSearchCriterion.h"
+#include "framework/graphics/images/StandardImageContainer.h"
+#include "framework/graphics/images/StandardImageHandle.h"
+#include "framework/storage/AccessStatus.h"
+#include "framework/storage/AccessStyle.h"
+#include "framework/storage/File.h"
+#include "framework/storage/Path.h"
+
+namespace Ravo::Omk {
+
+StandardImageCodec::StandardImageCodec(StandardImageEngine* engine)
+    : m_engine(engine)
+{
+}
+
+StandardImageCodec::~StandardImageCodec() = default;
+
+bool StandardImageCodec::Initialise()
+{
+    return true;
+}
+
+bool StandardImageCodec::Shutdown()
+{
+    return true;
+}
+
+bool StandardImageCodec::Accept(void const* data, std::uint32_t length, std::uint64_t totalLength, File* file,
+    String const* extension)
+{
+    return false;
+}
+
+StandardImageHandle* StandardImageCodec::NewHandle(std::uint32_t const* depth, PixelFormat const* format,
+    std::uint32_t const* colourModel)
+{
+    return nullptr;
+}
+
+String FileExtension(String const& name)
+{
+    std::uint32_t const dot = name.FindLastOf(".", String::kToEnd, 1);
+    if (dot == String::kNotFound)
+        return name;
+    return name.Substr(dot + 1);
+}
+
+StandardImageEngine::StandardImageEngine()
+    : ImageEngine(kId, String(DefaultResourceName("Standard Image Engine")))
+{
+    m_codecs.push_back(std::make_unique<BMPStandardImageCodec>(this));
+}
+
+StandardImageEngine::~StandardImageEngine() = default;
+
+bool StandardImageEngine::Initialise()
+{
+    bool initialised = true;
+    for (auto& codec : m_codecs)
+        initialised = codec->Initialise() && initialised;
+    return initialised;
+}
+
+bool StandardImageEngine::Shutdown()
+{
+    bool shut = true;
+    for (auto& codec : m_codecs)
+        shut = codec->Shutdown() && shut;
+    m_codecs.clear();
+    return shut;
+}
+
+StandardImageCodec* StandardImageEngine::FindCodec(void const* data, std::uint32_t length, std::uint64_t totalLength,
+    File* file, String const* extension) const
+{
+    for (auto const& codec : m_codecs) {
+        if (codec->Accept(data, length, totalLength, file, extension))
+            return codec.get();
+    }
+    return nullptr;
+}
+
+bool StandardImageEngine::MatchSearchCriterion(ResourceSearchCriterion const& criterion)
+{
+    auto const* image = dynamic_cast<ImageSearchCriterion const*>(&criterion);
+    if (!ResourceEngine::MatchSearchCriterion(criterion) || !image)
+        return false;
+    if (image->kind != ImageSearchCriterion::kImage && image->kind != ImageSearchCriterion::kContainer)
+        return false;
+    if (image->file) {
+        String const* name = image->file->FullName(false, false);
+        if (!name)
+            return false;
+        String const extension = FileExtension(*name);
+        return FindCodec(nullptr, 0, 0, image->file, &extension) != nullptr;
+    }
+    if (image->path) {
+        String const extension = FileExtension(image->path->FullText(false, false));
+        return FindCodec(nullptr, 0, 0, nullptr, &extension) != nullptr;
+    }
+    bool const hasData = image->data && image->dataLength;
+    if (hasData)
+        return FindCodec(image->data, *image->dataLength, *image->dataLength, nullptr, nullptr) != nullptr;
+    // A container that is made, not read.
+    return image->kind == ImageSearchCriterion::kContainer && !image->data;
+}
+
+bool StandardImageEngine::MatchSearchCriterionThorough(ResourceSearchCriterion const& criterion)
+{
+    auto const* image = dynamic_cast<ImageSearchCriterion const*>(&criterion);
+    if (!ResourceEngine::MatchSearchCriterionThorough(criterion) || !image)
+        return false;
+    if (image->kind == ImageSearchCriterion::kImage)
+        return image->file || image->path || (image->data && image->dataLength);
+    return image->kind == ImageSearchCriterion::kContainer;
+}
+
+AccessStatus* StandardImageEngine::ReadWholeFile(File& file) const
+{
+    std::uint64_t const size = file.Size();
+    if (size > m_maxFileSize) {
+        String const* name = file.FullName(true, false);
+        return ReportFailureNull(StandardImageEngineError::kFileTooLarge, name ? *name : String());
+    }
+    AccessStatus* read = file.Read(0, size, nullptr);
+    if (read && !read->IsComplete()) {
+        read->Release();
+        return nullptr;
+    }
+    return read;
+}
+
+StandardImageHandle* StandardImageEngine::HandleForFile(File& file, bool opened)
+{
+    AccessStatus* read = ReadWholeFile(file);
+    StandardImageHandle* handle = read ? HandleForRead(read) : nullptr;
+    if (handle && !handle->AttachFile(file, opened)) {
+        delete handle;
+        return nullptr;
+    }
+    return handle;
+}
+
+StandardImageHandle* StandardImageEngine::HandleForRead(AccessStatus* read)
+{
+    StandardImageCodec* codec = FindCodec(read->m_data, read->m_length, read->m_length, nullptr, nullptr);
+    StandardImageHandle* handle = codec ? codec->NewHandle(nullptr, nullptr, nullptr) : nullptr;
+    if (!handle) {
+        read->Release();
+        return nullptr;
+    }
+    handle->TakeRead(read);
+    if (handle->ParseHeader())
+        return handle;
+    delete handle;
+    return nullptr;
+}
+
+ResourceHandle* StandardImageEngine::NewHandle(ResourceSearchCriterion const& criterion, Resource* resource)
+{
+    auto const* image = dynamic_cast<ImageSearchCriterion const*>(&criterion);
+    if (!image)
+        return ReportFailureNull(ImageSystemError::kNotImageCriterion);
+    if (image->kind == ImageSearchCriterion::kImage)
+        return NewImageHandle(*image);
+    if (image->kind == ImageSearchCriterion::kContainer)
+        return NewContainerHandle(*image, resource);
+    return nullptr;
+}
+
+ResourceHandle* StandardImageEngine::NewImageHandle(ImageSearchCriterion const& criterion)
+{
+    if (criterion.file)
+        return HandleForFile(*criterion.file, false);
+    if (criterion.path && criterion.readContents) {
+        // The handle keeps the file open through its own file front object.
+        File file;
+        if (!file.Open(*criterion.path, AccessStyle(), false))
+            return nullptr;
+        return HandleForFile(file, true);
+    }
+    if (criterion.path) {
+        // A new file to be written: the extension chooses the codec.
+        if (criterion.path->FullText(true, false).IsEmpty() || !criterion.replaceExisting)
+            return nullptr;
+        std::uint32_t const colourModel = criterion.colourModel ? *criterion.colourModel : kRGBColourModel;
+        if (!criterion.pixelFormat && !criterion.depth)
+            return nullptr;
+        String const extension = FileExtension(criterion.path->FullText(false, false));
+        StandardImageCodec* codec = FindCodec(nullptr, 0, 0, nullptr, &extension);
+        StandardImageHandle* handle = !codec ? nullptr
+            : criterion.pixelFormat           ? codec->NewHandle(nullptr, criterion.pixelFormat, &colourModel)
+                                              : codec->NewHandle(criterion.depth, nullptr, &colourModel);
+        if (handle && !handle->CreateFile(*criterion.path, *criterion.replaceExisting)) {
+            delete handle;
+            return nullptr;
+        }
+        return handle;
+    }
+    if (!criterion.data || !criterion.dataLength)
+        return nullptr;
+    std::uint32_t const length = *criterion.dataLength;
+    StandardImageCodec* codec = FindCodec(criterion.data, length, length, nullptr, nullptr);
+    StandardImageHandle* handle = codec ? codec->NewHandle(nullptr, nullptr, nullptr) : nullptr;
+    if (!handle)
+        return nullptr;
+    handle->UseMemory(criterion.data, length);
+    if (handle->ParseHeader())
+        return handle;
+    delete handle;
+    return nullptr;
+}
+
+ResourceHandle* StandardImageEngine::NewContainerHandle(ImageSearchCriterion const& criterion, Resource* resource)
+{
+    auto container = std::make_unique<StandardImageContainerHandle>(this);
+    GraphicParameters parameters;
+    parameters.source = criterion.source;
+    parameters.bits = criterion.bits ? *criterion.bits : nullptr;
+    parameters.pitch = criterion.pitch ? *criterion.pitch : 0;
+    parameters.graphicEngine = criterion.graphicEngine ? *criterion.graphicEngine : GraphicSystem::kId;
+    parameters.alphaInfo = criterion.alphaInfo ? *criterion.alphaInfo : PixelFormat::AlphaInfo();
+    parameters.memory = criterion.memory ? *criterion.memory : GraphicSystem::NoMemory;
+    bool const dither = criterion.dither && *criterion.dither;
+
+    bool const readsImage = criterion.image || criterion.file || criterion.path || criterion.data;
+    if (!readsImage) {
+        parameters.width = criterion.width ? *criterion.width : 0;
+        parameters.height = criterion.height ? *criterion.height : 0;
+        parameters.depth = criterion.depth ? *criterion.depth : 0;
+        parameters.colourModel = criterion.colourModel ? *criterion.colourModel : 0;
+        if (criterion.pixelFormat)
+            parameters.pixelFormat = *criterion.pixelFormat;
+        if (!container->CreateGraphic(parameters))
+            return nullptr;
+        container->SetDecodeOptions(dither, criterion.keyColour);
+        return container.release();
+    }
+
+    // The image the graphic is shaped after: the given one, or one opened here.
+    std::unique_ptr<StandardImageContainerImage> local;
+    ImageHandle* source = criterion.image;
+    if (!source) {
+        local = std::make_unique<StandardImageContainerImage>(container.get());
+        bool opened = false;
+        if (criterion.file)
+            opened = local->Open(*criterion.file, Id());
+        else if (criterion.path)
+            opened = criterion.readContents && local->Open(*criterion.path, Id());
+        else
+            opened = criterion.dataLength && local->Open(criterion.data, *criterion.dataLength, Id());
+        if (!opened)
+            return nullptr;
+        source = local->GetImageHandle();
+    }
+    parameters.width = criterion.width ? *criterion.width : std::uint32_t(source->GetWidth());
+    parameters.height = criterion.height ? *criterion.height : std::uint32_t(source->GetHeight());
+    if (criterion.depth)
+        parameters.depth = *criterion.depth;
+    else
+        parameters.pixelFormat = criterion.pixelFormat ? *criterion.pixelFormat : source->GetPixelFormat();
+    parameters.colourModel = criterion.colourModel ? *criterion.colourModel : source->GetColourModel();
+    if (!container->CreateGraphic(parameters))
+        return nullptr;
+    container->SetDecodeOptions(dither, criterion.keyColour);
+    // A picture that cannot be decoded opens no container.
+    if (local && (!container->SetImage(*local) || !container->Reload()))
+        return nullptr;
+    return container.release();
+}
+
+StandardImageEngine* CreateStandardImageEngine(StandardImageEngine* given)
+{
+    return CreateOnBase(given, [](StandardImageEngine* engine) { return CreateResourceEngine(engine) != nullptr; });
+}
+
+}
