@@ -48,4 +48,43 @@ void ImageTest::Decode(DecodedPicture& picture, std::vector<std::uint8_t> bytes,
     ASSERT_TRUE(picture.container.GetGraphic(picture.graphic));
 }
 
+void ExpectPixelsAre(MemoryGraphicHandle const& graphic, std::vector<std::uint8_t> const& reference)
+{
+    if (reference.size() != std::size_t(graphic.Width()) * graphic.Height() * 3) {
+        ADD_FAILURE() << "the reference holds " << reference.size() << " bytes for a " << graphic.Width() << " x "
+                      << graphic.Height() << " graphic";
+        return;
+    }
+    int differences = 0;
+    for (std::uint32_t y = 0; y < graphic.Height() && differences < 5; ++y) {
+        for (std::uint32_t x = 0; x < graphic.Width() && differences < 5; ++x) {
+            std::uint8_t const* expected = reference.data() + (std::size_t(y) * graphic.Width() + x) * 3;
+            std::uint32_t const want = std::uint32_t(expected[0]) << 16 | expected[1] << 8 | expected[2];
+            std::uint32_t const got = graphic.PixelAt(std::int32_t(x), std::int32_t(y));
+            if (got != want) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", expected " << want;
+                ++differences;
+            }
+        }
+    }
+}
+
+bool SaveFilledGraphic(Image& image, std::uint32_t formatId, std::uint32_t width, std::uint32_t height,
+    std::function<std::uint32_t(std::uint32_t, std::uint32_t)> const& colour)
+{
+    PixelFormat format;
+    format.SetFormat(formatId);
+    ImageContainer container;
+    Graphic graphic;
+    if (!container.Create(width, height, &format, GraphicSystem::System, kRGBColourModel)
+        || !container.GetGraphic(graphic))
+        return false;
+    auto* memory = dynamic_cast<MemoryGraphicHandle*>(graphic.GetGraphicHandle());
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x)
+            memory->SetPixelAt(std::int32_t(x), std::int32_t(y), format.PixelFromColourValue(colour(x, y)));
+    }
+    return container.SetImage(image) && container.Save(true);
+}
+
 }

@@ -12,6 +12,7 @@
 #include "tests/support/TestServices.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Ravo::Omk {
@@ -41,6 +42,15 @@ struct DecodedPicture {
     // The container's graphic as a memory picture, or null.
     MemoryGraphicHandle* Memory() const;
 };
+
+// Fails the test at each pixel (at most five) of the graphic that differs from the
+// reference, bytes red, green, blue per pixel row by row.
+void ExpectPixelsAre(MemoryGraphicHandle const& graphic, std::vector<std::uint8_t> const& reference);
+
+// Saves through the image a graphic of the format filled with the colour values of
+// colour(x, y); false when the graphic cannot be made or saved.
+bool SaveFilledGraphic(Image& image, std::uint32_t formatId, std::uint32_t width, std::uint32_t height,
+    std::function<std::uint32_t(std::uint32_t, std::uint32_t)> const& colour);
 
 class ImageTest : public ReportingTest {
 protected:

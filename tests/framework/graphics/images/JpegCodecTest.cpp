@@ -351,19 +351,7 @@ protected:
         Image image;
         if (!image.Create(ParsedPath("HD0:/Out.jpg"), depth, true, kRGBColourModel))
             return false;
-        PixelFormat format;
-        format.SetFormat(formatId);
-        ImageContainer container;
-        Graphic graphic;
-        if (!container.Create(width, height, &format, GraphicSystem::System, kRGBColourModel)
-            || !container.GetGraphic(graphic))
-            return false;
-        auto* memory = dynamic_cast<MemoryGraphicHandle*>(graphic.GetGraphicHandle());
-        for (std::uint32_t y = 0; y < height; ++y) {
-            for (std::uint32_t x = 0; x < width; ++x)
-                memory->SetPixelAt(std::int32_t(x), std::int32_t(y), format.PixelFromColourValue(colour(x, y)));
-        }
-        return container.SetImage(image) && container.Save(true);
+        return SaveFilledGraphic(image, formatId, width, height, colour);
     }
 
     std::vector<std::uint8_t> FileBytes()

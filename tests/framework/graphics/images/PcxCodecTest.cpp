@@ -310,20 +310,8 @@ protected:
         Image image;
         if (!image.Create(ParsedPath(path), depth, true, kRGBColourModel))
             return false;
-        PixelFormat format;
-        format.SetFormat(formatId);
-        ImageContainer container;
-        Graphic graphic;
-        if (!container.Create(width, height, &format, GraphicSystem::System, kRGBColourModel)
-            || !container.GetGraphic(graphic))
-            return false;
-        auto* memory = dynamic_cast<MemoryGraphicHandle*>(graphic.GetGraphicHandle());
-        for (std::uint32_t y = 0; y < height; ++y) {
-            for (std::uint32_t x = 0; x < width; ++x)
-                memory->SetPixelAt(std::int32_t(x), std::int32_t(y), format.PixelFromColourValue(colour(x, y)));
-        }
         auto* handle = dynamic_cast<StandardImageHandle*>(image.GetImageHandle());
-        bool const saved = container.SetImage(image) && container.Save(true);
+        bool const saved = SaveFilledGraphic(image, formatId, width, height, colour);
         m_dataAfterSave = handle && handle->Data() != nullptr;
         return saved;
     }

@@ -119,19 +119,7 @@ TEST_F(PcxJpegFromImageMagickTest, EveryFileDecodesAsItsReferenceDecodesIt)
         Decode(picture, std::move(bytes), PixelFormat::kRGB888);
         ASSERT_TRUE(picture.decoded);
         MemoryGraphicHandle& graphic = *picture.Memory();
-        ASSERT_EQ(reference.size(), std::size_t(graphic.Width()) * graphic.Height() * 3);
-        int differences = 0;
-        for (std::uint32_t y = 0; y < graphic.Height() && differences < 5; ++y) {
-            for (std::uint32_t x = 0; x < graphic.Width() && differences < 5; ++x) {
-                std::uint8_t const* expected = reference.data() + (std::size_t(y) * graphic.Width() + x) * 3;
-                std::uint32_t const want = std::uint32_t(expected[0]) << 16 | expected[1] << 8 | expected[2];
-                std::uint32_t const got = graphic.PixelAt(std::int32_t(x), std::int32_t(y));
-                if (got != want) {
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", expected " << want;
-                    ++differences;
-                }
-            }
-        }
+        ExpectPixelsAre(graphic, reference);
         WritePng(graphic, file.name);
         EXPECT_TRUE(m_services.ReportsAre({}));
     }
