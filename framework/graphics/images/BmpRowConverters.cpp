@@ -89,7 +89,7 @@ void Index8ToIndex4(PixelRowWriter&, std::uint8_t* destination, std::uint32_t de
 void Pixel16Copy(PixelRowWriter&, std::uint8_t* destination, std::uint32_t destinationX, std::uint8_t const* source,
     std::uint32_t sourceX, std::uint32_t count)
 {
-    std::memcpy(destination + std::size_t(destinationX) * 2, source + std::size_t(sourceX) * 2, std::size_t(count) * 2);
+    CopyPixels(destination, destinationX, source, sourceX, count, 2);
 }
 
 void Pixel16ToPixel16(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
@@ -181,19 +181,13 @@ void Bgrx32ToPixel32(PixelRowWriter& writer, std::uint8_t* destination, std::uin
 void Bgrx32ToBgr24(PixelRowWriter&, std::uint8_t* destination, std::uint32_t destinationX, std::uint8_t const* source,
     std::uint32_t sourceX, std::uint32_t count)
 {
-    std::uint8_t* out = destination + std::size_t(destinationX) * 3;
-    std::uint8_t const* in = source + std::size_t(sourceX) * 4;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        out[i * 3] = in[i * 4];
-        out[i * 3 + 1] = in[i * 4 + 1];
-        out[i * 3 + 2] = in[i * 4 + 2];
-    }
+    Take24From32<0, 2>(destination, destinationX, source, sourceX, count);
 }
 
 void Pixel32Copy(PixelRowWriter&, std::uint8_t* destination, std::uint32_t destinationX, std::uint8_t const* source,
     std::uint32_t sourceX, std::uint32_t count)
 {
-    std::memcpy(destination + std::size_t(destinationX) * 4, source + std::size_t(sourceX) * 4, std::size_t(count) * 4);
+    CopyPixels(destination, destinationX, source, sourceX, count, 4);
 }
 
 void Bgrx32ToRgbx32(PixelRowWriter&, std::uint8_t* destination, std::uint32_t destinationX, std::uint8_t const* source,

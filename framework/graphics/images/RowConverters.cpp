@@ -5,7 +5,7 @@ namespace Ravo::Omk {
 void IndexToIndex8(PixelRowWriter&, std::uint8_t* destination, std::uint32_t destinationX, std::uint8_t const* source,
     std::uint32_t sourceX, std::uint32_t count)
 {
-    std::memcpy(destination + destinationX, source + sourceX, count);
+    CopyPixels(destination, destinationX, source, sourceX, count, 1);
 }
 
 void IndexToPixel16(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
@@ -52,7 +52,7 @@ void Pixel16ToRgb24(PixelRowWriter& writer, std::uint8_t* destination, std::uint
 void Bgr24Copy(PixelRowWriter&, std::uint8_t* destination, std::uint32_t destinationX, std::uint8_t const* source,
     std::uint32_t sourceX, std::uint32_t count)
 {
-    std::memcpy(destination + std::size_t(destinationX) * 3, source + std::size_t(sourceX) * 3, std::size_t(count) * 3);
+    CopyPixels(destination, destinationX, source, sourceX, count, 3);
 }
 
 void Bgr24ToRgb24(PixelRowWriter&, std::uint8_t* destination, std::uint32_t destinationX, std::uint8_t const* source,
@@ -70,13 +70,7 @@ void Bgr24ToRgb24(PixelRowWriter&, std::uint8_t* destination, std::uint32_t dest
 void Bgrx32ToRgb24(PixelRowWriter&, std::uint8_t* destination, std::uint32_t destinationX, std::uint8_t const* source,
     std::uint32_t sourceX, std::uint32_t count)
 {
-    std::uint8_t* out = destination + std::size_t(destinationX) * 3;
-    std::uint8_t const* in = source + std::size_t(sourceX) * 4;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        out[i * 3] = in[i * 4 + 2];
-        out[i * 3 + 1] = in[i * 4 + 1];
-        out[i * 3 + 2] = in[i * 4];
-    }
+    Take24From32<2, 0>(destination, destinationX, source, sourceX, count);
 }
 
 }

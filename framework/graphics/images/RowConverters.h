@@ -39,6 +39,28 @@ inline void Store32(std::uint8_t* p, std::uint32_t value)
     std::memcpy(p, &value, 4);
 }
 
+// count pixels of bytesPerPixel bytes copied.
+inline void CopyPixels(std::uint8_t* destination, std::uint32_t destinationX, std::uint8_t const* source,
+    std::uint32_t sourceX, std::uint32_t count, std::size_t bytesPerPixel)
+{
+    std::memcpy(destination + std::size_t(destinationX) * bytesPerPixel, source + std::size_t(sourceX) * bytesPerPixel,
+        std::size_t(count) * bytesPerPixel);
+}
+
+// count pixels of 4 bytes to 3 bytes: source bytes first, 1 and last, the fourth dropped.
+template <std::size_t First, std::size_t Last>
+void Take24From32(std::uint8_t* destination, std::uint32_t destinationX, std::uint8_t const* source,
+    std::uint32_t sourceX, std::uint32_t count)
+{
+    std::uint8_t* out = destination + std::size_t(destinationX) * 3;
+    std::uint8_t const* in = source + std::size_t(sourceX) * 4;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        out[i * 3] = in[i * 4 + First];
+        out[i * 3 + 1] = in[i * 4 + 1];
+        out[i * 3 + 2] = in[i * 4 + Last];
+    }
+}
+
 // 8-bit indices copied.
 void IndexToIndex8(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
     std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count);
