@@ -47,20 +47,19 @@ struct Core {
         std::size_t const frames = bytes / (sizeof(std::int16_t) * kChannels);
         std::lock_guard lock(mutex);
         sum.assign(frames * kChannels, 0.0f);
+        float* const total = sum.data();
         for (auto& [id, voice] : voices) {
-            float const step = (voice.gain - voice.applied) / float(std::max<std::size_t>(frames, 1));
-            std::size_t const ready = std::min(frames, voice.Frames());
-            std::int16_t const* samples = voice.samples.data() + voice.head;
-            for (std::size_t i = 0; i < ready; ++i) {
-                float const gain = voice.applied + step * float(i + 1);
-                for (int channel = 0; channel < kChannels; ++channel)
-                    sum[i * kChannels + channel] += float(samples[i * kChannels + channel]) * gain;
-            }
-            voice.head += ready * kChannels;
+            float const from = voice.applied;
+            float const step = (voice.gain - from) / float(std::max<std::size_t>(frames, 1));
+            int const ready = static_cast<int>(std::min(frames, voice.Frames()) * kChannels);
+            std::int16_t const* const samples = voice.samples.data() + voice.head;
+            for (int i = 0; i < ready; ++i)
+                total[i] += float(samples[i]) * (from + step * float(i / kChannels + 1));
+            voice.head += std::size_t(ready);
             voice.applied = voice.gain;
         }
         for (std::size_t i = 0; i < sum.size(); ++i)
-            out[i] = ToSample(sum[i]);
+            out[i] = ToSample(total[i]);
     }
 };
 
