@@ -104,35 +104,12 @@ bool BMPStandardImageCodec::Accept(void const* data, std::uint32_t length, std::
 StandardImageHandle* BMPStandardImageCodec::NewHandle(std::uint32_t const* depth, PixelFormat const* format,
     std::uint32_t const* colourModel)
 {
-    if (colourModel && *colourModel > kRGBColourModel)
-        return nullptr;
     std::uint32_t formatId = PixelFormat::kNone;
-    if (format) {
-        formatId = format->formatId;
-        if (formatId != PixelFormat::kIndexed1 && formatId != PixelFormat::kIndexed4
-            && formatId != PixelFormat::kIndexed8 && formatId != PixelFormat::kXRGB1555
-            && formatId != PixelFormat::kBGR888)
-            return nullptr;
-    } else if (depth) {
-        switch (*depth) {
-        case kDepth1: formatId = PixelFormat::kIndexed1; break;
-        case kDepth4: formatId = PixelFormat::kIndexed4; break;
-        case kDepth8: formatId = PixelFormat::kIndexed8; break;
-        case kDepth16: formatId = PixelFormat::kXRGB1555; break;
-        case kDepth24: formatId = PixelFormat::kBGR888; break;
-        default: return nullptr;
-        }
-    }
-    auto* handle = new BMPStandardImageHandle(Engine());
-    handle->SetColourModel(colourModel ? *colourModel : kRGBColourModel);
-    if (formatId != PixelFormat::kNone)
-        handle->SetFormat(formatId);
-    return handle;
-}
-
-void BMPStandardImageHandle::SetFormat(std::uint32_t formatId)
-{
-    m_pixelFormat.SetFormat(formatId);
+    if (!WrittenFormat(depth, format, colourModel,
+            {PixelFormat::kIndexed1, PixelFormat::kIndexed4, PixelFormat::kIndexed8, PixelFormat::kXRGB1555, PixelFormat::kBGR888},
+            {{kDepth1, PixelFormat::kIndexed1}, {kDepth4, PixelFormat::kIndexed4}, {kDepth8, PixelFormat::kIndexed8}, {kDepth16, PixelFormat::kXRGB1555}, {kDepth24, PixelFormat::kBGR888}}, formatId))
+        return nullptr;
+    return SetUpHandle(new BMPStandardImageHandle(Engine()), colourModel, formatId);
 }
 
 bool BMPStandardImageHandle::ParseHeader()
@@ -305,9 +282,7 @@ RowConverter BMPStandardImageHandle::ChooseConverter(std::uint32_t graphicBits, 
 bool BMPStandardImageHandle::Decode(bool dither, Colour const* keyColour)
 {
     Graphic graphic;
-    if (!OpenDecodeGraphic(graphic))
-        return false;
-    PixelFormat const* graphicFormat = graphic.GetPixelFormat();
+    PixelFormat const* graphicFormat = OpenDecodeGraphic(graphic);
     if (!graphicFormat)
         return false;
     std::uint32_t const graphicBits = BitsPerPixelFromDepth(graphicFormat->depthCode);
@@ -338,9 +313,7 @@ bool BMPStandardImageHandle::Decode(bool dither, Colour const* keyColour)
     if (bits == 16)
         writer.sourceChannels = ChannelInfo{10, 5, 0, 0, 3, 3, 3, 8};
     if (diffused && keyColour) {
-        Colour const key(ColourValueInModel(keyColour->colourModel, keyColour->value, writer.GraphicColourModel()));
-        writer.hasKey = true;
-        writer.key = {key.Blue(), key.Green(), key.Red()};
+        SetWriterKey(writer, *keyColour, true);
     }
     bool const decoded = runLength ? DecodeRunLength(writer, converter) : DecodeRows(writer, converter);
     writer.End();

@@ -77,8 +77,6 @@ public:
     void DetachContainer() override;
 
     BmpHeader const& Header() const { return m_header; }
-    // The format of a picture to be written.
-    void SetFormat(std::uint32_t formatId);
 
 private:
     // The converter from the picture's rows to a graphic of bits per pixel and format;

@@ -107,27 +107,12 @@ bool JPEGStandardImageCodec::Accept(void const* data, std::uint32_t length, std:
 StandardImageHandle* JPEGStandardImageCodec::NewHandle(std::uint32_t const* depth, PixelFormat const* format,
     std::uint32_t const* colourModel)
 {
-    if (colourModel && *colourModel > kRGBColourModel)
-        return nullptr;
     std::uint32_t formatId = PixelFormat::kNone;
-    if (format) {
-        formatId = format->formatId;
-        if (formatId != PixelFormat::kNone && formatId != PixelFormat::kIndexed8 && formatId != PixelFormat::kRGB888
-            && formatId != PixelFormat::kBGR888)
-            return nullptr;
-    } else if (depth) {
-        switch (*depth) {
-        case 0: break;
-        case kDepth8: formatId = PixelFormat::kIndexed8; break;
-        case kDepth24: formatId = PixelFormat::kRGB888; break;
-        default: return nullptr;
-        }
-    }
-    auto* handle = new JPEGStandardImageHandle(Engine());
-    handle->SetColourModel(colourModel ? *colourModel : kRGBColourModel);
-    if (formatId != PixelFormat::kNone)
-        handle->SetFormat(formatId);
-    return handle;
+    if (!WrittenFormat(depth, format, colourModel,
+            {PixelFormat::kNone, PixelFormat::kIndexed8, PixelFormat::kRGB888, PixelFormat::kBGR888},
+            {{0, PixelFormat::kNone}, {kDepth8, PixelFormat::kIndexed8}, {kDepth24, PixelFormat::kRGB888}}, formatId))
+        return nullptr;
+    return SetUpHandle(new JPEGStandardImageHandle(Engine()), colourModel, formatId);
 }
 
 bool JPEGStandardImageHandle::ParseHeader()
@@ -167,9 +152,7 @@ bool JPEGStandardImageHandle::ParseHeader()
 bool JPEGStandardImageHandle::Decode(bool dither, Colour const* keyColour)
 {
     Graphic graphic;
-    if (!OpenDecodeGraphic(graphic))
-        return false;
-    PixelFormat const* graphicFormat = graphic.GetPixelFormat();
+    PixelFormat const* graphicFormat = OpenDecodeGraphic(graphic);
     if (!graphicFormat)
         return false;
     std::uint32_t const graphicBits = BitsPerPixelFromDepth(graphicFormat->depthCode);
@@ -219,9 +202,7 @@ bool JPEGStandardImageHandle::Decode(bool dither, Colour const* keyColour)
                 grey ? Palette() : nullptr, grey ? PaletteSize() : 0, !grey, !grey && diffused))
             return false;
         if (!grey && diffused && keyColour) {
-            Colour const key(ColourValueInModel(keyColour->colourModel, keyColour->value, writer.GraphicColourModel()));
-            writer.hasKey = true;
-            writer.key = {key.Red(), key.Green(), key.Blue()};
+            SetWriterKey(writer, *keyColour, false);
         }
         // A few rows at a time: converted as soon as the library has written a single one,
         // a row would be read back before its stores have left the processor.

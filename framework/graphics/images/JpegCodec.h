@@ -35,7 +35,6 @@ public:
     bool Decode(bool dither, Colour const* keyColour) override;
     // Baseline, quality 100, three components, whatever depth was asked for.
     bool Encode() override;
-    void SetFormat(std::uint32_t formatId) { m_pixelFormat.SetFormat(formatId); }
 };
 
 }

@@ -98,28 +98,12 @@ bool PCXStandardImageCodec::Accept(void const* data, std::uint32_t length, std::
 StandardImageHandle* PCXStandardImageCodec::NewHandle(std::uint32_t const* depth, PixelFormat const* format,
     std::uint32_t const* colourModel)
 {
-    if (colourModel && *colourModel > kRGBColourModel)
-        return nullptr;
     std::uint32_t formatId = PixelFormat::kNone;
-    if (format) {
-        formatId = format->formatId;
-        if (formatId != PixelFormat::kNone && formatId != PixelFormat::kIndexed1 && formatId != PixelFormat::kIndexed8
-            && formatId != PixelFormat::kRGB888 && formatId != PixelFormat::kBGR888)
-            return nullptr;
-    } else if (depth) {
-        switch (*depth) {
-        case 0: break;
-        case kDepth1: formatId = PixelFormat::kIndexed1; break;
-        case kDepth8: formatId = PixelFormat::kIndexed8; break;
-        case kDepth24: formatId = PixelFormat::kRGB888; break;
-        default: return nullptr;
-        }
-    }
-    auto* handle = new PCXStandardImageHandle(Engine());
-    handle->SetColourModel(colourModel ? *colourModel : kRGBColourModel);
-    if (formatId != PixelFormat::kNone)
-        handle->SetFormat(formatId);
-    return handle;
+    if (!WrittenFormat(depth, format, colourModel,
+            {PixelFormat::kNone, PixelFormat::kIndexed1, PixelFormat::kIndexed8, PixelFormat::kRGB888, PixelFormat::kBGR888},
+            {{0, PixelFormat::kNone}, {kDepth1, PixelFormat::kIndexed1}, {kDepth8, PixelFormat::kIndexed8}, {kDepth24, PixelFormat::kRGB888}}, formatId))
+        return nullptr;
+    return SetUpHandle(new PCXStandardImageHandle(Engine()), colourModel, formatId);
 }
 
 PCXStandardImageHandle::PCXStandardImageHandle(StandardImageEngine* engine)
@@ -195,9 +179,7 @@ bool PCXStandardImageHandle::ParseHeader()
 bool PCXStandardImageHandle::Decode(bool dither, Colour const* keyColour)
 {
     Graphic graphic;
-    if (!OpenDecodeGraphic(graphic))
-        return false;
-    PixelFormat const* graphicFormat = graphic.GetPixelFormat();
+    PixelFormat const* graphicFormat = OpenDecodeGraphic(graphic);
     if (!graphicFormat)
         return false;
     std::uint32_t const graphicBits = BitsPerPixelFromDepth(graphicFormat->depthCode);
@@ -231,9 +213,7 @@ bool PCXStandardImageHandle::Decode(bool dither, Colour const* keyColour)
             indexed ? Palette() : nullptr, indexed ? PaletteSize() : 0, !indexed, diffused))
         return false;
     if (diffused && keyColour) {
-        Colour const key(ColourValueInModel(keyColour->colourModel, keyColour->value, writer.GraphicColourModel()));
-        writer.hasKey = true;
-        writer.key = {key.Red(), key.Green(), key.Blue()};
+        SetWriterKey(writer, *keyColour, false);
     }
     bool const decoded = DecodeRows(writer, converter);
     writer.End();

@@ -67,7 +67,6 @@ public:
     bool Encode() override;
 
     PcxHeader const& Header() const { return m_header; }
-    void SetFormat(std::uint32_t formatId) { m_pixelFormat.SetFormat(formatId); }
 
 private:
     bool DecodeRows(PixelRowWriter& writer, RowConverter converter);

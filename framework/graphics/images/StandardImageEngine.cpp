@@ -15,6 +15,8 @@
 #include "framework/storage/File.h"
 #include "framework/storage/Path.h"
 
+#include <algorithm>
+
 namespace Ravo::Omk {
 
 StandardImageCodec::StandardImageCodec(StandardImageEngine* engine)
@@ -44,6 +46,37 @@ StandardImageHandle* StandardImageCodec::NewHandle(std::uint32_t const* depth, P
     std::uint32_t const* colourModel)
 {
     return nullptr;
+}
+
+bool StandardImageCodec::WrittenFormat(std::uint32_t const* depth, PixelFormat const* format,
+    std::uint32_t const* colourModel, std::initializer_list<std::uint32_t> formats,
+    std::initializer_list<DepthFormat> depths, std::uint32_t& formatId)
+{
+    formatId = PixelFormat::kNone;
+    if (colourModel && *colourModel > kRGBColourModel)
+        return false;
+    if (format) {
+        formatId = format->formatId;
+        return std::find(formats.begin(), formats.end(), formatId) != formats.end();
+    }
+    if (!depth)
+        return true;
+    for (DepthFormat const& entry : depths) {
+        if (entry.depth == *depth) {
+            formatId = entry.formatId;
+            return true;
+        }
+    }
+    return false;
+}
+
+StandardImageHandle* StandardImageCodec::SetUpHandle(StandardImageHandle* handle, std::uint32_t const* colourModel,
+    std::uint32_t formatId)
+{
+    handle->SetColourModel(colourModel ? *colourModel : kRGBColourModel);
+    if (formatId != PixelFormat::kNone)
+        handle->SetFormat(formatId);
+    return handle;
 }
 
 String FileExtension(String const& name)

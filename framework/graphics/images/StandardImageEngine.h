@@ -6,6 +6,7 @@
 #include "framework/graphics/images/ImageSystem.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,23 @@ public:
         std::uint32_t const* colourModel);
 
     StandardImageEngine* Engine() const { return m_engine; }
+
+protected:
+    // A depth code a codec writes and the format id it writes at that depth.
+    struct DepthFormat {
+        std::uint32_t depth;
+        std::uint32_t formatId;
+    };
+
+    // The format id that format, else depth, asks of a new handle: kNone when neither is
+    // given. False for a colour model above RGB, a format id not in formats or a depth
+    // not in depths.
+    static bool WrittenFormat(std::uint32_t const* depth, PixelFormat const* format, std::uint32_t const* colourModel,
+        std::initializer_list<std::uint32_t> formats, std::initializer_list<DepthFormat> depths,
+        std::uint32_t& formatId);
+    // Gives a new handle its colour model (RGB when null) and the format id unless kNone.
+    static StandardImageHandle* SetUpHandle(StandardImageHandle* handle, std::uint32_t const* colourModel,
+        std::uint32_t formatId);
 
 private:
     StandardImageEngine* m_engine;

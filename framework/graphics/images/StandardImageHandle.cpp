@@ -4,6 +4,7 @@
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicHandle.h"
 #include "framework/graphics/images/ImageContainerHandle.h"
+#include "framework/graphics/images/PixelRowWriter.h"
 #include "framework/graphics/images/StandardImageEngine.h"
 #include "framework/storage/AccessStatus.h"
 #include "framework/storage/AccessStyle.h"
@@ -149,17 +150,17 @@ bool StandardImageHandle::CreateFile(Path const& path, bool replaceExisting)
     return true;
 }
 
-bool StandardImageHandle::OpenDecodeGraphic(Graphic& graphic)
+PixelFormat const* StandardImageHandle::OpenDecodeGraphic(Graphic& graphic)
 {
     if (!m_container || !m_container->GetGraphic(graphic))
-        return false;
+        return nullptr;
     GraphicHandle* handle = graphic.GetGraphicHandle();
     if (!handle || handle->IsReadOnly() || handle->GenericOnly() != 0 || handle->ColourModel() != kRGBColourModel)
-        return false;
+        return nullptr;
     if (m_width <= 0 || m_height <= 0 || handle->Width() < std::uint32_t(m_width)
         || handle->Height() < std::uint32_t(m_height))
-        return false;
-    return m_pixels != nullptr;
+        return nullptr;
+    return m_pixels ? graphic.GetPixelFormat() : nullptr;
 }
 
 bool StandardImageHandle::OpenEncodeGraphic(Graphic& graphic)
@@ -177,6 +178,14 @@ void StandardImageHandle::CopyPalette(Graphic& graphic, std::uint32_t bits)
         std::uint32_t const value = index < m_palette.size() ? m_palette[index] : 0;
         graphic.PaletteEntry(&value, index);
     }
+}
+
+void StandardImageHandle::SetWriterKey(PixelRowWriter& writer, Colour const& keyColour, bool blueFirst)
+{
+    Colour const key(ColourValueInModel(keyColour.colourModel, keyColour.value, writer.GraphicColourModel()));
+    writer.hasKey = true;
+    writer.key = blueFirst ? std::array<std::uint8_t, 3>{key.Blue(), key.Green(), key.Red()}
+                           : std::array<std::uint8_t, 3>{key.Red(), key.Green(), key.Blue()};
 }
 
 bool StandardImageHandle::ReportBadFile(ErrorId code, char const* what) const

@@ -11,6 +11,7 @@
 namespace Ravo::Omk {
 
 class AccessStatus;
+class PixelRowWriter;
 class StandardImageEngine;
 class StandardImageHandle;
 
@@ -77,6 +78,8 @@ public:
     // A new file at the path for writing, emptied: read and write, not shared.
     bool CreateFile(Path const& path, bool replaceExisting);
     void SetColourModel(std::uint32_t model) { m_colourModel = model; }
+    // The format of a picture to be written.
+    void SetFormat(std::uint32_t formatId) { m_pixelFormat.SetFormat(formatId); }
 
     std::uint8_t const* Data() const { return m_data; }
     std::uint32_t DataLength() const { return m_dataLength; }
@@ -92,14 +95,17 @@ public:
 protected:
     // Opens the container's graphic for a decode: the back-link set, the graphic
     // attached, writable, not generic-only, of the RGB model and at least the image's
-    // size, and the pixels present. False otherwise.
-    bool OpenDecodeGraphic(Graphic& graphic);
+    // size, and the pixels present. The graphic's pixel format; null otherwise.
+    PixelFormat const* OpenDecodeGraphic(Graphic& graphic);
     // Opens the container's graphic for an encode: the back-link set, the graphic
     // attached, not generic-only and of the RGB model. False otherwise.
     bool OpenEncodeGraphic(Graphic& graphic);
     // Gives an indexed graphic the image's palette, and black up to 2 to the power of
     // bits entries.
     void CopyPalette(Graphic& graphic, std::uint32_t bits);
+    // Sets the writer's key colour, in the order of the source's bytes (red first, or
+    // blue first).
+    static void SetWriterKey(PixelRowWriter& writer, Colour const& keyColour, bool blueFirst);
     // Reports a bad file: the file's name (when known), ": " and what is wrong; false.
     bool ReportBadFile(ErrorId code, char const* what) const;
 
