@@ -105,15 +105,20 @@ void WriteRow(std::uint8_t* row, std::uint32_t x, std::uint32_t count, std::uint
     }
 }
 
-// Same-depth words whose conversion keeps a fixed set of bits: one pass per row.
+// Same-depth words whose conversion keeps a fixed set of bits: one pass over the rows of
+// two distinct pictures, in the widest vectors the processor offers.
 template <class Word>
-[[gnu::target_clones("avx2", "default")]] void MaskRow(std::uint8_t* to, std::uint8_t const* from, std::size_t count, Word keep)
+[[gnu::target_clones("avx2", "default")]] void MaskRows(std::uint8_t* __restrict to, std::ptrdiff_t toPitch,
+    std::uint8_t const* __restrict from, std::ptrdiff_t fromPitch, std::size_t width, std::size_t height, Word keep)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        Word word;
-        std::memcpy(&word, from + i * sizeof(Word), sizeof(Word));
-        word &= keep;
-        std::memcpy(to + i * sizeof(Word), &word, sizeof(Word));
+    for (std::size_t row = 0; row < height; ++row, to += toPitch, from += fromPitch) {
+#pragma GCC unroll 8
+        for (std::size_t i = 0; i < width; ++i) {
+            Word word;
+            std::memcpy(&word, from + i * sizeof(Word), sizeof(Word));
+            word &= keep;
+            std::memcpy(to + i * sizeof(Word), &word, sizeof(Word));
+        }
     }
 }
 
@@ -184,14 +189,14 @@ bool CopyByRows(GraphicHandle* destination, GraphicHandle* source, Rect const& s
         && from.depthCode >= kDepth8 && from.depthCode != kDepth24 && sourceChannels == destinationChannels) {
         std::uint32_t const keep = destinationChannels.PixelOf(sourceChannels.ValueOf(0xFFFFFFFF));
         std::uint32_t const bytes = BytesPerPixel(from.depthCode);
-        for (std::int32_t i = 0; i < height; ++i) {
-            std::uint8_t* target = destinationRow(i) + std::ptrdiff_t(at.x) * bytes;
-            std::uint8_t const* origin = sourceRow(i) + std::ptrdiff_t(s.left) * bytes;
-            switch (from.depthCode) {
-            case kDepth8: MaskRow(target, origin, std::size_t(width), std::uint8_t(keep)); break;
-            case kDepth16: MaskRow(target, origin, std::size_t(width), std::uint16_t(keep)); break;
-            default: MaskRow(target, origin, std::size_t(width), keep); break;
-            }
+        std::uint8_t* target = destinationRow(0) + std::ptrdiff_t(at.x) * bytes;
+        std::uint8_t const* origin = sourceRow(0) + std::ptrdiff_t(s.left) * bytes;
+        auto const w = std::size_t(width);
+        auto const h = std::size_t(height);
+        switch (from.depthCode) {
+        case kDepth8: MaskRows(target, destinationPitch, origin, sourcePitch, w, h, std::uint8_t(keep)); break;
+        case kDepth16: MaskRows(target, destinationPitch, origin, sourcePitch, w, h, std::uint16_t(keep)); break;
+        default: MaskRows(target, destinationPitch, origin, sourcePitch, w, h, keep); break;
         }
         return true;
     }
