@@ -106,10 +106,10 @@ void WriteRow(std::uint8_t* row, std::uint32_t x, std::uint32_t count, std::uint
 }
 
 // Same-depth words whose conversion keeps a fixed set of bits: one pass over the rows of
-// two distinct pictures, in the widest vectors the processor offers.
+// two distinct pictures.
 template <class Word>
-[[gnu::target_clones("avx2", "default")]] void MaskRows(std::uint8_t* __restrict to, std::ptrdiff_t toPitch,
-    std::uint8_t const* __restrict from, std::ptrdiff_t fromPitch, std::size_t width, std::size_t height, Word keep)
+void MaskRowsOf(std::uint8_t* __restrict to, std::ptrdiff_t toPitch, std::uint8_t const* __restrict from,
+    std::ptrdiff_t fromPitch, std::size_t width, std::size_t height, Word keep)
 {
     for (std::size_t row = 0; row < height; ++row, to += toPitch, from += fromPitch) {
 #pragma GCC unroll 8
@@ -119,6 +119,18 @@ template <class Word>
             word &= keep;
             std::memcpy(to + i * sizeof(Word), &word, sizeof(Word));
         }
+    }
+}
+
+// The same for words of 1, 2 or 4 bytes, in the widest vectors the processor offers.
+[[gnu::target_clones("avx2", "default")]] void MaskRows(std::uint8_t* __restrict to, std::ptrdiff_t toPitch,
+    std::uint8_t const* __restrict from, std::ptrdiff_t fromPitch, std::size_t width, std::size_t height,
+    std::uint32_t bytesPerPixel, std::uint32_t keep)
+{
+    switch (bytesPerPixel) {
+    case 1: MaskRowsOf(to, toPitch, from, fromPitch, width, height, std::uint8_t(keep)); break;
+    case 2: MaskRowsOf(to, toPitch, from, fromPitch, width, height, std::uint16_t(keep)); break;
+    default: MaskRowsOf(to, toPitch, from, fromPitch, width, height, keep); break;
     }
 }
 
@@ -191,13 +203,7 @@ bool CopyByRows(GraphicHandle* destination, GraphicHandle* source, Rect const& s
         std::uint32_t const bytes = BytesPerPixel(from.depthCode);
         std::uint8_t* target = destinationRow(0) + std::ptrdiff_t(at.x) * bytes;
         std::uint8_t const* origin = sourceRow(0) + std::ptrdiff_t(s.left) * bytes;
-        auto const w = std::size_t(width);
-        auto const h = std::size_t(height);
-        switch (from.depthCode) {
-        case kDepth8: MaskRows(target, destinationPitch, origin, sourcePitch, w, h, std::uint8_t(keep)); break;
-        case kDepth16: MaskRows(target, destinationPitch, origin, sourcePitch, w, h, std::uint16_t(keep)); break;
-        default: MaskRows(target, destinationPitch, origin, sourcePitch, w, h, keep); break;
-        }
+        MaskRows(target, destinationPitch, origin, sourcePitch, std::size_t(width), std::size_t(height), bytes, keep);
         return true;
     }
 
