@@ -24,6 +24,7 @@
 #include "framework/graphics/fonts/FontErrors.h"
 #include "framework/graphics/fonts/Win32FontEngine.h"
 #include "framework/graphics/images/ImageErrors.h"
+#include "framework/media/MovieErrors.h"
 #include "framework/media/QuickTimeEngineHook.h"
 #include "framework/media/QuickTimeSoundEngine.h"
 #include "framework/media/SoundErrors.h"
@@ -345,6 +346,29 @@ NamedError const kNamedErrors[] = {
     {StandardImageEngineError::kBadHeader, "StandardImageEngineError::kBadHeader"},
     {StandardImageEngineError::kBadPixelData, "StandardImageEngineError::kBadPixelData"},
     {StandardImageEngineError::kNoConversion, "StandardImageEngineError::kNoConversion"},
+    {MovieSystemError::kReserved1, "MovieSystemError::kReserved1"},
+    {MovieSystemError::kNoControllerTarget, "MovieSystemError::kNoControllerTarget"},
+    {MovieSystemError::kMissingFlag, "MovieSystemError::kMissingFlag"},
+    {MovieSystemError::kNoFileOrPath, "MovieSystemError::kNoFileOrPath"},
+    {MovieSystemError::kGraphicRefusedMovie, "MovieSystemError::kGraphicRefusedMovie"},
+    {MovieSystemError::kOtherEngine, "MovieSystemError::kOtherEngine"},
+    {MovieSystemError::kNoMovie, "MovieSystemError::kNoMovie"},
+    {MovieSystemError::kMovieHasController, "MovieSystemError::kMovieHasController"},
+    {MovieSystemError::kControllerRefusedMovie, "MovieSystemError::kControllerRefusedMovie"},
+    {MovieSystemError::kMovieRefusedController, "MovieSystemError::kMovieRefusedController"},
+    {MovieSystemError::kBrokenLink, "MovieSystemError::kBrokenLink"},
+    {MovieSystemError::kMovieDetachRefused, "MovieSystemError::kMovieDetachRefused"},
+    {MovieSystemError::kControllerDetachRefused, "MovieSystemError::kControllerDetachRefused"},
+    {MovieSystemError::kPrerollFailed, "MovieSystemError::kPrerollFailed"},
+    {MovieSystemError::kBoundsFailed, "MovieSystemError::kBoundsFailed"},
+    {MovieSystemError::kNoOpenMovie, "MovieSystemError::kNoOpenMovie"},
+    {MovieEngineError::kControllerFailed, "MovieEngineError::kControllerFailed"},
+    {MovieEngineError::kOpenFailed, "MovieEngineError::kOpenFailed"},
+    {MovieEngineError::kCreateFailed, "MovieEngineError::kCreateFailed"},
+    {MovieEngineError::kCloseMovieFailed, "MovieEngineError::kCloseMovieFailed"},
+    {MovieEngineError::kCloseControllerFailed, "MovieEngineError::kCloseControllerFailed"},
+    {MovieEngineError::kOffscreenGraphicFailed, "MovieEngineError::kOffscreenGraphicFailed"},
+    {MovieEngineError::kViewportGraphicFailed, "MovieEngineError::kViewportGraphicFailed"},
     {QuickTimeEngineHookError::kAlreadyInitialised, "QuickTimeEngineHookError::kAlreadyInitialised"},
     {QuickTimeEngineHookError::kInitializeFailed, "QuickTimeEngineHookError::kInitializeFailed"},
     {QuickTimeEngineHookError::kEnterMoviesFailed, "QuickTimeEngineHookError::kEnterMoviesFailed"},
