@@ -41,6 +41,11 @@ SoundSystem* ApplicationServices::GetSoundSystem()
     return nullptr;
 }
 
+InputDeviceSystem* ApplicationServices::GetInputDeviceSystem()
+{
+    return nullptr;
+}
+
 ApplicationServices* ApplicationServices::Install(ApplicationServices* services)
 {
     ApplicationServices* previous = s_current;
@@ -86,6 +91,11 @@ MovieSystem* ApplicationServices::CurrentMovieSystem()
 SoundSystem* ApplicationServices::CurrentSoundSystem()
 {
     return s_current ? s_current->GetSoundSystem() : nullptr;
+}
+
+InputDeviceSystem* ApplicationServices::CurrentInputDeviceSystem()
+{
+    return s_current ? s_current->GetInputDeviceSystem() : nullptr;
 }
 
 }

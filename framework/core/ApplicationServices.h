@@ -5,6 +5,7 @@ namespace Ravo::Omk {
 class ErrorSystem;
 class GraphicSystem;
 class ImageSystem;
+class InputDeviceSystem;
 class MovieSystem;
 class SoundSystem;
 class StorageSystem;
@@ -30,6 +31,7 @@ public:
     virtual ImageSystem* GetImageSystem();
     virtual MovieSystem* GetMovieSystem();
     virtual SoundSystem* GetSoundSystem();
+    virtual InputDeviceSystem* GetInputDeviceSystem();
 
     // Makes services the process-wide services (not owned; null for none) and
     // returns the ones it replaces.
@@ -45,6 +47,7 @@ public:
     static ImageSystem* CurrentImageSystem();
     static MovieSystem* CurrentMovieSystem();
     static SoundSystem* CurrentSoundSystem();
+    static InputDeviceSystem* CurrentInputDeviceSystem();
 
 private:
     static ApplicationServices* s_current;

@@ -28,6 +28,7 @@
 #include "framework/media/QuickTimeEngineHook.h"
 #include "framework/media/QuickTimeSoundEngine.h"
 #include "framework/media/SoundErrors.h"
+#include "framework/media/input/InputDeviceErrors.h"
 #include "framework/storage/MonolithStorageEngine.h"
 #include "framework/storage/StorageEngine.h"
 #include "framework/storage/StorageSystem.h"
@@ -420,6 +421,31 @@ NamedError const kNamedErrors[] = {
     {SoundEngineError::kOpenFailed, "SoundEngineError::kOpenFailed"},
     {SoundEngineError::kCreateFailed, "SoundEngineError::kCreateFailed"},
     {SoundEngineError::kCloseFailed, "SoundEngineError::kCloseFailed"},
+    {InputDeviceSystemError::kNoIndexOrName, "InputDeviceSystemError::kNoIndexOrName"},
+    {InputDeviceEngineError::kUnknownDeviceKind, "InputDeviceEngineError::kUnknownDeviceKind"},
+    {InputDeviceEngineError::kOpenKeyboardFailed, "InputDeviceEngineError::kOpenKeyboardFailed"},
+    {InputDeviceEngineError::kOpenMouseFailed, "InputDeviceEngineError::kOpenMouseFailed"},
+    {InputDeviceEngineError::kOpenJoystickFailed, "InputDeviceEngineError::kOpenJoystickFailed"},
+    {InputDeviceEngineError::kReserved5, "InputDeviceEngineError::kReserved5"},
+    {InputDeviceEngineError::kDeleteFailed, "InputDeviceEngineError::kDeleteFailed"},
+    {InputDeviceEngineError::kReserved7, "InputDeviceEngineError::kReserved7"},
+    {InputDeviceEngineError::kReserved8, "InputDeviceEngineError::kReserved8"},
+    {DirectXInputDeviceEngineError::kCreateFailed, "DirectXInputDeviceEngineError::kCreateFailed"},
+    {DirectXInputDeviceEngineError::kNoInterface, "DirectXInputDeviceEngineError::kNoInterface"},
+    {DirectXInputDeviceEngineError::kReleaseInterfaceFailed, "DirectXInputDeviceEngineError::kReleaseInterfaceFailed"},
+    {DirectXInputDeviceEngineError::kReleaseFailed, "DirectXInputDeviceEngineError::kReleaseFailed"},
+    {DirectXInputDeviceEngineError::kNoExclusiveWindow, "DirectXInputDeviceEngineError::kNoExclusiveWindow"},
+    {DirectXInputDeviceEngineError::kNoWindowHandle, "DirectXInputDeviceEngineError::kNoWindowHandle"},
+    {DirectXInputDeviceEngineError::kCreateDeviceFailed, "DirectXInputDeviceEngineError::kCreateDeviceFailed"},
+    {DirectXInputDeviceEngineError::kNoDeviceInterface, "DirectXInputDeviceEngineError::kNoDeviceInterface"},
+    {DirectXInputDeviceEngineError::kSetDataFormatFailed, "DirectXInputDeviceEngineError::kSetDataFormatFailed"},
+    {DirectXInputDeviceEngineError::kSetCooperativeLevelFailed, "DirectXInputDeviceEngineError::kSetCooperativeLevelFailed"},
+    {DirectXInputDeviceEngineError::kAcquireFailed, "DirectXInputDeviceEngineError::kAcquireFailed"},
+    {DirectXInputDeviceEngineError::kGetDeviceInfoFailed, "DirectXInputDeviceEngineError::kGetDeviceInfoFailed"},
+    {DirectXInputDeviceEngineError::kGetCapabilitiesFailed, "DirectXInputDeviceEngineError::kGetCapabilitiesFailed"},
+    {DirectXInputDeviceEngineError::kGetDeviceStateFailed, "DirectXInputDeviceEngineError::kGetDeviceStateFailed"},
+    {DirectXInputDeviceEngineError::kTimerOpenFailed, "DirectXInputDeviceEngineError::kTimerOpenFailed"},
+    {DirectXInputDeviceEngineError::kTimerStartFailed, "DirectXInputDeviceEngineError::kTimerStartFailed"},
     {MonolithStorageEngineError::kArchiveOpenFailed, "MonolithStorageEngineError::kArchiveOpenFailed"},
     {MonolithStorageEngineError::kNamedArchiveOpenFailed, "MonolithStorageEngineError::kNamedArchiveOpenFailed"},
     {MonolithStorageEngineError::kArchiveFileOpenFailed, "MonolithStorageEngineError::kArchiveFileOpenFailed"},

@@ -29,6 +29,7 @@ public:
     ImageSystem* GetImageSystem() override { return m_imageSystem; }
     MovieSystem* GetMovieSystem() override { return m_movieSystem; }
     SoundSystem* GetSoundSystem() override { return m_soundSystem; }
+    InputDeviceSystem* GetInputDeviceSystem() override { return m_inputDeviceSystem; }
 
     // The systems the getters return; not owned.
     void SetStorageSystem(StorageSystem* system) { m_storageSystem = system; }
@@ -37,6 +38,7 @@ public:
     void SetImageSystem(ImageSystem* system) { m_imageSystem = system; }
     void SetMovieSystem(MovieSystem* system) { m_movieSystem = system; }
     void SetSoundSystem(SoundSystem* system) { m_soundSystem = system; }
+    void SetInputDeviceSystem(InputDeviceSystem* system) { m_inputDeviceSystem = system; }
     // While hidden, GetErrorSystem returns null as before the application made its
     // error system; the system itself stays.
     void HideErrorSystem(bool hidden) { m_errorSystemHidden = hidden; }
@@ -65,6 +67,7 @@ private:
     ImageSystem* m_imageSystem = nullptr;
     MovieSystem* m_movieSystem = nullptr;
     SoundSystem* m_soundSystem = nullptr;
+    InputDeviceSystem* m_inputDeviceSystem = nullptr;
     bool m_errorSystemHidden = false;
 };
 

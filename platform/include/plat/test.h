@@ -141,6 +141,35 @@ std::vector<DWORD> DirectInputVersions();
 void FailDirectInputCreate(HRESULT result);
 // The input objects not yet released to their last reference.
 int LiveDirectInputObjects();
+// One call of a DirectInput device (or CreateDevice) as the layer answered it: the
+// device ("Keyboard", "Mouse", or empty for an unknown one), the operation's name and
+// the result.
+struct DirectInputDeviceCall {
+    std::string device;
+    std::string operation;
+    HRESULT result = 0;
+};
+std::vector<DirectInputDeviceCall> DirectInputDeviceCalls();
+void ClearDirectInputDeviceCalls();
+// Whether the calls are written down (from each Reset on they are); a benchmark turns it
+// off, so that the log does not grow.
+void RecordDirectInputDeviceCalls(bool record);
+// The next `count` calls of the operation ("CreateDevice", "QueryInterface", "Acquire",
+// "GetDeviceState", ...) of any device answer `result` and do nothing else.
+void FailDirectInputDeviceCall(std::string const& operation, HRESULT result, int count = 1);
+// Every acquired device is lost, as after a focus loss: its reads answer DIERR_INPUTLOST
+// until it is acquired again.
+void LoseDirectInputDevices();
+// The axes and buttons the mouse reports from now on (3 and 4 at first).
+void SetMouseCapabilities(DWORD axes, DWORD buttons);
+// The devices not yet released to their last reference.
+int LiveDirectInputDevices();
+// The headless backend's keyboard and mouse, which its devices read: a key held down or
+// let go (by DirectInput key number), motion and wheel notches gathered until the next
+// read, a button (0 left, 1 right, 2 middle, 3 the first extra one) held or let go.
+void HoldKey(unsigned keyNumber, bool down);
+void MoveMouse(int dx, int dy, int wheelNotches = 0);
+void HoldMouseButton(int button, bool down);
 // Movie services: makes a routine of <quicktime/qt.h>, by its name ("NewMovieTrack",
 // "AddMovieResource", ...), fail with an error on its next count calls.
 void FailMovieRoutine(const std::string& routine, int error, int count = 1);

@@ -429,6 +429,8 @@ BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 // The client rectangle: (0, 0, width, height).
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
+// The pointer's place on the desktop, as the last mouse event left it.
+BOOL WINAPI GetCursorPos(LPPOINT point);
 BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
 // Grows a client rectangle to the window rectangle for the styles, with the layer's
 // fixed frame metrics (see GetSystemMetrics).

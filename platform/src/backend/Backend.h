@@ -72,6 +72,17 @@ struct DisplayMode {
     int bits = 0;
 };
 
+// The system mouse as DirectInput reads it.
+struct MouseReading {
+    // The pointer's motion since the last read, in pixels.
+    int dx = 0;
+    int dy = 0;
+    // The wheel's turn since the last read, 120 a notch, positive away from the user.
+    int wheel = 0;
+    // Held now: left, right, middle, the first extra button.
+    bool buttons[4] {};
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -121,6 +132,12 @@ public:
     virtual void PauseAudio(bool paused) = 0;
     // Stops pulling and lets go of the producer; the sink may then be opened again.
     virtual void CloseAudio() = 0;
+
+    // The system keyboard and mouse, for DirectInput; both follow the focus of the
+    // layer's windows. ReadKeys sets 0x80 for each key held down, by DirectInput key
+    // number, and 0 for the others; ReadMouse takes the motion gathered since its last call.
+    virtual void ReadKeys(std::span<std::uint8_t, 256> keys) = 0;
+    virtual MouseReading ReadMouse() = 0;
 
     // Queues an event made by a test; it comes before the system's own events.
     void Inject(user::InputEvent const& event) { m_injected.push_back(event); }

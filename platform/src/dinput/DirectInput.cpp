@@ -1,4 +1,5 @@
 #include "core/Settings.h"
+#include "dinput/Devices.h"
 
 #include <directx/dinput.h>
 #include <plat/test.h>
@@ -61,6 +62,11 @@ public:
         if (left == 0)
             delete this;
         return left;
+    }
+
+    HRESULT CreateDevice(REFGUID device, LPDIRECTINPUTDEVICEA* created, LPUNKNOWN outer) override
+    {
+        return plat::dinput::CreateDevice(device, created, outer);
     }
 
 private:

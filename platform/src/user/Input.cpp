@@ -25,6 +25,9 @@ InputState& State()
     return state;
 }
 
+// Kept over ResetInput, which each loss runs.
+unsigned s_focusLosses = 0;
+
 bool const s_registered = (RegisterReset(ResetInput), true);
 
 WPARAM MouseFlags()
@@ -158,6 +161,7 @@ void DeliverFocus(InputEvent const& event)
         return;
     }
     // Keys and buttons let go elsewhere are not seen: forget them.
+    ++s_focusLosses;
     ResetInput();
     if (table.active == event.window)
         Activate(nullptr);
@@ -183,6 +187,11 @@ void DeliverMoved(InputEvent const& event)
 void ResetInput()
 {
     State() = InputState {};
+}
+
+unsigned FocusLosses()
+{
+    return s_focusLosses;
 }
 
 void Deliver(InputEvent const& event)
@@ -224,4 +233,16 @@ void Deliver(InputEvent const& event)
     }
 }
 
+}
+
+// The pointer's last place, from the window-system events, on the desktop.
+BOOL WINAPI GetCursorPos(LPPOINT point)
+{
+    if (point == nullptr)
+        return FALSE;
+    auto const& state = plat::user::State();
+    *point = state.pointer;
+    if (state.pointerWindow != nullptr)
+        ClientToScreen(state.pointerWindow, point);
+    return TRUE;
 }

@@ -48,5 +48,7 @@ struct InputEvent {
 void Deliver(InputEvent const& event);
 // Forgets the held keys and buttons.
 void ResetInput();
+// How many times the window system took the focus from the layer's windows.
+unsigned FocusLosses();
 
 }

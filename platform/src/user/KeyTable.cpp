@@ -1,5 +1,7 @@
 #include "user/KeyTable.h"
 
+#include <iterator>
+
 namespace plat::user {
 
 namespace {
@@ -127,6 +129,11 @@ std::optional<KeyCode> KeyForScanCode(UINT scanCode)
             return key;
     }
     return std::nullopt;
+}
+
+std::size_t KeyCount()
+{
+    return std::size(kKeys);
 }
 
 UINT ScanCodeForVirtualKey(UINT virtualKey)

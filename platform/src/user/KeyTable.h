@@ -4,6 +4,7 @@
 
 #include <win32/user.h>
 
+#include <cstddef>
 #include <optional>
 
 namespace plat::user {
@@ -15,6 +16,8 @@ struct KeyCode {
 
 // The key with a scan code, or none for a key the table does not know.
 std::optional<KeyCode> KeyForScanCode(UINT scanCode);
+// How many keys the table knows.
+std::size_t KeyCount();
 // The scan code of the first key with the virtual-key code; 0 when none has it.
 UINT ScanCodeForVirtualKey(UINT virtualKey);
 

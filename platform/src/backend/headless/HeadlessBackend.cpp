@@ -104,6 +104,20 @@ void HeadlessBackend::Destroy(HWND window)
     m_frames.erase(window);
 }
 
+void HeadlessBackend::ReadKeys(std::span<std::uint8_t, 256> keys)
+{
+    std::copy(std::begin(m_devices.keys), std::end(m_devices.keys), keys.begin());
+}
+
+MouseReading HeadlessBackend::ReadMouse()
+{
+    MouseReading reading = m_devices.mouse;
+    m_devices.mouse.dx = 0;
+    m_devices.mouse.dy = 0;
+    m_devices.mouse.wheel = 0;
+    return reading;
+}
+
 bool HeadlessBackend::DeliverNext()
 {
     m_audio.Drain();

@@ -52,6 +52,12 @@ private:
     std::vector<std::uint8_t> m_captured;
 };
 
+// The keyboard and mouse that tests script in place of the system's.
+struct ScriptedDevices {
+    std::uint8_t keys[256] {};
+    MouseReading mouse;
+};
+
 // Windows exist only as layer state; the events are those that tests inject. Presented
 // images land in a memory frame per window, and sound in the headless sink.
 class HeadlessBackend : public Backend {
@@ -80,16 +86,21 @@ public:
     void PauseAudio(bool paused) override { m_audio.Pause(paused); }
     void CloseAudio() override { m_audio.Close(); }
 
+    void ReadKeys(std::span<std::uint8_t, 256> keys) override;
+    MouseReading ReadMouse() override;
+
     // The window's frame; null before its first present or full-screen change.
     MemoryFrame const* Frame(HWND window) const;
     bool CursorVisible() const { return m_cursorVisible; }
     HeadlessAudio& Audio() { return m_audio; }
+    ScriptedDevices& Devices() { return m_devices; }
 
 private:
     DisplayMode m_desktop;
     std::map<HWND, MemoryFrame> m_frames;
     bool m_cursorVisible = true;
     HeadlessAudio m_audio;
+    ScriptedDevices m_devices;
 };
 
 // The headless backend in use, or null while another backend is.

@@ -1,4 +1,5 @@
-// The test levers that read what the headless backend shows and plays.
+// The test levers that read what the headless backend shows and plays, and that script
+// its keyboard and mouse.
 
 #include "backend/headless/HeadlessBackend.h"
 
@@ -41,6 +42,28 @@ CapturedAudio Audio()
         .channels = format.channels,
         .bitsPerSample = format.channels == 0 ? 0 : format.sample == backend::SampleFormat::U8 ? 8 : 16,
         .bytes = audio.Captured() };
+}
+
+void HoldKey(unsigned keyNumber, bool down)
+{
+    if (auto* headless = backend::CurrentHeadless(); headless != nullptr && keyNumber < 256)
+        headless->Devices().keys[keyNumber] = down ? 0x80 : 0;
+}
+
+void MoveMouse(int dx, int dy, int wheelNotches)
+{
+    if (auto* headless = backend::CurrentHeadless()) {
+        auto& mouse = headless->Devices().mouse;
+        mouse.dx += dx;
+        mouse.dy += dy;
+        mouse.wheel += wheelNotches * 120;
+    }
+}
+
+void HoldMouseButton(int button, bool down)
+{
+    if (auto* headless = backend::CurrentHeadless(); headless != nullptr && button >= 0 && button < 4)
+        headless->Devices().mouse.buttons[button] = down;
 }
 
 }

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <set>
@@ -75,6 +76,7 @@ public:
         }
         m_desktop = DesktopSetting(native);
         SDL_StartTextInput();
+        SDL_AddEventWatch(WatchWheel, this);
     }
 
     ~SdlBackend() override
@@ -84,6 +86,7 @@ public:
             DestroyPresenter(presenter);
         for (auto const& [handle, window] : m_windows)
             SDL_DestroyWindow(window);
+        SDL_DelEventWatch(WatchWheel, this);
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -295,7 +298,63 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    // SDL's state as the message pump last left it; the frame loop pumps before the
+    // devices are polled. It follows the focus: SDL lets go of the keys when it goes.
+    void ReadKeys(std::span<std::uint8_t, 256> keys) override
+    {
+        std::fill(keys.begin(), keys.end(), std::uint8_t { 0 });
+        int count = 0;
+        Uint8 const* state = SDL_GetKeyboardState(&count);
+        // Mostly nothing is held: a state without keys, and whole words of released
+        // keys, are passed over.
+        static Uint8 const kReleased[SDL_NUM_SCANCODES] {};
+        count = std::min(count, static_cast<int>(SDL_NUM_SCANCODES));
+        if (std::memcmp(state, kReleased, static_cast<std::size_t>(count)) == 0)
+            return;
+        int const words = count / 8;
+        for (int word = 0; word < words; ++word) {
+            std::uint64_t held = 0;
+            std::memcpy(&held, state + word * 8, sizeof(held));
+            if (held != 0)
+                MarkHeld(state, word * 8, word * 8 + 8, keys);
+        }
+        MarkHeld(state, words * 8, count, keys);
+    }
+
+    MouseReading ReadMouse() override
+    {
+        MouseReading reading;
+        SDL_GetRelativeMouseState(&reading.dx, &reading.dy);
+        reading.wheel = m_wheel.exchange(0);
+        Uint32 const buttons = SDL_GetMouseState(nullptr, nullptr);
+        reading.buttons[0] = (buttons & SDL_BUTTON_LMASK) != 0;
+        reading.buttons[1] = (buttons & SDL_BUTTON_RMASK) != 0;
+        reading.buttons[2] = (buttons & SDL_BUTTON_MMASK) != 0;
+        reading.buttons[3] = (buttons & SDL_BUTTON_X1MASK) != 0;
+        return reading;
+    }
+
 private:
+    static void MarkHeld(Uint8 const* state, int begin, int end, std::span<std::uint8_t, 256> keys)
+    {
+        for (int scancode = begin; scancode < end; ++scancode) {
+            if (state[scancode] == 0)
+                continue;
+            if (auto const key = KeyForSdlScancode(static_cast<SDL_Scancode>(scancode)))
+                keys[key->scanCode & 0xFF] = 0x80;
+        }
+    }
+
+    // Gathers the wheel as the events arrive, whenever the queue is pumped.
+    static int SDLCALL WatchWheel(void* self, SDL_Event* event)
+    {
+        if (event->type == SDL_MOUSEWHEEL) {
+            int const notches = event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event->wheel.y : event->wheel.y;
+            static_cast<SdlBackend*>(self)->m_wheel += notches * 120;
+        }
+        return 1;
+    }
+
     static void SDLCALL PullAudio(void* self, Uint8* stream, int length)
     {
         auto* backend = static_cast<SdlBackend*>(self);
@@ -445,6 +504,7 @@ private:
     SDL_AudioDeviceID m_audio = 0;
     AudioPull m_pull;
     std::uint8_t m_silence = 0;
+    std::atomic<int> m_wheel { 0 };
 };
 
 }

@@ -1,4 +1,7 @@
 #include "backend/sdl/SdlKeys.h"
+#include "user/KeyTable.h"
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,30 @@ TEST(SdlKeysTest, ScancodesGiveTheKeysOfTheNeutralTable)
         EXPECT_EQ(key->scanCode, each.scanCode) << each.scancode;
     }
     EXPECT_FALSE(plat::backend::KeyForSdlScancode(SDL_SCANCODE_F24));
+}
+
+// The DirectInput key numbers of SDL's keyboard state and the scan codes of the key
+// messages come from one table: every SDL key leads to a key of the table and back to
+// its virtual key, and every key of the table has an SDL key.
+TEST(SdlKeysTest, TheKeyNumbersAndTheKeyMessagesAgreeBothWays)
+{
+    std::set<UINT> reached;
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        auto const key = plat::backend::KeyForSdlScancode(static_cast<SDL_Scancode>(scancode));
+        if (!key)
+            continue;
+        auto const back = plat::user::KeyForScanCode(key->scanCode);
+        ASSERT_TRUE(back) << scancode;
+        EXPECT_EQ(back->virtualKey, key->virtualKey) << scancode;
+        EXPECT_LT(key->scanCode, 256u) << scancode;
+        reached.insert(key->scanCode);
+    }
+    for (UINT scanCode = 0; scanCode < 256; ++scanCode) {
+        if (plat::user::KeyForScanCode(scanCode)) {
+            EXPECT_TRUE(reached.contains(scanCode)) << std::hex << scanCode;
+        }
+    }
+    EXPECT_EQ(reached.size(), plat::user::KeyCount());
 }
 
 }
