@@ -26,6 +26,7 @@
 #include "framework/graphics/images/ImageErrors.h"
 #include "framework/media/MovieErrors.h"
 #include "framework/media/QuickTimeEngineHook.h"
+#include "framework/media/QuickTimeMovieErrors.h"
 #include "framework/media/QuickTimeSoundEngine.h"
 #include "framework/media/SoundErrors.h"
 #include "framework/media/input/InputDeviceErrors.h"
@@ -401,6 +402,26 @@ NamedError const kNamedErrors[] = {
     {QuickTimeEngineHookError::kDisposeControllerFailed, "QuickTimeEngineHookError::kDisposeControllerFailed"},
     {QuickTimeEngineHookError::kDisposeMovieFailed, "QuickTimeEngineHookError::kDisposeMovieFailed"},
     {QuickTimeEngineHookError::kDeleteMovieFileFailed, "QuickTimeEngineHookError::kDeleteMovieFileFailed"},
+    {QuickTimeMovieEngineError::kNoHook, "QuickTimeMovieEngineError::kNoHook"},
+    {QuickTimeMovieEngineError::kBadPath, "QuickTimeMovieEngineError::kBadPath"},
+    {QuickTimeMovieEngineError::kOpenFileFailed, "QuickTimeMovieEngineError::kOpenFileFailed"},
+    {QuickTimeMovieEngineError::kNewMovieFromFileFailed, "QuickTimeMovieEngineError::kNewMovieFromFileFailed"},
+    {QuickTimeMovieEngineError::kMemoryFailed, "QuickTimeMovieEngineError::kMemoryFailed"},
+    {QuickTimeMovieEngineError::kCreateFileFailed, "QuickTimeMovieEngineError::kCreateFileFailed"},
+    {QuickTimeMovieEngineError::kNewMovieFailed, "QuickTimeMovieEngineError::kNewMovieFailed"},
+    {QuickTimeMovieEngineError::kCloseFileFailed, "QuickTimeMovieEngineError::kCloseFileFailed"},
+    {QuickTimeMovieEngineError::kDisposeFailed, "QuickTimeMovieEngineError::kDisposeFailed"},
+    {QuickTimeMovieEngineError::kOptionsGiven, "QuickTimeMovieEngineError::kOptionsGiven"},
+    {QuickTimeMovieEngineError::kBadGraphicFlag, "QuickTimeMovieEngineError::kBadGraphicFlag"},
+    {QuickTimeMovieEngineError::kBadDepthCode, "QuickTimeMovieEngineError::kBadDepthCode"},
+    {QuickTimeMovieEngineError::kNoScreenContext, "QuickTimeMovieEngineError::kNoScreenContext"},
+    {QuickTimeMovieEngineError::kNoSection, "QuickTimeMovieEngineError::kNoSection"},
+    {QuickTimeMovieEngineError::kNoPixelForm, "QuickTimeMovieEngineError::kNoPixelForm"},
+    {QuickTimeMovieEngineError::kNoWorld, "QuickTimeMovieEngineError::kNoWorld"},
+    {QuickTimeMovieEngineError::kNotQuickTimeMovie, "QuickTimeMovieEngineError::kNotQuickTimeMovie"},
+    {QuickTimeMovieEngineError::kEmptyBox, "QuickTimeMovieEngineError::kEmptyBox"},
+    {QuickTimeMovieEngineError::kNoController, "QuickTimeMovieEngineError::kNoController"},
+    {QuickTimeMovieEngineError::kDisposeControllerFailed, "QuickTimeMovieEngineError::kDisposeControllerFailed"},
     {QuickTimeSoundEngineError::kNoHook, "QuickTimeSoundEngineError::kNoHook"},
     {QuickTimeSoundEngineError::kBadPath, "QuickTimeSoundEngineError::kBadPath"},
     {QuickTimeSoundEngineError::kOpenFileFailed, "QuickTimeSoundEngineError::kOpenFileFailed"},
