@@ -5,6 +5,10 @@
 #include "framework/core/String.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace Ravo::Omk {
 class Path;
@@ -13,8 +17,34 @@ class Path;
 // The file steps that Config and Script share: reading a whole file into memory, and
 // replacing a file by a text so that a failure leaves the old file as it was.
 class ConfigFile {
+    // Leaves the elements that a vector grows by unset, for a read to fill.
+    template <class T>
+    struct UnsetElements : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnsetElements<U>;
+        };
+        UnsetElements() = default;
+        template <class U>
+        UnsetElements(UnsetElements<U> const&) noexcept
+        {
+        }
+        template <class U, class... Arguments>
+        void construct(U* p, Arguments&&... arguments)
+        {
+            if constexpr (sizeof...(Arguments) == 0)
+                ::new (static_cast<void*>(p)) U;
+            else
+                ::new (static_cast<void*>(p)) U(std::forward<Arguments>(arguments)...);
+        }
+    };
+
 public:
-    using Contents = Ravo::Omk::BasicVector<char>;
+    // A file's bytes.
+    class Contents : public std::vector<char, UnsetElements<char>> {
+    public:
+        std::uint32_t Size() const { return static_cast<std::uint32_t>(size()); }
+    };
 
     enum class ReadResult {
         // The path has no name or no open directory, or the directory holds no such

@@ -38,12 +38,14 @@ public:
 
     bool BlockCommentAt(std::uint32_t p) const { return m_end - p >= 2 && m_text[p] == '/' && m_text[p + 1] == '*'; }
 
-    // The position of the first line end at or after p, or the end.
+    // The position of the first line end at or after p, or the end: the first line
+    // feed, unless a carriage return stands in front of it.
     std::uint32_t LineEnd(std::uint32_t p) const
     {
-        while (p < m_end && !IsLineEnd(m_text[p]))
-            ++p;
-        return p;
+        if (p >= m_end)
+            return m_end;
+        std::uint32_t const feed = Find(p, m_end, '\n');
+        return Find(p, feed, '\r');
     }
 
     // The position of the first of the characters at or after p, or the end.
@@ -101,6 +103,13 @@ public:
     std::uint32_t End() const { return m_end; }
 
 private:
+    // The position of the first c in [p, end), or end.
+    std::uint32_t Find(std::uint32_t p, std::uint32_t end, char c) const
+    {
+        void const* found = std::memchr(m_text + p, c, end - p);
+        return found ? static_cast<std::uint32_t>(static_cast<char const*>(found) - m_text) : end;
+    }
+
     // The position after the first "*/" at or after p, or the end.
     std::uint32_t BlockCommentEnd(std::uint32_t p) const
     {
@@ -127,18 +136,50 @@ class TextPool {
 public:
     String const& Get(char const* text, std::uint32_t length)
     {
-        std::uint32_t hash = 2166136261u;
-        for (std::uint32_t i = 0; i < length; ++i)
-            hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
-        String& kept = m_texts[hash % kTexts];
-        if (kept.Length() != length || !kept.IsShareable() || std::memcmp(kept.CStr(), text, length) != 0)
-            kept.Assign(text, length);
-        return kept;
+        // Two texts of one hash share a set; a third replaces the one used less lately.
+        std::uint32_t const set = Hash(text, length) % kSets;
+        String* const ways = m_texts[set];
+        for (unsigned way = 0; way < 2; ++way) {
+            if (Holds(ways[way], text, length)) {
+                m_lastWay[set] = static_cast<unsigned char>(way);
+                return ways[way];
+            }
+        }
+        unsigned const way = 1u - m_lastWay[set];
+        m_lastWay[set] = static_cast<unsigned char>(way);
+        return ways[way].Assign(text, length);
     }
 
 private:
-    static constexpr std::uint32_t kTexts = 61;
-    String m_texts[kTexts];
+    static constexpr std::uint32_t kSets = 61;
+
+    static bool Holds(String const& kept, char const* text, std::uint32_t length)
+    {
+        return kept.Length() == length && kept.IsShareable() && std::memcmp(kept.CStr(), text, length) == 0;
+    }
+
+    // The length and the characters at both ends pick the String; the comparison
+    // confirms it.
+    static constexpr std::uint32_t kHashedEnd = 8;
+
+    static std::uint32_t Hash(char const* text, std::uint32_t length)
+    {
+        std::uint32_t hash = (2166136261u ^ length) * 16777619u;
+        auto const mix = [&hash](char const* from, std::uint32_t count) {
+            for (std::uint32_t i = 0; i < count; ++i)
+                hash = (hash ^ static_cast<unsigned char>(from[i])) * 16777619u;
+        };
+        if (length <= 2 * kHashedEnd) {
+            mix(text, length);
+        } else {
+            mix(text, kHashedEnd);
+            mix(text + length - kHashedEnd, kHashedEnd);
+        }
+        return hash;
+    }
+
+    String m_texts[kSets][2];
+    unsigned char m_lastWay[kSets] = {};
 };
 
 String const kNoText;

@@ -1,5 +1,6 @@
 #include "engine/Fragment.h"
 
+#include "engine/FragmentNodes.h"
 #include "engine/FragmentParser.h"
 
 #include <utility>
@@ -12,6 +13,12 @@ Fragment::Fragment(String const& text)
     BasicVector<Fragment> fragments;
     if (ParseFragments(text, fragments) && fragments.size() == 1)
         *this = std::move(fragments.front());
+}
+
+void Fragment::UnfoldArguments() const
+{
+    PendingArguments const pending = std::move(m_pending);
+    pending.Nodes()->Unfold(pending.First(), pending.Count(), m_children);
 }
 
 bool EqualFragmentsNoCase(BasicVector<Fragment> const& a, BasicVector<Fragment> const& b)

@@ -1,5 +1,6 @@
 #include "engine/FragmentParser.h"
 
+#include "engine/FragmentNodes.h"
 #include "engine/ScriptCharacters.h"
 #include "engine/ScriptError.h"
 #include "framework/core/Error.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 using Ravo::Omk::BasicVector;
@@ -19,8 +21,9 @@ namespace {
 
 // The parser walks the text with a pointer and looks each byte up in one table;
 // runs of ordinary characters and quoted texts are crossed without looking at
-// their characters one by one in the main loop.
-enum Kind : unsigned char { kOrdinary, kBlank, kQuote, kOpen, kClose, kComma, kSlash };
+// their characters one by one in the main loop. A NUL is an ordinary character
+// of its own kind, so that a run stops at the NUL behind the text's last character.
+enum Kind : unsigned char { kOrdinary, kBlank, kQuote, kOpen, kClose, kComma, kSlash, kNul };
 
 constexpr std::array<unsigned char, 256> MakeKinds()
 {
@@ -33,6 +36,7 @@ constexpr std::array<unsigned char, 256> MakeKinds()
     kinds[')'] = kClose;
     kinds[','] = kComma;
     kinds['/'] = kSlash;
+    kinds['\0'] = kNul;
     return kinds;
 }
 
@@ -55,20 +59,80 @@ struct Item {
     {
         start = end = position;
         begun = false;
-        if (spliced) {
-            spliced = false;
-            pieces = String();
-        }
-        // Finish moved the fragment out, which left its text empty.
-        fragment.Children().clear();
+        spliced = kNotSpliced;
+        first = count = 0;
     }
 
-    unsigned start;       // the first character of the current piece of text
-    unsigned end;         // one past its last character other than a blank
-    bool begun = false;   // a character other than a blank or a comment was seen
-    bool spliced = false; // a block comment stood inside the item
-    String pieces;        // the pieces in front of the block comments, when spliced
-    Fragment fragment;
+    static constexpr std::uint32_t kNotSpliced = 0xFFFFFFFF;
+
+    unsigned start;          // the first character of the current piece of text
+    unsigned end;            // one past its last character other than a blank
+    bool begun = false;      // a character other than a blank or a comment was seen
+    // When a block comment stood inside the item, the index of the spliced text
+    // that holds the pieces in front of the comments.
+    std::uint32_t spliced = kNotSpliced;
+    std::uint32_t first = 0; // the item's arguments among the closed lists' items
+    std::uint32_t count = 0;
+};
+
+// A growing array of nodes that stays on the stack while it is short.
+class NodeBuffer {
+public:
+    NodeBuffer() = default;
+    NodeBuffer(NodeBuffer const&) = delete;
+    NodeBuffer& operator=(NodeBuffer const&) = delete;
+
+    std::uint32_t Size() const { return m_size; }
+    FragmentNode const* Data() const { return m_data; }
+    FragmentNode const& operator[](std::uint32_t index) const { return m_data[index]; }
+
+    void Push(FragmentNode const& node)
+    {
+        if (m_size == m_capacity)
+            Grow(m_size + 1);
+        m_data[m_size++] = node;
+    }
+    // Appends the nodes of `from` from `begin` on.
+    void Append(NodeBuffer const& from, std::uint32_t begin)
+    {
+        std::uint32_t const count = from.m_size - begin;
+        if (m_size + count > m_capacity)
+            Grow(m_size + count);
+        // Most argument lists are short: a call to copy them costs more than the copy.
+        FragmentNode const* source = from.m_data + begin;
+        FragmentNode* target = m_data + m_size;
+        if (count <= kShortList) {
+            for (std::uint32_t i = 0; i < count; ++i)
+                target[i] = source[i];
+        } else {
+            std::copy(source, source + count, target);
+        }
+        m_size += count;
+    }
+    // Drops the nodes from `size` on.
+    void Truncate(std::uint32_t size) { m_size = size; }
+    // The nodes' storage when it is on the heap, given up to the caller; else null.
+    std::unique_ptr<FragmentNode[]> TakeHeap() { return std::move(m_heap); }
+
+private:
+    static constexpr std::uint32_t kLocal = 32;
+    static constexpr std::uint32_t kShortList = 4;
+
+    void Grow(std::uint32_t size)
+    {
+        std::uint32_t const capacity = std::max(size, m_capacity * 2);
+        std::unique_ptr<FragmentNode[]> grown(new FragmentNode[capacity]);
+        std::copy(m_data, m_data + m_size, grown.get());
+        m_heap = std::move(grown);
+        m_data = m_heap.get();
+        m_capacity = capacity;
+    }
+
+    FragmentNode m_local[kLocal];
+    std::unique_ptr<FragmentNode[]> m_heap;
+    FragmentNode* m_data = m_local;
+    std::uint32_t m_size = 0;
+    std::uint32_t m_capacity = kLocal;
 };
 
 class Parser {
@@ -77,10 +141,13 @@ public:
         : m_text(text)
         , m_data(text.CStr())
         , m_length(text.Length())
+        , m_windows(text)
     {
     }
 
-    bool ParseList(unsigned& position, BasicVector<Fragment>& out, unsigned depth);
+    bool ParseList(unsigned& position, unsigned depth);
+    // Clears `out` and hands out the top-level fragments finished so far.
+    void Emit(BasicVector<Fragment>& out);
 
 private:
     bool IsCommentAt(unsigned position) const
@@ -88,20 +155,18 @@ private:
         return position + 1 < m_length && (m_data[position + 1] == '/' || m_data[position + 1] == '*');
     }
     bool SkipComment(unsigned& position) const;
-    void Finish(Item& item, BasicVector<Fragment>& out);
-    void SetWindow(SubString& window, unsigned start, unsigned length);
+    void Finish(Item const& item);
 
     String const& m_text;
     char const* m_data;
     unsigned m_length;
-    // Once the parsed text has all the owners it takes, the windows share copies of
-    // pieces of it, one piece at a time: the piece from m_pieceStart on.
-    String m_piece;
-    unsigned m_pieceStart = 0;
+    FragmentWindows m_windows;
+    // The finished items of the lists still open, the innermost list last.
+    NodeBuffer m_open;
+    // The items of the argument lists that have closed, each list contiguous.
+    NodeBuffer m_closed;
+    BasicVector<String> m_spliced;
 };
-
-// The length of a piece copied for the windows that the parsed text cannot take.
-constexpr unsigned kPieceLength = 512;
 
 bool Fail(ErrorId code)
 {
@@ -141,35 +206,35 @@ bool Parser::SkipComment(unsigned& position) const
     return FailAt(ScriptError::kUnclosedComment, star);
 }
 
-void Parser::SetWindow(SubString& window, unsigned start, unsigned length)
+inline void Parser::Finish(Item const& item)
 {
-    if (length == 0 || m_text.IsShareable()) {
-        window.Assign(m_text, start, length);
+    if (item.spliced == Item::kNotSpliced) {
+        m_open.Push({ item.start, item.end - item.start, item.first, item.count });
         return;
     }
-    bool const inPiece = start >= m_pieceStart && start - m_pieceStart + length <= m_piece.Length();
-    if (!inPiece || !m_piece.IsShareable()) {
-        unsigned const size = std::max(length, std::min(kPieceLength, m_length - start));
-        m_piece.Assign(m_data + start, size);
-        m_pieceStart = start;
-    }
-    window.Assign(m_piece, start - m_pieceStart, length);
+    m_spliced[item.spliced].Append(m_data + item.start, item.end - item.start);
+    m_open.Push({ item.spliced, FragmentNode::kSpliced, item.first, item.count });
 }
 
-void Parser::Finish(Item& item, BasicVector<Fragment>& out)
-{
-    if (item.spliced) {
-        item.pieces.Append(m_data + item.start, item.end - item.start);
-        item.fragment.Text().Assign(item.pieces);
-    } else {
-        SetWindow(item.fragment.Text(), item.start, item.end - item.start);
-    }
-    out.push_back(std::move(item.fragment));
-}
-
-bool Parser::ParseList(unsigned& position, BasicVector<Fragment>& out, unsigned depth)
+void Parser::Emit(BasicVector<Fragment>& out)
 {
     out.clear();
+    out.reserve(m_open.Size());
+    // The node array, when there is one, takes its share of the text before the
+    // windows do.
+    FragmentNodes* nodes = nullptr;
+    if (m_closed.Size() != 0)
+        nodes = FragmentNodes::Create(m_text, m_closed.Data(), m_closed.Size(), m_closed.TakeHeap(), std::move(m_spliced));
+    BasicVector<String> const& spliced = nodes ? nodes->Spliced() : m_spliced;
+    for (std::uint32_t i = 0; i < m_open.Size(); ++i)
+        FragmentNodes::Build(out.emplace_back(), m_open[i], m_windows, spliced, nodes);
+    if (nodes)
+        nodes->Release();
+}
+
+bool Parser::ParseList(unsigned& position, unsigned depth)
+{
+    std::uint32_t const base = m_open.Size();
     unsigned at = position;
     Item item(at);
     Follow follow = Follow::Anything;
@@ -195,9 +260,10 @@ bool Parser::ParseList(unsigned& position, BasicVector<Fragment>& out, unsigned 
         }
         switch (kind) {
         case kOrdinary:
+        case kNul:
             do
                 ++at;
-            while (at < m_length && kKinds[static_cast<unsigned char>(m_data[at])] == kOrdinary);
+            while (kKinds[static_cast<unsigned char>(m_data[at])] == kOrdinary);
             item.end = at;
             item.begun = true;
             break;
@@ -234,24 +300,31 @@ bool Parser::ParseList(unsigned& position, BasicVector<Fragment>& out, unsigned 
                 return FailAt(ScriptError::kArgumentListTooDeep, at);
             }
             unsigned inner = at + 1;
-            if (!ParseList(inner, item.fragment.Children(), depth + 1)) {
+            std::uint32_t const arguments = m_open.Size();
+            if (!ParseList(inner, depth + 1)) {
+                m_open.Truncate(arguments);
                 position = inner;
                 return Fail(ScriptError::kArgumentListFailed);
             }
             if (inner >= m_length) {
+                m_open.Truncate(arguments);
                 position = inner;
                 return Fail(ScriptError::kUnclosedArgumentList);
             }
+            item.first = m_closed.Size();
+            item.count = m_open.Size() - arguments;
+            m_closed.Append(m_open, arguments);
+            m_open.Truncate(arguments);
             at = inner + 1;
             follow = Follow::ArgumentList;
             break;
         }
         case kClose:
-            Finish(item, out);
+            Finish(item);
             position = at;
             return true;
         case kComma:
-            Finish(item, out);
+            Finish(item);
             ++at;
             item.Restart(at);
             break;
@@ -269,8 +342,11 @@ bool Parser::ParseList(unsigned& position, BasicVector<Fragment>& out, unsigned 
             // Blanks in front of a comment are dropped with it; a block comment
             // inside a word splices the pieces around it.
             if (item.begun && at < m_length) {
-                item.pieces.Append(m_data + item.start, item.end - item.start);
-                item.spliced = true;
+                if (item.spliced == Item::kNotSpliced) {
+                    item.spliced = m_spliced.Size();
+                    m_spliced.emplace_back();
+                }
+                m_spliced[item.spliced].Append(m_data + item.start, item.end - item.start);
             }
             if (at < m_length)
                 item.start = item.end = at;
@@ -278,8 +354,8 @@ bool Parser::ParseList(unsigned& position, BasicVector<Fragment>& out, unsigned 
         }
     }
     position = m_length;
-    if (item.end > item.start || item.spliced || !out.empty() || !item.fragment.Children().empty())
-        Finish(item, out);
+    if (item.end > item.start || item.spliced != Item::kNotSpliced || m_open.Size() > base || item.count != 0)
+        Finish(item);
     return true;
 }
 
@@ -296,5 +372,7 @@ bool ParseFragmentsFrom(String const& text, unsigned& position, BasicVector<Frag
     Parser parser(text);
     if (position > text.Length())
         position = text.Length();
-    return parser.ParseList(position, out, 0);
+    bool const parsed = parser.ParseList(position, 0);
+    parser.Emit(out);
+    return parsed;
 }

@@ -5,12 +5,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-// Owned entries (sections, keys) kept in the order they were added and found by their
-// names without regard to the case of A to Z, through a hash of the folded name. Entries
-// of equal names are chained in the order they were added. Entry has Name().
-template <class Entry>
+// Entries that another store owns: removing or clearing them deletes nothing.
+struct KeptElsewhere {
+    template <class Entry>
+    void operator()(Entry*) const
+    {
+    }
+};
+
+// Entries (sections, keys) kept in the order they were added and found by their names
+// without regard to the case of A to Z, through a hash of the folded name. Entries of
+// equal names are chained in the order they were added. Entry has Name(). Removing or
+// clearing entries disposes of them with Disposer: by delete, unless another store owns
+// them.
+template <class Entry, class Disposer = std::default_delete<Entry>>
 class NamedEntries {
 public:
     // The entries of one name, in the order added.
@@ -74,6 +85,10 @@ public:
     // Takes the entry and adds it at the end; returns it.
     Entry* Append(Entry* entry)
     {
+        if (m_list.empty()) {
+            m_list.reserve(kFirstSlots / 2);
+            m_nextOfName.reserve(kFirstSlots / 2);
+        }
         m_list.push_back(entry);
         m_nextOfName.push_back(kNone);
         if ((m_used + 1) * 2 > m_slots.size())
@@ -83,7 +98,7 @@ public:
         return entry;
     }
 
-    // Removes the entry and deletes it.
+    // Removes the entry and disposes of it.
     void Remove(Entry* entry)
     {
         for (std::size_t i = 0; i < m_list.size(); ++i) {
@@ -94,14 +109,14 @@ public:
                 break;
             }
         }
-        delete entry;
+        Disposer()(entry);
     }
 
-    // Deletes every entry.
+    // Disposes of every entry.
     void Clear()
     {
         for (Entry* entry : m_list)
-            delete entry;
+            Disposer()(entry);
         m_list.clear();
         m_nextOfName.clear();
         m_slots.clear();
@@ -195,11 +210,11 @@ private:
 };
 
 // A named section of keys, as configuration and script files hold them. Key has
-// Name() and Value().
-template <class Key>
+// Name() and Value(); KeyDisposer disposes of them as for NamedEntries.
+template <class Key, class KeyDisposer = std::default_delete<Key>>
 class NamedSection {
 public:
-    using Keys = NamedEntries<Key>;
+    using Keys = NamedEntries<Key, KeyDisposer>;
 
     explicit NamedSection(Ravo::Omk::String const& name)
         : m_name(name)

@@ -6,12 +6,14 @@
 #include "engine/ScriptError.h"
 #include "framework/core/Error.h"
 
+#include <algorithm>
+
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::Path;
 using Ravo::Omk::ReportFailure;
 using Ravo::Omk::String;
 
-class Script::Section : public NamedSection<Key> {
+class Script::Section : public NamedSection<Key, KeptElsewhere> {
 public:
     using NamedSection::NamedSection;
 };
@@ -20,8 +22,9 @@ public:
 // a value read after "=" is parsed at once.
 class Script::Reader : public ConfigReader::Listener {
 public:
-    Reader(Sections& sections, bool parseNow)
+    Reader(Sections& sections, KeyStore& keys, bool parseNow)
         : m_sections(sections)
+        , m_keys(keys)
         , m_parseNow(parseNow)
     {
         OnSection(String());
@@ -36,7 +39,7 @@ public:
 
     bool OnKey(String const& name, String const* value) override
     {
-        Key* key = m_current->GetKeys().Append(new Key(name));
+        Key* key = m_current->GetKeys().Append(m_keys.Add(name));
         if (!value)
             return true;
         key->m_value = *value;
@@ -45,6 +48,7 @@ public:
 
 private:
     Sections& m_sections;
+    KeyStore& m_keys;
     Section* m_current = nullptr;
     bool m_parseNow;
 };
@@ -73,6 +77,23 @@ bool Script::Key::Parse()
     return true;
 }
 
+Script::Key* Script::KeyStore::Add(String const& name)
+{
+    // Blocks grow from a few keys for a small script to a thousand for a large one.
+    constexpr std::size_t kFirstBlock = 16;
+    constexpr std::size_t kLargestBlock = 1024;
+    if (m_blocks.empty() || m_blocks.back().size() == m_blocks.back().capacity()) {
+        std::size_t const size = m_blocks.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * m_blocks.back().capacity());
+        m_blocks.emplace_back().reserve(size);
+    }
+    return &m_blocks.back().emplace_back(name);
+}
+
+void Script::KeyStore::Clear()
+{
+    m_blocks.clear();
+}
+
 Script::Script() = default;
 
 Script::~Script() = default;
@@ -80,11 +101,12 @@ Script::~Script() = default;
 bool Script::Load(Path const& path, bool parseNow)
 {
     m_sections.Clear();
+    m_keys.Clear();
     ConfigFile::Contents contents;
     ConfigFile::ReadResult const result = ConfigFile::Read(path, contents);
     if (result == ConfigFile::ReadResult::kMissing)
         return false;
-    Reader reader(m_sections, parseNow);
+    Reader reader(m_sections, m_keys, parseNow);
     if (result != ConfigFile::ReadResult::kRead || !ConfigReader::Read(contents.data(), contents.Size(), reader))
         return false;
     m_path = path;

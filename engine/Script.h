@@ -6,6 +6,8 @@
 #include "framework/core/String.h"
 #include "framework/storage/Path.h"
 
+#include <vector>
+
 // One script file in memory: named sections whose keys may repeat, in file order,
 // each key holding its value text and, once parsed, the value as fragments. The
 // line syntax is that of Config; values are in the message syntax. Names compare
@@ -62,10 +64,22 @@ private:
     using Sections = NamedEntries<Section>;
     class Reader;
 
+    // The keys of all sections, made in blocks rather than one by one; the sections
+    // point into it.
+    class KeyStore {
+    public:
+        Key* Add(Ravo::Omk::String const& name);
+        void Clear();
+
+    private:
+        std::vector<std::vector<Key>> m_blocks;
+    };
+
     // Parses the key's value when needed and calls OnKey. Sets `stop` when OnKey
     // asked to stop; false after reporting a value that does not parse.
     static bool Visit(Key& key, KeyEnumerator& enumerator, bool& stop);
 
+    KeyStore m_keys;
     Sections m_sections;
     Ravo::Omk::Path m_path;
 };

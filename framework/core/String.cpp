@@ -11,8 +11,6 @@ namespace Ravo::Omk {
 
 namespace {
 
-constexpr unsigned char kUnshareable = 255;
-
 // A null text reads as this one: a count byte 0 and a NUL.
 constexpr char kEmptyText[2] = {0, 0};
 
@@ -345,11 +343,6 @@ void String::SetAt(std::uint32_t pos, char character)
         m_text[pos] = 0;
         m_length = pos;
     }
-}
-
-bool String::IsShareable() const noexcept
-{
-    return m_length != 0 && CountByte() != kUnshareable;
 }
 
 int String::Compare(String const& other) const noexcept

@@ -86,7 +86,7 @@ public:
     std::uint32_t Capacity() const noexcept { return m_capacity; }
     bool IsEmpty() const noexcept { return m_length == 0; }
     // True when the string is non-empty and a copy would share its buffer.
-    bool IsShareable() const noexcept;
+    bool IsShareable() const noexcept { return m_length != 0 && CountByte() != kUnshareable; }
 
     // -1, 0 or 1; bytes compare unsigned. An empty string equals a text that begins with NUL.
     int Compare(String const& other) const noexcept;
@@ -127,6 +127,9 @@ public:
     static std::uint32_t GrownCapacity(std::uint32_t capacity, std::uint32_t n) noexcept;
 
 private:
+    // The count byte of a buffer that takes no further owner.
+    static constexpr unsigned char kUnshareable = 255;
+
     static char const* EmptyText() noexcept;
     unsigned char& CountByte() const noexcept { return reinterpret_cast<unsigned char*>(m_text)[-1]; }
     bool Aliases(char const* text) const noexcept;
