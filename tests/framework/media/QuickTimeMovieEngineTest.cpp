@@ -167,6 +167,12 @@ TEST_F(QuickTimeMovieEngineTest, FramesLandInTheGraphicsPixelsInEachDirectFormat
         ASSERT_TRUE(movie.Open(clip, false, true, MovieSystem::kId));
         ASSERT_TRUE(controller.AttachMovie(&movie, true));
         EXPECT_EQ(controller.Bounds(), Rect(0, 0, 64, 48));
+        if (formatId == PixelFormat::kXRGB1555) {
+            // Edges come back where they were put, each on its own side.
+            ASSERT_TRUE(controller.Bounds(Rect(3, 5, 40, 30)));
+            EXPECT_EQ(controller.Bounds(), Rect(3, 5, 40, 30));
+            ASSERT_TRUE(controller.Bounds(Rect(0, 0, 64, 48)));
+        }
         for (int frame : { 0, 7, 29 }) {
             SCOPED_TRACE(frame);
             ASSERT_TRUE(controller.Position(frame * kUnitsPerFrame, MovieHandle::kOwnUnits));
