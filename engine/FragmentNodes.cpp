@@ -43,7 +43,7 @@ FragmentNodes* FragmentNodes::Create(String const& text, FragmentNode const* nod
     std::size_t const copied = heap ? 0 : count;
     void* block = ::operator new(sizeof(FragmentNodes) + copied * sizeof(FragmentNode));
     if (copied != 0)
-        std::memcpy(static_cast<FragmentNodes*>(block) + 1, nodes, copied * sizeof(FragmentNode));
+        std::memcpy(static_cast<unsigned char*>(block) + sizeof(FragmentNodes), nodes, copied * sizeof(FragmentNode));
     return new (block) FragmentNodes(text, std::move(heap), std::move(spliced));
 }
 

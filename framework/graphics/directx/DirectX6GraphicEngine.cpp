@@ -78,7 +78,8 @@ HRESULT WINAPI CollectMode(LPDDSURFACEDESC2 mode, LPVOID context)
     return DDENUMRET_OK;
 }
 
-// Opens a DirectDraw object with its newer interface; null (reported) on failure.
+}
+
 IDirectDraw4* OpenDirectDraw(IDirectDraw*& first)
 {
     first = nullptr;
@@ -95,8 +96,6 @@ IDirectDraw4* OpenDirectDraw(IDirectDraw*& first)
         return ReportFailureNull(DirectXEngineError::kNoDirectDraw4, "IDirectDraw4");
     }
     return static_cast<IDirectDraw4*>(newer);
-}
-
 }
 
 PixelFormat PixelFormatOf(DDPIXELFORMAT const& record)

@@ -142,6 +142,10 @@ private:
 // adds it to the graphic system.
 DirectX6GraphicEngine* CreateDirectX6GraphicEngine(DirectX6GraphicEngine* given);
 
+// Opens a DirectDraw object with its newer interface, the first one in first; null
+// (reported) on failure.
+IDirectDraw4* OpenDirectDraw(IDirectDraw*& first);
+
 // The pixel format of a DirectDraw pixel-format record: indexed for the palette
 // flags, else from the masks with the extra channel's kind; none for a record that is
 // neither RGB nor YUV.

@@ -67,10 +67,6 @@ public:
 // its decode checks every run against the row and the picture.
 class BMPStandardImageHandle : public StandardImageHandle {
 public:
-    // The largest width and height taken, and the largest number of pixels.
-    static constexpr std::int32_t kMaxDimension = 32767;
-    static constexpr std::uint64_t kMaxPixels = 1ull << 26;
-
     using StandardImageHandle::StandardImageHandle;
 
     bool ParseHeader() override;

@@ -1,5 +1,6 @@
 #include "framework/graphics/images/BmpRowConverters.h"
 
+#include "framework/graphics/images/DiffusionRow.h"
 #include "framework/graphics/images/RowConverters.h"
 
 namespace Ravo::Omk {
@@ -40,71 +41,6 @@ void EachNibbleToPixel(std::uint8_t* out, std::uint32_t bytesPerPixel, std::uint
         store(out + std::size_t(i) * bytesPerPixel, Nibble(source, sourceX + i));
 }
 
-// The running terms of one channel along a row of error diffusion.
-struct DiffusedChannel {
-    std::int32_t mask;
-    std::int32_t carry = 0;
-    std::int32_t behind = 0;
-    std::int32_t below = 0;
-
-    // The channel's value at a pixel whose error term is error; hands the dropped bits
-    // on to the pixel ahead (7/16) and to the row below: behind (3/16), under (5/16) and
-    // ahead (1/16).
-    std::int32_t Step(std::int32_t sourceValue, std::int32_t error, std::int32_t& errorBehind)
-    {
-        std::int32_t value = sourceValue + ((carry + error + 8) >> 4);
-        value = value > 255 ? 255 : value;
-        std::int32_t const e = value & mask;
-        errorBehind = behind + 3 * e;
-        behind = below + 5 * e;
-        below = e;
-        carry = 7 * e;
-        return value;
-    }
-};
-
-// One row of error diffusion. Everything the loop reads is held in locals: the stores
-// into the row may alias any byte, and would make the compiler read the writer again.
-template <bool Keyed>
-void Diffuse(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX, std::uint8_t const* source,
-    std::uint32_t sourceX, std::uint32_t count)
-{
-    if (count == 0)
-        return;
-    writer.leftToRight = !writer.leftToRight;
-    std::ptrdiff_t const d = writer.leftToRight ? 1 : -1;
-    ChannelInfo const& channels = writer.GraphicChannels();
-    PixelRowWriter::ChannelTables const& to = writer.Channels();
-    DiffusedChannel blue{(1 << channels.blueLoss) - 1};
-    DiffusedChannel green{(1 << channels.greenLoss) - 1};
-    DiffusedChannel red{(1 << channels.redLoss) - 1};
-    std::uint8_t const keyBlue = writer.key[0];
-    std::uint8_t const keyGreen = writer.key[1];
-    std::uint8_t const keyRed = writer.key[2];
-    std::ptrdiff_t const x = d > 0 ? 0 : std::ptrdiff_t(count) - 1;
-    std::int32_t* error = writer.ErrorAt(std::int32_t(x));
-    std::uint8_t const* in = source + (std::size_t(sourceX) + std::size_t(x)) * 3;
-    std::uint8_t* out = destination + (std::size_t(destinationX) + std::size_t(x)) * 2;
-    for (std::uint32_t i = 0; i < count; ++i, error += 3 * d, in += 3 * d, out += 2 * d) {
-        std::uint32_t b = in[0];
-        std::uint32_t g = in[1];
-        std::uint32_t r = in[2];
-        if (Keyed && b == keyBlue && g == keyGreen && r == keyRed) {
-            blue.carry = green.carry = red.carry = 0;
-        } else {
-            std::int32_t* errorBehind = error - 3 * d;
-            b = std::uint32_t(blue.Step(std::int32_t(b), error[0], errorBehind[0]));
-            g = std::uint32_t(green.Step(std::int32_t(g), error[1], errorBehind[1]));
-            r = std::uint32_t(red.Step(std::int32_t(r), error[2], errorBehind[2]));
-        }
-        Store16(out, to.Pack(r, g, b));
-    }
-    // The last pixel's column gets what was left behind it.
-    error -= 3 * d;
-    error[0] = blue.behind;
-    error[1] = green.behind;
-    error[2] = red.behind;
-}
 
 }
 
@@ -274,13 +210,13 @@ void Bgrx32ToRgbx32(PixelRowWriter&, std::uint8_t* destination, std::uint32_t de
 void Bgr24ToPixel16Diffused(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
     std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count)
 {
-    Diffuse<false>(writer, destination, destinationX, source, sourceX, count);
+    DiffuseRow<false, false>(writer, destination, destinationX, source, sourceX, count);
 }
 
 void Bgr24ToPixel16DiffusedKeyed(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
     std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count)
 {
-    Diffuse<true>(writer, destination, destinationX, source, sourceX, count);
+    DiffuseRow<true, false>(writer, destination, destinationX, source, sourceX, count);
 }
 
 }

@@ -135,7 +135,7 @@ public:
     std::int32_t* ErrorAt(std::int32_t x) { return m_errorRow.data() + (std::int64_t(x) + 1) * 3; }
     // The scan direction of error diffusion: true for left to right.
     bool leftToRight = true;
-    // The key colour's source bytes, blue, green, red, when one is set.
+    // The key colour's bytes in the order of the source's pixel bytes, when one is set.
     bool hasKey = false;
     std::array<std::uint8_t, 3> key = {};
 

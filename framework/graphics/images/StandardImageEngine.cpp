@@ -6,6 +6,8 @@
 #include "framework/graphics/images/BmpCodec.h"
 #include "framework/graphics/images/ImageErrors.h"
 #include "framework/graphics/images/ImageSearchCriterion.h"
+#include "framework/graphics/images/JpegCodec.h"
+#include "framework/graphics/images/PcxCodec.h"
 #include "framework/graphics/images/StandardImageContainer.h"
 #include "framework/graphics/images/StandardImageHandle.h"
 #include "framework/storage/AccessStatus.h"
@@ -56,6 +58,8 @@ StandardImageEngine::StandardImageEngine()
     : ImageEngine(kId, String(DefaultResourceName("Standard Image Engine")))
 {
     m_codecs.push_back(std::make_unique<BMPStandardImageCodec>(this));
+    m_codecs.push_back(std::make_unique<PCXStandardImageCodec>(this));
+    m_codecs.push_back(std::make_unique<JPEGStandardImageCodec>(this));
 }
 
 StandardImageEngine::~StandardImageEngine() = default;

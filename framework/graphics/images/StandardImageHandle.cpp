@@ -162,6 +162,14 @@ bool StandardImageHandle::OpenDecodeGraphic(Graphic& graphic)
     return m_pixels != nullptr;
 }
 
+bool StandardImageHandle::OpenEncodeGraphic(Graphic& graphic)
+{
+    if (!m_container || !m_container->GetGraphic(graphic))
+        return false;
+    GraphicHandle* handle = graphic.GetGraphicHandle();
+    return handle && handle->GenericOnly() == 0 && handle->ColourModel() == kRGBColourModel;
+}
+
 void StandardImageHandle::CopyPalette(Graphic& graphic, std::uint32_t bits)
 {
     std::uint32_t const entries = 1u << bits;

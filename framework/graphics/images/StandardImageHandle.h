@@ -34,6 +34,10 @@ private:
 // handle of its format, which reads the header and decodes.
 class StandardImageHandle : public ImageHandle {
 public:
+    // The largest width and height a codec takes, and the largest number of pixels.
+    static constexpr std::int32_t kMaxDimension = 32767;
+    static constexpr std::uint64_t kMaxPixels = 1ull << 26;
+
     explicit StandardImageHandle(StandardImageEngine* engine);
     // Releases the pending read and deletes the file.
     ~StandardImageHandle() override;
@@ -90,6 +94,9 @@ protected:
     // attached, writable, not generic-only, of the RGB model and at least the image's
     // size, and the pixels present. False otherwise.
     bool OpenDecodeGraphic(Graphic& graphic);
+    // Opens the container's graphic for an encode: the back-link set, the graphic
+    // attached, not generic-only and of the RGB model. False otherwise.
+    bool OpenEncodeGraphic(Graphic& graphic);
     // Gives an indexed graphic the image's palette, and black up to 2 to the power of
     // bits entries.
     void CopyPalette(Graphic& graphic, std::uint32_t bits);

@@ -162,6 +162,7 @@ inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
 inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
 inline HWND const HWND_TOP = nullptr;
+inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(-1);
 
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;
@@ -415,11 +416,16 @@ BOOL WINAPI IsWindow(HWND window);
 BOOL WINAPI IsWindowVisible(HWND window);
 // TRUE when the window is minimised.
 BOOL WINAPI IsIconic(HWND window);
+// TRUE when the window is maximised (shown with SW_SHOWMAXIMIZED and not restored or
+// minimised since).
+BOOL WINAPI IsZoomed(HWND window);
 HWND WINAPI GetParent(HWND window);
 // The first top-level window with the class (without regard to case) and title; either
 // may be null to match any. Null when none.
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
 
+// Sends WM_PAINT at once when the window is visible and has an invalid area.
+BOOL WINAPI UpdateWindow(HWND window);
 // Moves and sizes a window (parent client coordinates for a child); sends WM_MOVE and WM_SIZE.
 BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 // Moves, sizes, shows or hides a window by the SWP_ flags; z-order is not kept.

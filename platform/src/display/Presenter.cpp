@@ -15,8 +15,14 @@ void CopyToArgb(pixels::Buffer const& screen, RECT const& area, std::vector<std:
 {
     int const width = area.right - area.left;
     int const height = area.bottom - area.top;
-    image.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000);
     RECT const visible = pixels::Intersect(area, screen.Bounds());
+    std::size_t const count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    bool const covered = visible.left == area.left && visible.top == area.top && visible.right == area.right
+        && visible.bottom == area.bottom;
+    if (covered)
+        image.resize(count);
+    else
+        image.assign(count, 0xFF000000);
     if (pixels::IsEmpty(visible))
         return;
     pixels::Buffer const target { reinterpret_cast<std::uint8_t*>(image.data()), width * 4L, width, height,

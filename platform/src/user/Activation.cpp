@@ -113,6 +113,7 @@ void MinimiseWindow(HWND handle)
     if (window == nullptr || window->minimised || !window->IsTopLevel())
         return;
     window->minimised = true;
+    window->maximised = false;
     if (window->visible)
         backend::Current().Minimise(handle);
     Send(handle, WM_SIZE, SIZE_MINIMIZED, 0);
@@ -181,14 +182,23 @@ BOOL WINAPI ShowWindow(HWND handle, int command)
         break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
+        if (Window* restored = table.Find(handle))
+            restored->maximised = false;
         MakeVisible(handle);
         RestoreWindow(handle);
         if (topLevel)
             Activate(handle);
         break;
-    case SW_SHOW:
     case SW_SHOWMAXIMIZED:
-        // Maximising keeps the window's size: the layer has no maximised state.
+        // Maximising keeps the window's size; only the state is kept.
+        MakeVisible(handle);
+        RestoreWindow(handle);
+        if (Window* maximised = table.Find(handle); maximised != nullptr && topLevel)
+            maximised->maximised = true;
+        if (topLevel)
+            Activate(handle);
+        break;
+    case SW_SHOW:
         MakeVisible(handle);
         if (topLevel)
             Activate(handle);
@@ -269,4 +279,10 @@ BOOL WINAPI IsIconic(HWND handle)
 {
     Window const* window = WindowTable::Current().Find(handle);
     return window != nullptr && window->minimised ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsZoomed(HWND handle)
+{
+    Window const* window = WindowTable::Current().Find(handle);
+    return window != nullptr && window->maximised ? TRUE : FALSE;
 }

@@ -110,6 +110,11 @@ BOOL WINAPI SetWindowPos(HWND window, HWND, int x, int y, int width, int height,
     Window const* found = table.Find(window);
     if (found == nullptr)
         return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
+    if ((flags & SWP_FRAMECHANGED) != 0) {
+        // The frame follows the styles set since; the outer rectangle stays.
+        if (Window* restyled = table.Find(window))
+            restyled->frame = FrameFor(restyled->style, restyled->extendedStyle, restyled->menu != nullptr);
+    }
     RECT rect = found->rect;
     if ((flags & SWP_NOMOVE) == 0) {
         rect.right += x - rect.left;

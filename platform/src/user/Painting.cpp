@@ -142,3 +142,13 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint)
         ReleaseDC(window, paint->hdc);
     return TRUE;
 }
+
+BOOL WINAPI UpdateWindow(HWND window)
+{
+    Window const* found = WindowTable::Current().Find(window);
+    if (found == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
+    if (found->visible && !IsEmpty(found->invalid))
+        Send(window, WM_PAINT, 0, 0);
+    return TRUE;
+}

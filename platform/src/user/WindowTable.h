@@ -59,6 +59,7 @@ struct Window {
     FrameInsets frame;
     bool visible = false;
     bool minimised = false;
+    bool maximised = false;
     // The bounds of the invalid area in client coordinates, and whether it wants erasing.
     RECT invalid {};
     bool erasePending = false;

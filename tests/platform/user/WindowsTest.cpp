@@ -452,3 +452,57 @@ TEST_F(WindowsTest, DialogsGetInitDialogAndTurnACloseIntoCancel)
 }
 
 }
+
+TEST_F(WindowsTest, MaximisedStateLastsUntilRestoredOrMinimised)
+{
+    HWND const window = CreateRecorded(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    EXPECT_FALSE(IsZoomed(window));
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(IsZoomed(window));
+    ShowWindow(window, SW_SHOW);
+    EXPECT_TRUE(IsZoomed(window));
+    ShowWindow(window, SW_MINIMIZE);
+    EXPECT_FALSE(IsZoomed(window));
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    EXPECT_FALSE(IsIconic(window));
+    ShowWindow(window, SW_RESTORE);
+    EXPECT_FALSE(IsZoomed(window));
+    EXPECT_FALSE(IsZoomed(nullptr));
+}
+
+TEST_F(WindowsTest, UpdateWindowPaintsAtOnceOnlyAVisibleInvalidWindow)
+{
+    HWND const window = CreateRecorded(WS_OVERLAPPEDWINDOW);
+    recorder.Clear();
+    InvalidateRect(window, nullptr, FALSE);
+    EXPECT_TRUE(UpdateWindow(window));
+    EXPECT_TRUE(recorder.Of(WM_PAINT).empty()) << "hidden";
+    ShowWindow(window, SW_SHOW);
+    recorder.Clear();
+    EXPECT_TRUE(UpdateWindow(window));
+    EXPECT_EQ(recorder.Of(WM_PAINT).size(), 1u);
+    recorder.Clear();
+    EXPECT_TRUE(UpdateWindow(window));
+    EXPECT_TRUE(recorder.Of(WM_PAINT).empty()) << "validated by the default painting";
+    EXPECT_FALSE(UpdateWindow(nullptr));
+}
+
+TEST_F(WindowsTest, AFrameChangeFitsTheFrameToNewStylesAndKeepsTheOuterRectangle)
+{
+    HWND const window = CreateRecorded(WS_POPUP, 10, 20, 300, 200);
+    RECT before {};
+    GetWindowRect(window, &before);
+    SetWindowLongA(window, GWL_STYLE, WS_OVERLAPPEDWINDOW);
+    RECT client {};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 300) << "the frame waits for SWP_FRAMECHANGED";
+    EXPECT_TRUE(SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE));
+    RECT after {};
+    GetWindowRect(window, &after);
+    EXPECT_TRUE(SameRect(before, after)) << Describe(after);
+    GetClientRect(window, &client);
+    RECT frame { 0, 0, 0, 0 };
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    EXPECT_EQ(client.right, 300 - (frame.right - frame.left));
+    EXPECT_EQ(client.bottom, 200 - (frame.bottom - frame.top));
+}

@@ -42,5 +42,12 @@ expect fail platform/src/backend/sdl/Planted.cpp '#include <libavcodec/avcodec.h
 expect fail platform/src/files/Planted.cpp   '#include <ft2build.h>'
 expect fail framework/core/Planted.cpp       '#include <SDL.h>'
 expect fail framework/core/Planted.cpp       '#include <unistd.h>'
+# The allow-list: the JPEG codec's own sources, and only they, include the JPEG library.
+expect pass framework/graphics/images/JpegPlanted.cpp '#include <jpeglib.h>'
+expect pass framework/graphics/images/JpegPlanted.h   '#include "jpeglib.h"'
+expect fail framework/graphics/images/Planted.cpp     '#include <jpeglib.h>'
+expect fail framework/graphics/images/JpegPlanted.cpp '#include <SDL.h>'
+expect fail framework/graphics/JpegPlanted.cpp        '#include <jpeglib.h>'
+expect fail framework/graphics/images/sub/JpegPlanted.cpp '#include <jpeglib.h>'
 
 exit $((failures > 0))

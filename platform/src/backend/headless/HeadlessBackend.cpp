@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace plat::backend {
 
@@ -148,8 +149,15 @@ void HeadlessBackend::Present(HWND window, ClientImage const& image, std::span<R
     for (RECT const& rect : dirty) {
         RECT const part = ClipToImage(rect, image);
         for (LONG y = part.top; y < part.bottom; ++y) {
+            std::uint32_t* row = frame.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+            if (image.layout == PixelLayout::Argb8888) {
+                auto const* from = static_cast<std::uint8_t const*>(image.pixels) + static_cast<std::size_t>(y) * image.pitch;
+                std::memcpy(row + part.left, from + static_cast<std::size_t>(part.left) * 4,
+                    static_cast<std::size_t>(part.right - part.left) * 4);
+                continue;
+            }
             for (LONG x = part.left; x < part.right; ++x)
-                frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] = Argb8888At(image, x, y);
+                row[x] = Argb8888At(image, x, y);
         }
     }
     ++frame.presents;

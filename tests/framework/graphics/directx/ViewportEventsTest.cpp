@@ -35,6 +35,9 @@ public:
         ShowWindow(window->Handle(), SW_SHOW);
         return true;
     }
+
+    // Without graphics there is nothing to present.
+    void Update() override {}
 };
 
 class WindowOnlyEngine : public DirectX6GraphicEngine {

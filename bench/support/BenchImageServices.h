@@ -1,0 +1,73 @@
+#pragma once
+// The application's services for a picture benchmark: the graphic system with the memory
+// engine of the tests and the image system with the standard engine, reached as the
+// application's; no error system. And the load of a picture from memory through them.
+
+#include "framework/core/ApplicationServices.h"
+#include "framework/graphics/GraphicEngine.h"
+#include "framework/graphics/GraphicSystem.h"
+#include "framework/graphics/images/Image.h"
+#include "framework/graphics/images/ImageContainer.h"
+#include "framework/graphics/images/ImageSystem.h"
+#include "framework/graphics/images/StandardImageEngine.h"
+#include "tests/support/MemoryGraphicEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+class BenchImageServices : public Ravo::Omk::ApplicationServices {
+public:
+    BenchImageServices()
+    {
+        m_graphics = Ravo::Omk::CreateGraphicSystem(nullptr);
+        m_graphics->AddEngine(Ravo::Omk::CreateGraphicEngine(new Ravo::Omk::MemoryGraphicEngine));
+        m_images = Ravo::Omk::CreateImageSystem(nullptr);
+        m_images->AddEngine(Ravo::Omk::CreateStandardImageEngine(nullptr));
+        m_previous = Install(this);
+    }
+    ~BenchImageServices() override
+    {
+        Install(m_previous);
+        Ravo::Omk::DestroyResourceSystem(m_images);
+        Ravo::Omk::DestroyResourceSystem(m_graphics);
+    }
+    BenchImageServices(BenchImageServices const&) = delete;
+    BenchImageServices& operator=(BenchImageServices const&) = delete;
+
+    Ravo::Omk::GraphicSystem* GetGraphicSystem() override { return m_graphics; }
+    Ravo::Omk::ImageSystem* GetImageSystem() override { return m_images; }
+
+private:
+    Ravo::Omk::GraphicSystem* m_graphics;
+    Ravo::Omk::ImageSystem* m_images;
+    Ravo::Omk::ApplicationServices* m_previous = nullptr;
+};
+
+// The file's picture loaded as a program does: an image on the bytes, a container of its
+// size in the format, the decode. Aborts when it does not load.
+inline void LoadPicture(std::vector<std::uint8_t> const& bytes, Ravo::Omk::PixelFormat const& format, bool dither)
+{
+    Ravo::Omk::Image image;
+    Ravo::Omk::ImageContainer container;
+    bool const loaded = image.Open(bytes.data(), std::uint32_t(bytes.size()))
+        && container.Create(image, &format, Ravo::Omk::GraphicSystem::System)
+        && container.SetDecodeOptions(dither, nullptr) && container.SetImage(image) && container.Reload();
+    if (!loaded)
+        std::abort();
+    benchmark::DoNotOptimize(container.GetContainerHandle());
+}
+
+// 0xRRGGBB pixels of a picture with detail in every channel, so that no run of equal
+// pixels is cheap; the top row first.
+inline std::vector<std::vector<std::uint32_t>> DetailedRows(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::vector<std::uint32_t>> rows(height, std::vector<std::uint32_t>(width));
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x)
+            rows[y][x] = (x * 255 / (width - 1)) << 16 | (y * 255 / (height - 1)) << 8 | ((x * 7 + y * 13) & 0xFF);
+    }
+    return rows;
+}
