@@ -9,6 +9,7 @@
 #include "framework/graphics/fonts/FontErrors.h"
 #include "framework/graphics/fonts/FontHandle.h"
 #include "framework/graphics/fonts/FontSearchCriterion.h"
+#include "framework/storage/Path.h"
 
 #include <algorithm>
 
@@ -47,7 +48,10 @@ FontEngine::FontEngine(std::uint32_t id, String const& name)
 {
 }
 
-FontEngine::~FontEngine() = default;
+FontEngine::~FontEngine()
+{
+    m_openFonts.clear();
+}
 
 ResourceHandle* FontEngine::NewHandle(ResourceSearchCriterion const& criterion, Resource*)
 {
@@ -62,6 +66,10 @@ ResourceHandle* FontEngine::NewHandle(ResourceSearchCriterion const& criterion, 
         std::int32_t const model = font->containerColourModel ? *font->containerColourModel : source ? source->GetAtlasColourModel() : 0;
         return OrReport(OpenFontContainer(&size, depth, memory, model), FontEngineError::kContainerNotOpened);
     }
+    if (font->file != nullptr)
+        return OrReport(OpenFont(font->file), FontEngineError::kFileFontNotOpened);
+    if (font->path != nullptr)
+        return OrReport(OpenFont(font->path), FontEngineError::kFileFontNotOpened);
     if (font->descriptor != nullptr) {
         if (font->sourceValue != 0)
             return OrReport(OpenFont(font->descriptor, font->sourceValue), FontEngineError::kDescriptorFontNotOpened);
@@ -104,6 +112,18 @@ bool FontEngine::PreClose(ResourceHandle* handle, Resource* resource)
     bool const closed = ResourceEngine::PreClose(handle, resource);
     Forget(m_openFonts, handle);
     return closed;
+}
+
+FontHandle* FontEngine::OpenFont(File const* file)
+{
+    Path path;
+    path.AssignFile(*file);
+    return OpenFont(&path);
+}
+
+FontHandle* FontEngine::OpenFont(Path const* path)
+{
+    return new FontHandle(this, *path);
 }
 
 FontHandle* FontEngine::OpenFont(String const*, std::int32_t, std::int32_t, bool, bool, FontStyle const*, Colour const*,

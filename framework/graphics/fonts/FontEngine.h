@@ -8,8 +8,10 @@
 
 namespace Ravo::Omk {
 
+class File;
 class FontContainerHandle;
 class FontHandle;
+class Path;
 
 class FontEngine : public ResourceEngine {
 public:
@@ -18,18 +20,24 @@ public:
     // The plain engine, "Font Engine".
     FontEngine();
     FontEngine(std::uint32_t id, String const& name);
+    // Empties the open-fonts list; the fonts still in it are the resource framework's
+    // to close.
     ~FontEngine() override;
 
-    // A container (kind 2), a font from a descriptor or from a description; the
-    // font engine's codes 1, 3 and 4 when the open gives none.
+    // A container (kind 2), a font from a file or a path, from a descriptor or from a
+    // description; the font engine's codes 1 to 4 when the open gives none.
     ResourceHandle* NewHandle(ResourceSearchCriterion const& criterion, Resource* resource) override;
     // Closes a font or a container once nothing references it; codes 5 and 6.
     bool DeleteHandle(ResourceHandle* handle, Resource* resource) override;
     bool PostOpen(ResourceSearchCriterion const& criterion, Resource* resource, ResourceHandle* handle) override;
     bool PreClose(ResourceHandle* handle, Resource* resource) override;
 
-    // The base forms: a font with a fresh descriptor (the description is ignored), or
-    // with a copy of the given one.
+    // The file's path given to the path form.
+    virtual FontHandle* OpenFont(File const* file);
+    // The base forms: a font with a fresh descriptor and a copy of the path, or with a
+    // fresh descriptor and no path (the description is ignored), or with a copy of the
+    // given descriptor.
+    virtual FontHandle* OpenFont(Path const* path);
     virtual FontHandle* OpenFont(String const* face, std::int32_t size, std::int32_t width, bool cellHeight,
         bool sizeInPixels, FontStyle const* style, Colour const* textColour, Colour const* backgroundColour);
     virtual FontHandle* OpenFont(FontDescriptor const* descriptor, void* sourceObject);

@@ -16,6 +16,12 @@ FontHandle::FontHandle(ResourceEngine* engine)
 {
 }
 
+FontHandle::FontHandle(ResourceEngine* engine, Path const& path)
+    : ResourceHandle(engine)
+    , m_path(path)
+{
+}
+
 FontHandle::~FontHandle() = default;
 
 void FontHandle::Update() { }
@@ -144,6 +150,11 @@ Point FontHandle::GetGlyphIncrement(std::uint32_t code)
 {
     GlyphDescriptor const* glyph = FindGlyph(code);
     return glyph == nullptr ? Point() : glyph->increment;
+}
+
+bool FontHandle::GetPath(Path& path)
+{
+    return path.Assign(m_path);
 }
 
 bool FontHandle::SetContainer(void* container)

@@ -1,15 +1,18 @@
 #pragma once
-// The engine side of a font: its descriptor (metrics, glyph set, kerning set) and the
-// container it is attached to.
+// The engine side of a font: the file it came from, its descriptor (metrics, glyph set,
+// kerning set) and the container it is attached to.
 
 #include "framework/core/ResourceHandle.h"
 #include "framework/graphics/fonts/FontTypes.h"
+#include "framework/storage/Path.h"
 
 namespace Ravo::Omk {
 
 class FontHandle : public ResourceHandle {
 public:
+    // A font of no file (one made from a description or a descriptor).
     explicit FontHandle(ResourceEngine* engine);
+    FontHandle(ResourceEngine* engine, Path const& path);
     ~FontHandle() override;
 
     // Does nothing.
@@ -51,6 +54,8 @@ public:
     virtual std::int32_t GetTrailingBearing(std::uint32_t code);
     virtual Rect GetGlyphRect(std::uint32_t code);
     virtual Point GetGlyphIncrement(std::uint32_t code);
+    // The file the font came from, empty for a font of no file; true.
+    virtual bool GetPath(Path& path);
     // The container the font is attached to (not owned); setting clears the old one first.
     virtual bool SetContainer(void* container);
     virtual bool ClearContainer();
@@ -64,6 +69,7 @@ protected:
     FontDescriptor m_descriptor;
 
 private:
+    Path m_path;
     void* m_container = nullptr;
 };
 

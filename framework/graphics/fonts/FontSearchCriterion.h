@@ -1,6 +1,7 @@
 #pragma once
-// What is asked of the font system: a font container, a font copied from a descriptor,
-// or a font from a description. Pointer fields are null when not given.
+// What is asked of the font system: a font container, a font from a file or a path, a
+// font copied from a descriptor, or a font from a description. Pointer fields are null
+// when not given.
 
 #include "framework/core/ResourceSearchCriterion.h"
 #include "framework/graphics/fonts/FontTypes.h"
@@ -9,7 +10,9 @@
 
 namespace Ravo::Omk {
 
+class File;
 class FontHandle;
+class Path;
 
 class FontSearchCriterion : public ResourceSearchCriterion {
 public:
@@ -20,6 +23,8 @@ public:
     explicit FontSearchCriterion(std::uint32_t criterionKind, std::uint32_t searchMode = kPlainSearch);
 
     std::uint32_t kind;
+    File const* file = nullptr;
+    Path const* path = nullptr;
     FontDescriptor const* descriptor = nullptr;
     // Companions of the descriptor; 0 and null when not given.
     std::int32_t sourceValue = 0;

@@ -6,6 +6,7 @@
 #include "framework/graphics/fonts/FontErrors.h"
 #include "framework/graphics/fonts/FontHandle.h"
 #include "framework/graphics/fonts/FontSearchCriterion.h"
+#include "framework/storage/Path.h"
 
 #include <algorithm>
 
@@ -33,6 +34,13 @@ ErrorId MissingField(FontSearchCriterion const& criterion)
     if (!criterion.backgroundColour)
         return FontSystemError::kNoBackgroundColour;
     return 0;
+}
+
+// The font came from the file or path that the criterion names.
+bool MatchesPath(FontHandle& font, Path const& wanted)
+{
+    Path path;
+    return font.GetPath(path) && SamePath(path, wanted);
 }
 
 bool MatchesDescription(FontDescriptor const& font, FontSearchCriterion const& criterion)
@@ -70,7 +78,16 @@ ResourceHandle* FontSystem::Open(ResourceSearchCriterion const& criterion, Resou
         return ResourceSystem::Open(criterion, resource);
     }
     FontHandle* shared = nullptr;
-    if (font->descriptor != nullptr) {
+    if (font->file != nullptr || font->path != nullptr) {
+        Path wanted;
+        if (font->file != nullptr)
+            wanted.AssignFile(*font->file);
+        else
+            wanted.Assign(*font->path);
+        auto const found = std::find_if(m_openFonts.begin(), m_openFonts.end(),
+            [&](FontHandle* open) { return MatchesPath(*open, wanted); });
+        shared = found == m_openFonts.end() ? nullptr : *found;
+    } else if (font->descriptor != nullptr) {
         if (font->sourceValue == 0 && font->sourceObject == nullptr)
             return ReportFailureNull(FontSystemError::kNoDescriptorSource);
         auto const found = std::find_if(m_openFonts.begin(), m_openFonts.end(),

@@ -18,8 +18,9 @@ public:
     ~FontSystem() override;
 
     // The criterion must be a font criterion (else the font system's code 14). A font
-    // from an equal descriptor, or of the same face, size, width, style and colours,
-    // that is open already is shared; containers never are.
+    // of the same file (the same name in the same directory), of an equal descriptor,
+    // or of the same face, size, width, style and colours, that is open already is
+    // shared; containers never are.
     ResourceHandle* Open(ResourceSearchCriterion const& criterion, Resource* resource) override;
     bool PostOpen(ResourceSearchCriterion const& criterion, ResourceEngine* engine, Resource* resource,
         ResourceHandle* handle) override;

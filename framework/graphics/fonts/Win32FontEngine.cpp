@@ -193,8 +193,9 @@ FontHandle* Win32FontEngine::OpenFont(String const* face, std::int32_t size, std
         GlyphDescriptor const glyph { code, abc.abcA, abc.abcC, abc.abcB,
             Rect(origin.x, origin.y, origin.x + std::int32_t(glyphMetrics.gmBlackBoxX), origin.y + std::int32_t(glyphMetrics.gmBlackBoxY)),
             Point(glyphMetrics.gmCellIncX, glyphMetrics.gmCellIncY) };
-        descriptor.glyphs.insert(glyph);
-        font->glyphCopy.insert(glyph);
+        // Codes ascend, so each glyph goes at the end.
+        descriptor.glyphs.insert(descriptor.glyphs.end(), glyph);
+        font->glyphCopy.insert(font->glyphCopy.end(), glyph);
     }
 
     SetLastError(0);
@@ -203,11 +204,17 @@ FontHandle* Win32FontEngine::OpenFont(String const* face, std::int32_t size, std
         std::vector<KERNINGPAIR> pairs(count);
         if (GetKerningPairsA(context, count, pairs.data()) == 0)
             return fail(Win32FontEngineError::kKerningPairs);
-        // A pair already present keeps its first amount.
+        // A pair already present keeps its first amount. GDI gives the pairs in their
+        // order as a rule, so each is tried at the end first.
         for (KERNINGPAIR const& pair : pairs)
-            descriptor.kerningPairs.insert(KerningPair { pair.wFirst, pair.wSecond, pair.iKernAmount });
+            descriptor.kerningPairs.insert(descriptor.kerningPairs.end(), KerningPair { pair.wFirst, pair.wSecond, pair.iKernAmount });
     }
     return font.release();
+}
+
+FontHandle* Win32FontEngine::OpenFont(Path const*)
+{
+    return ReportFailureNull(ResourceEngineError::kNotSupported);
 }
 
 FontHandle* Win32FontEngine::OpenFont(FontDescriptor const*, void*)

@@ -83,9 +83,11 @@ public:
     // "Win32 Font Engine".
     Win32FontEngine();
 
+    using FontEngine::OpenFont;
+    // Fonts from paths (and so from files) and from descriptors are not supported.
+    FontHandle* OpenFont(Path const* path) override;
     FontHandle* OpenFont(String const* face, std::int32_t size, std::int32_t width, bool cellHeight, bool sizeInPixels,
         FontStyle const* style, Colour const* textColour, Colour const* backgroundColour) override;
-    // Fonts from descriptors are not supported.
     FontHandle* OpenFont(FontDescriptor const* descriptor, void* sourceObject) override;
     FontHandle* OpenFont(FontDescriptor const* descriptor, std::int32_t sourceValue) override;
     FontContainerHandle* OpenFontContainer(Point const* size, std::int32_t depth, std::int32_t memory,

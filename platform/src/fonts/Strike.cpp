@@ -42,6 +42,18 @@ constexpr int kDefaultCell = 16;
 
 }
 
+namespace {
+
+// Size objects that strikes have left, by face. A new size object runs the face's font
+// program before its first glyph; one taken back only sets its new size.
+std::map<FT_Face, std::vector<FT_Size>>& SpareSizes()
+{
+    static auto& spare = *new std::map<FT_Face, std::vector<FT_Size>>;
+    return spare;
+}
+
+}
+
 // An open face file, shared by the strikes of every size; each strike has its own size
 // object, which it makes current before it loads a glyph.
 struct Strike::Face {
@@ -50,7 +62,16 @@ struct Strike::Face {
     ~Face()
     {
         if (size != nullptr)
-            FT_Done_Size(size);
+            SpareSizes()[face].push_back(size);
+    }
+    bool TakeSize()
+    {
+        std::vector<FT_Size>& spare = SpareSizes()[face];
+        if (spare.empty())
+            return FT_New_Size(face, &size) == 0;
+        size = spare.back();
+        spare.pop_back();
+        return true;
     }
     FT_Face Current() const
     {
@@ -94,7 +115,7 @@ std::shared_ptr<Strike> Strike::Open(StrikeRequest const& request)
         return nullptr;
     auto face = std::make_unique<Face>();
     face->face = OpenFace(request.file);
-    if (face->face == nullptr || FT_New_Size(face->face, &face->size) != 0)
+    if (face->face == nullptr || !face->TakeSize())
         return nullptr;
     std::shared_ptr<Strike> strike(new Strike(std::move(face)));
     if (!strike->Size(request))
@@ -229,18 +250,45 @@ Glyph Strike::Render(unsigned char code) const
     glyph.top = slot->bitmap_top - firstRow;
     glyph.width = width;
     glyph.rows = endRow - firstRow;
-    glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
+    glyph.coverage.reserve(static_cast<std::size_t>(glyph.width) * glyph.rows);
     for (int row = 0; row < glyph.rows; ++row) {
         unsigned char const* source = bitmap.buffer + static_cast<long>(row + firstRow) * bitmap.pitch;
-        std::uint8_t* target = glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
-        for (int column = 0; column < width; ++column) {
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-                target[column] = (source[column >> 3] >> (7 - (column & 7))) & 1 ? 255 : 0;
-            else
-                target[column] = source[column];
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+            glyph.coverage.insert(glyph.coverage.end(), source, source + width);
+            continue;
         }
+        for (int column = 0; column < width; ++column)
+            glyph.coverage.push_back((source[column >> 3] >> (7 - (column & 7))) & 1 ? 255 : 0);
     }
     return glyph;
+}
+
+std::vector<Strike::KernedPair> const& Strike::KernedPairs() const
+{
+    // Which pairs a face kerns does not depend on the size, so every pair of the code
+    // range is asked for once per face (faces stay open), by its unscaled amount.
+    static auto& known = *new std::map<std::pair<FT_Face, bool>, std::vector<KernedPair>>;
+    FT_Face const face = m_face->face;
+    auto const key = std::make_pair(face, m_symbol);
+    auto const found = known.find(key);
+    if (found != known.end())
+        return found->second;
+    std::vector<KernedPair> pairs;
+    if (FT_HAS_KERNING(face)) {
+        unsigned indices[256] {};
+        for (unsigned code = m_metrics.tmFirstChar; code <= m_metrics.tmLastChar; ++code)
+            indices[code] = GlyphIndex(static_cast<unsigned char>(code));
+        for (unsigned first = m_metrics.tmFirstChar; first <= m_metrics.tmLastChar; ++first) {
+            for (unsigned second = m_metrics.tmFirstChar; second <= m_metrics.tmLastChar; ++second) {
+                FT_Vector amount {};
+                if (indices[first] != 0 && indices[second] != 0
+                    && FT_Get_Kerning(face, indices[first], indices[second], FT_KERNING_UNSCALED, &amount) == 0
+                    && amount.x != 0)
+                    pairs.push_back(KernedPair { first, second, amount.x });
+            }
+        }
+    }
+    return known.emplace(key, std::move(pairs)).first->second;
 }
 
 std::vector<KERNINGPAIR> const& Strike::KerningPairs()
@@ -248,22 +296,17 @@ std::vector<KERNINGPAIR> const& Strike::KerningPairs()
     if (m_kerning)
         return *m_kerning;
     m_kerning.emplace();
-    FT_Face const face = m_face->Current();
-    if (!FT_HAS_KERNING(face))
-        return *m_kerning;
-    unsigned indices[256] {};
-    for (unsigned code = m_metrics.tmFirstChar; code <= m_metrics.tmLastChar; ++code)
-        indices[code] = GlyphIndex(static_cast<unsigned char>(code));
-    for (unsigned first = m_metrics.tmFirstChar; first <= m_metrics.tmLastChar; ++first) {
-        for (unsigned second = m_metrics.tmFirstChar; second <= m_metrics.tmLastChar; ++second) {
-            FT_Vector amount {};
-            if (indices[first] == 0 || indices[second] == 0
-                || FT_Get_Kerning(face, indices[first], indices[second], FT_KERNING_DEFAULT, &amount) != 0)
-                continue;
-            int const pixels = static_cast<int>(std::lround(amount.x / 64.0));
-            if (pixels != 0)
-                m_kerning->push_back(KERNINGPAIR { static_cast<WORD>(first), static_cast<WORD>(second), pixels });
-        }
+    // Scaled as FreeType scales a kerning amount for the size (FT_KERNING_DEFAULT): to
+    // the size, then down for small sizes, to whole pixels.
+    FT_Size_Metrics const& size = m_face->Current()->size->metrics;
+    for (KernedPair const& pair : KernedPairs()) {
+        FT_Pos amount = FT_MulFix(pair.amount, size.x_scale);
+        if (size.x_ppem < 25)
+            amount = FT_MulDiv(amount, size.x_ppem, 25);
+        amount = (amount + 32) & -64;
+        int const pixels = static_cast<int>(amount / 64);
+        if (pixels != 0)
+            m_kerning->push_back(KERNINGPAIR { static_cast<WORD>(pair.first), static_cast<WORD>(pair.second), pixels });
     }
     return *m_kerning;
 }

@@ -61,7 +61,14 @@ public:
 
 private:
     struct Face;
+    // Two codes that the face kerns, with the amount in font units.
+    struct KernedPair {
+        unsigned first = 0;
+        unsigned second = 0;
+        long amount = 0;
+    };
     explicit Strike(std::unique_ptr<Face> face);
+    std::vector<KernedPair> const& KernedPairs() const;
     bool Size(StrikeRequest const& request);
     unsigned GlyphIndex(unsigned char code) const;
     Glyph Render(unsigned char code) const;

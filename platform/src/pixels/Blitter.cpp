@@ -389,7 +389,11 @@ void Fill(Buffer const& destination, RECT const& rect, RECT const& clip, std::ui
     bool const aligned = WordAligned(destination, destination.layout.Bytes());
     for (int y = area.top; y < area.bottom; ++y) {
         std::uint8_t* row = destination.Row(y);
-        if (rop != kRopCopy) {
+        if (int const bytes = destination.layout.Bytes(); rop == kRopCopy && bytes > 0 && y > area.top) {
+            // Every row of a plain fill is the first one again.
+            std::memcpy(row + area.left * bytes, destination.Row(area.top) + area.left * bytes,
+                static_cast<std::size_t>(width) * bytes);
+        } else if (rop != kRopCopy) {
             TableOp const op(rop);
             for (int x = area.left; x < area.right; ++x)
                 StoreAny(row, x, bits, op(value, LoadAny(row, x, bits)) & mask);
@@ -576,6 +580,19 @@ struct ChannelTables {
                 narrow[channel][value] = static_cast<std::uint16_t>(converter.FromArgb(value << position) & masks[channel]);
         }
         opaque = converter.FromArgb(0xFF000000);
+        Forget();
+    }
+
+    // Text is mostly blended over a plain background, so the last mix of each coverage is
+    // kept with the pixel it was made over, for one text colour at a time.
+    std::uint32_t mixColour = ~0u;
+    std::uint32_t mixedOver[256];
+    std::uint16_t mixed[256];
+
+    void Forget()
+    {
+        // No 16-bit pixel has this value.
+        std::fill(std::begin(mixedOver), std::end(mixedOver), ~0u);
     }
 };
 
@@ -588,6 +605,10 @@ void BlendRows16(Buffer const& destination, int x, int y, Mask const& mask, RECT
     std::uint32_t const masks[3] = { layout.red, layout.green, layout.blue };
     unsigned const colour[3] = { (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF };
     std::uint32_t const full = Converter(layout).FromArgb(0xFF000000 | rgb);
+    if (tables.mixColour != rgb) {
+        tables.mixColour = rgb;
+        tables.Forget();
+    }
     for (int row = area.top; row < area.bottom; ++row) {
         std::uint8_t const* coverage = mask.coverage + static_cast<long>(row - y) * mask.pitch;
         std::uint8_t* pixels = destination.Row(row);
@@ -600,12 +621,16 @@ void BlendRows16(Buffer const& destination, int x, int y, Mask const& mask, RECT
                 continue;
             }
             std::uint32_t const under = Access<2>::Load(pixels, column);
-            std::uint32_t mixed = tables.opaque;
-            for (int channel = 0; channel < 3; ++channel) {
-                unsigned const a = tables.wide[channel][(under & masks[channel]) >> tables.shift[channel]];
-                mixed |= tables.narrow[channel][(a * (255 - c) + colour[channel] * c + 127) / 255];
+            if (tables.mixedOver[c] != under) {
+                std::uint32_t mixed = tables.opaque;
+                for (int channel = 0; channel < 3; ++channel) {
+                    unsigned const a = tables.wide[channel][(under & masks[channel]) >> tables.shift[channel]];
+                    mixed |= tables.narrow[channel][(a * (255 - c) + colour[channel] * c + 127) / 255];
+                }
+                tables.mixedOver[c] = under;
+                tables.mixed[c] = static_cast<std::uint16_t>(mixed);
             }
-            Access<2>::Store(pixels, column, mixed);
+            Access<2>::Store(pixels, column, tables.mixed[c]);
         }
     }
 }

@@ -9,8 +9,14 @@
 #include "framework/graphics/fonts/FontHandle.h"
 #include "framework/graphics/fonts/FontSearchCriterion.h"
 #include "framework/graphics/fonts/FontSystem.h"
+#include "framework/graphics/fonts/Win32FontEngine.h"
+
+#include "framework/storage/AccessStyle.h"
+#include "framework/storage/File.h"
+#include "framework/storage/Path.h"
 
 #include "tests/support/GraphicFixture.h"
+#include "tests/support/MemoryStorageTest.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +186,106 @@ TEST_F(FontSystemTest, AContainerFromAFontTakesItsAtlasSizeDepthAndModel)
     EXPECT_TRUE(fonts->Close(container, nullptr));
     EXPECT_TRUE(fonts->Close(font, nullptr));
     EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+// Fonts named by files and paths on a drive in memory, opened by the base engine.
+class FontPathTest : public MemoryStorageTest {
+protected:
+    FontPathTest()
+        : fonts(CreateFontSystem(nullptr))
+    {
+        m_hd0->AddFolder("Fonts").AddFile("face.ttf", Bytes(8));
+        m_hd0->AddFolder("Other").AddFile("face.ttf", Bytes(8));
+        EXPECT_NE(CreateFontEngine(&engine), nullptr);
+        EXPECT_TRUE(fonts->AddEngine(&engine));
+    }
+    ~FontPathTest() override { fonts->RemoveEngine(&engine); }
+
+    std::unique_ptr<FontSystem> fonts;
+    FontEngine engine;
+};
+
+TEST_F(FontPathTest, AFontIsSharedOnlyByTheSameNameInTheSameDirectory)
+{
+    struct Row {
+        char const* first;
+        char const* second;
+        bool shared;
+    };
+    Row const rows[] = {
+        { "HD0:/Fonts/face.ttf", "HD0:/Fonts/face.ttf", true },
+        { "HD0:/Fonts/face.ttf", "HD0:/Fonts/FACE.ttf", false },
+        { "HD0:/Fonts/face.ttf", "HD0:/Other/face.ttf", false },
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(std::string(row.first) + " and " + row.second);
+        Path const firstPath = ParsedPath(row.first);
+        Path const secondPath = ParsedPath(row.second);
+        FontSearchCriterion first(FontSearchCriterion::kFont);
+        first.path = &firstPath;
+        FontSearchCriterion second(FontSearchCriterion::kFont);
+        second.path = &secondPath;
+        auto* const font = static_cast<FontHandle*>(fonts->Open(first, nullptr));
+        ASSERT_NE(font, nullptr);
+        ResourceHandle* const other = fonts->Open(second, nullptr);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other == font, row.shared);
+        EXPECT_EQ(fonts->OpenFonts().size(), row.shared ? 1u : 2u);
+        EXPECT_EQ(engine.OpenFonts().size(), row.shared ? 1u : 2u);
+        Path back;
+        EXPECT_TRUE(font->GetPath(back));
+        EXPECT_TRUE(SamePath(back, firstPath));
+        EXPECT_TRUE(fonts->Close(font, nullptr));
+        EXPECT_TRUE(fonts->Close(other, nullptr));
+        EXPECT_TRUE(fonts->OpenFonts().empty());
+    }
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+TEST_F(FontPathTest, AnOpenFileIsTakenAsItsPathBeforeAnyDescription)
+{
+    File file;
+    ASSERT_TRUE(file.Open(ParsedPath("HD0:/Fonts/face.ttf"), AccessStyle(), false));
+    String const face("Arial");
+    FontSearchCriterion fromFile(FontSearchCriterion::kFont);
+    fromFile.file = &file;
+    fromFile.face = &face;
+    Path const path = ParsedPath("HD0:/Fonts/face.ttf");
+    FontSearchCriterion fromPath(FontSearchCriterion::kFont);
+    fromPath.path = &path;
+    auto* const font = static_cast<FontHandle*>(fonts->Open(fromFile, nullptr));
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->GetDescriptor().name.IsEmpty()) << "the face is not asked for";
+    EXPECT_EQ(fonts->Open(fromPath, nullptr), font);
+    EXPECT_EQ(font->ReferenceCount(), 2u);
+    // A font of no file has an empty path and shares with no file.
+    FontHandle described(&engine);
+    Path none;
+    EXPECT_TRUE(described.GetPath(none));
+    EXPECT_TRUE(none.m_name.IsEmpty() && none.m_directory == nullptr);
+    EXPECT_TRUE(fonts->Close(font, nullptr));
+    EXPECT_TRUE(fonts->Close(font, nullptr));
+    EXPECT_TRUE(m_services.ReportsAre({}));
+    // The GDI engine takes the file the same way, to its path form, which refuses it.
+    Win32FontEngine gdi;
+    EXPECT_EQ(gdi.OpenFont(&file), nullptr);
+    EXPECT_TRUE(m_services.TakeReports({ RecordedReport(ResourceEngineError::kNotSupported) }));
+}
+
+TEST(FontEngineTest, DestroyingAnEngineLeavesItsListedFontsToTheirOwner)
+{
+    TestServices services;
+    auto engine = std::make_unique<FontEngine>();
+    String const name("face.ttf");
+    Path const path(&name, nullptr);
+    std::unique_ptr<FontHandle> font(engine->OpenFont(&path));
+    FontSearchCriterion const criterion(FontSearchCriterion::kFont);
+    EXPECT_TRUE(engine->PostOpen(criterion, nullptr, font.get()));
+    EXPECT_EQ(engine->OpenFonts().size(), 1u);
+    engine.reset();
+    Path back;
+    EXPECT_TRUE(font->GetPath(back));
+    EXPECT_TRUE(back.m_name == name);
 }
 
 }

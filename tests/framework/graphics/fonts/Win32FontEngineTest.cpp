@@ -6,6 +6,7 @@
 #include "framework/graphics/fonts/FontSearchCriterion.h"
 #include "framework/graphics/fonts/FontSystem.h"
 #include "framework/graphics/fonts/Win32FontEngine.h"
+#include "framework/storage/Path.h"
 
 #include "tests/support/GraphicFixture.h"
 
@@ -186,6 +187,42 @@ TEST_F(Win32FontEngineTest, RefusesFontsItCannotRender)
     EXPECT_TRUE(m_services.TakeReports({ RecordedReport(ResourceEngineError::kNotSupported) }));
     container.reset();
     Close(std::move(font));
+}
+
+TEST_F(Win32FontEngineTest, FontsFromPathsAndDescriptorsAreNotSupported)
+{
+    struct Sources {
+        String name { "DejaVuSans.ttf" };
+        Path path { &name, nullptr };
+        FontDescriptor descriptor;
+    } const sources;
+    struct Case {
+        char const* name;
+        void (*ask)(FontSearchCriterion&, Sources const&);
+        ErrorId code;
+    };
+    Case const cases[] = {
+        { "path", [](FontSearchCriterion& c, Sources const& s) { c.path = &s.path; }, FontEngineError::kFileFontNotOpened },
+        { "descriptor and value",
+            [](FontSearchCriterion& c, Sources const& s) {
+                c.descriptor = &s.descriptor;
+                c.sourceValue = 3;
+            },
+            FontEngineError::kDescriptorFontNotOpened },
+        { "descriptor and object",
+            [](FontSearchCriterion& c, Sources const& s) {
+                c.descriptor = &s.descriptor;
+                c.sourceObject = &c;
+            },
+            FontEngineError::kDescriptorFontNotOpened },
+    };
+    for (Case const& each : cases) {
+        FontSearchCriterion criterion(FontSearchCriterion::kFont);
+        each.ask(criterion, sources);
+        EXPECT_EQ(engine.NewHandle(criterion, nullptr), nullptr) << each.name;
+        EXPECT_TRUE(m_services.TakeReports({ RecordedReport(ResourceEngineError::kNotSupported), RecordedReport(each.code) }))
+            << each.name;
+    }
 }
 
 TEST(Win32FontCharacterSetTest, MapsGdiCharacterSetsToCodes)
