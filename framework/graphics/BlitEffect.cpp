@@ -1,7 +1,6 @@
 #include "framework/graphics/BlitEffect.h"
 
 #include "framework/graphics/BlitRoutines.h"
-#include "framework/graphics/Colour.h"
 #include "framework/graphics/GraphicHandle.h"
 
 namespace Ravo::Omk {
@@ -112,45 +111,6 @@ void BlitEffect::SelectBlitRoutine(BlitRoutine routine)
 bool BlitEffect::RunBlitRoutine(BlitEffect& effect)
 {
     return effect.m_blitRoutine(effect);
-}
-
-bool BlitEffect::GenericBlit(BlitEffect& effect)
-{
-    if (effect.RasterOp() != kRasterOpCopy)
-        return false;
-    GraphicHandle* destination = effect.Target();
-    GraphicHandle* source = effect.Source();
-    if (!destination->Lock())
-        return false;
-    if (!source->Lock()) {
-        destination->Unlock();
-        return false;
-    }
-    bool const keyed = source->IsColourKeyEnabled();
-    Colour const key = keyed ? source->GetColourKey() : Colour();
-    Rect const& s = effect.SourceRect();
-    Point const at(effect.DestinationRect().left, effect.DestinationRect().top);
-    std::int32_t const width = s.right - s.left;
-    std::int32_t const height = s.bottom - s.top;
-    // Within one picture the walk reads every source pixel before it is overwritten.
-    bool const sharing = destination == source;
-    bool const rowsBackwards = sharing && at.y > s.top;
-    bool const columnsBackwards = sharing && at.y == s.top && at.x > s.left;
-    for (std::int32_t step = 0; step < height; ++step) {
-        std::int32_t const i = rowsBackwards ? height - 1 - step : step;
-        for (std::int32_t column = 0; column < width; ++column) {
-            std::int32_t const j = columnsBackwards ? width - 1 - column : column;
-            Point const from(s.left + j, s.top + i);
-            Colour const colour = source->GetPixelColour(&from);
-            if (keyed && colour.colourModel == key.colourModel && ((colour.value ^ key.value) & 0xFFFFFF) == 0)
-                continue;
-            Point const to(at.x + j, at.y + i);
-            destination->SetPixelColour(&colour, &to);
-        }
-    }
-    source->Unlock();
-    destination->Unlock();
-    return true;
 }
 
 }

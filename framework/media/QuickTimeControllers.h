@@ -17,4 +17,22 @@ inline void* ActionValue(long value)
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
 }
 
+// Times of a movie of the scale in milliseconds and back, in unsigned 32-bit arithmetic
+// that divides first where multiplying first would overflow; 0 for a scale of 0.
+inline std::uint32_t TimeToMilliseconds(std::uint32_t time, std::uint32_t scale)
+{
+    // Below this a time times 1000 fits 32 bits.
+    constexpr std::uint32_t kExactLimit = 4294967;
+    if (scale == 0)
+        return 0;
+    return time < kExactLimit ? time * 1000 / scale : time / scale * 1000;
+}
+
+inline std::uint32_t MillisecondsToTime(std::uint32_t milliseconds, std::uint32_t scale)
+{
+    if (scale == 0)
+        return 0;
+    return 0xFFFFFFFFU / scale > milliseconds ? milliseconds * scale / 1000 : milliseconds / 1000 * scale;
+}
+
 }

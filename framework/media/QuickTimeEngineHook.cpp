@@ -90,8 +90,10 @@ QuickTimeEngineHook::~QuickTimeEngineHook() = default;
 
 bool QuickTimeEngineHook::OnInstall()
 {
-    if (StartUp())
+    if (StartUp()) {
+        WindowPortAssociations::Install(this);
         return true;
+    }
     // What start-up did is undone at once: the caller deletes the hook without a shut-down.
     TearDown(false);
     return false;
@@ -239,6 +241,17 @@ void QuickTimeEngineHook::DisposeKeepAliveMovie()
     m_keepAliveMovie = nullptr;
 }
 
+bool QuickTimeEngineHook::Associate(HWND window)
+{
+    return QT::CreatePortAssociation(window, nullptr, QT::kQTMLNoIdleEvents) || ReportFailure(Hook::kNoPort);
+}
+
+void QuickTimeEngineHook::Dissociate(HWND window)
+{
+    if (QT::GrafPtr port = QT::GetNativeWindowPort(window))
+        QT::DestroyPortAssociation(port);
+}
+
 bool QuickTimeEngineHook::OnUninstall()
 {
     return TearDown(true);
@@ -247,6 +260,8 @@ bool QuickTimeEngineHook::OnUninstall()
 bool QuickTimeEngineHook::TearDown(bool report)
 {
     bool result = true;
+    if (WindowPortAssociations::Installed() == this)
+        WindowPortAssociations::Install(nullptr);
     if (m_directDrawHandedOver) {
         if (QT::QTSetDDPrimarySurface(nullptr, 0) != QT::noErr)
             result = Fail(report, Hook::kPrimarySurfaceFailed);

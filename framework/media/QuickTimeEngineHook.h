@@ -2,6 +2,7 @@
 
 #include "framework/core/ErrorFacilities.h"
 #include "framework/core/ResourceEngineHook.h"
+#include "framework/graphics/directx/WindowPortAssociations.h"
 
 #include <quicktime/qt.h>
 #include <win32/base.h>
@@ -56,8 +57,9 @@ inline constexpr ErrorId kDeleteMovieFileFailed = MakeErrorId(kQuickTimeEngineHo
 // The process-wide set-up of the movie services: the library, the port of the main window,
 // and a near-silent sound that loops from start-up to shut-down, written to a movie file at
 // a path the application gives. The movie and sound engines are made only while it is
-// installed; the frame loop gives the services their time through Idle.
-class QuickTimeEngineHook : public ResourceEngineHook {
+// installed; the frame loop gives the services their time through Idle. While it runs it
+// gives the viewports' windows their ports.
+class QuickTimeEngineHook : public ResourceEngineHook, public WindowPortAssociations {
 public:
     // Runs no shut-down step.
     ~QuickTimeEngineHook() override;
@@ -67,6 +69,10 @@ public:
     bool OnInstall() override;
     // Undoes every step that start-up took; every step runs, false (reported) when one failed.
     bool OnUninstall() override;
+
+    // A port of the services for the window; QuickTimeEngineHookError::kNoPort when none.
+    bool Associate(HWND window) override;
+    void Dissociate(HWND window) override;
 
     // Services every active movie once, when a hook is installed and has entered the
     // movie services; otherwise nothing.

@@ -12,9 +12,6 @@ namespace {
 namespace Codes = QuickTimeSoundEngineError;
 using QuickTimeControllers::ActionValue;
 
-// Below this a time times 1000 fits 32 bits.
-constexpr std::uint32_t kExactMillisecondsLimit = 4294967;
-
 }
 
 QuickTimeSoundHandle::QuickTimeSoundHandle(QuickTimeSoundEngine* engine, Path const& path)
@@ -234,18 +231,13 @@ bool QuickTimeSoundHandle::IsFileOpen()
 
 std::uint32_t QuickTimeSoundHandle::TimeToMilliseconds(std::uint32_t time)
 {
-    auto const scale = static_cast<std::uint32_t>(QT::GetMovieTimeScale(m_movie));
-    if (scale == 0)
-        return 0;
-    return time < kExactMillisecondsLimit ? time * 1000 / scale : time / scale * 1000;
+    return QuickTimeControllers::TimeToMilliseconds(time, static_cast<std::uint32_t>(QT::GetMovieTimeScale(m_movie)));
 }
 
 std::uint32_t QuickTimeSoundHandle::MillisecondsToTime(std::uint32_t milliseconds)
 {
-    auto const scale = static_cast<std::uint32_t>(QT::GetMovieTimeScale(m_movie));
-    if (scale == 0)
-        return 0;
-    return 0xFFFFFFFFU / scale > milliseconds ? milliseconds * scale / 1000 : milliseconds / 1000 * scale;
+    return QuickTimeControllers::MillisecondsToTime(
+        milliseconds, static_cast<std::uint32_t>(QT::GetMovieTimeScale(m_movie)));
 }
 
 }

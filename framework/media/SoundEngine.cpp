@@ -3,6 +3,7 @@
 #include "framework/core/Error.h"
 #include "framework/core/ResourceCreation.h"
 #include "framework/core/TextHelpers.h"
+#include "framework/media/HandleList.h"
 #include "framework/media/SoundErrors.h"
 #include "framework/media/SoundHandle.h"
 #include "framework/media/SoundSearchCriterion.h"
@@ -69,7 +70,7 @@ bool SoundEngine::PreClose(ResourceHandle* handle, Resource* resource)
     if (!ResourceEngine::PreClose(handle, resource))
         return false;
     if (handle->ReferenceCount() == 0)
-        RemoveSound(m_openSounds, handle);
+        RemoveById(m_openSounds, handle);
     return true;
 }
 

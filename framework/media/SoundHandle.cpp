@@ -150,14 +150,4 @@ std::uint32_t SoundHandle::MillisecondsToTime(std::uint32_t milliseconds)
     return milliseconds;
 }
 
-void RemoveSound(BasicList<SoundHandle*>& sounds, ResourceHandle const* handle)
-{
-    for (auto it = sounds.begin(); it != sounds.end(); ++it) {
-        if ((*it)->Id() == handle->Id()) {
-            sounds.erase(it);
-            return;
-        }
-    }
-}
-
 }

@@ -65,7 +65,4 @@ protected:
     Path m_path;
 };
 
-// Takes the first entry with the handle's id out of the list; nothing when none has it.
-void RemoveSound(BasicList<SoundHandle*>& sounds, ResourceHandle const* handle);
-
 }

@@ -3,6 +3,7 @@
 #include "framework/core/Error.h"
 #include "framework/core/ResourceCreation.h"
 #include "framework/core/TextHelpers.h"
+#include "framework/media/HandleList.h"
 #include "framework/media/SoundErrors.h"
 #include "framework/media/SoundHandle.h"
 #include "framework/media/SoundSearchCriterion.h"
@@ -74,7 +75,7 @@ bool SoundSystem::PreClose(ResourceHandle* handle, ResourceEngine* engine, Resou
     if (!ResourceSystem::PreClose(handle, engine, resource))
         return false;
     if (handle->ReferenceCount() == 0)
-        RemoveSound(m_openSounds, handle);
+        RemoveById(m_openSounds, handle);
     return true;
 }
 

@@ -4,8 +4,6 @@
 #include "core/Settings.h"
 
 #include <algorithm>
-#include <cmath>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,38 +14,52 @@ namespace plat::audio {
 namespace {
 
 struct Voice {
-    std::deque<std::int16_t> samples;
+    // The queued samples from head on; what was played before head is dropped as more
+    // is queued.
+    std::vector<std::int16_t> samples;
+    std::size_t head = 0;
     // The gain asked for, and the one the last buffer ended at: a change is ramped over
     // one buffer, so that fades every tick do not click.
     float gain = 1.0f;
     float applied = 1.0f;
+
+    std::size_t Frames() const { return (samples.size() - head) / kChannels; }
 };
+
+// A sum rounded half away from zero into the 16-bit range.
+std::int16_t ToSample(float sum)
+{
+    float const clamped = std::clamp(sum, -32768.0f, 32767.0f);
+    auto const whole = static_cast<int>(clamped);
+    float const fraction = clamped - float(whole);
+    return static_cast<std::int16_t>(whole + (fraction >= 0.5f) - (fraction <= -0.5f));
+}
 
 // Shared with the sink's producer, which may outlive a reset of the layer.
 struct Core {
     std::mutex mutex;
     std::map<VoiceId, Voice> voices;
+    std::vector<float> sum;
 
     void Mix(std::uint8_t* buffer, std::size_t bytes)
     {
         auto* out = reinterpret_cast<std::int16_t*>(buffer);
         std::size_t const frames = bytes / (sizeof(std::int16_t) * kChannels);
-        std::vector<float> sum(frames * kChannels, 0.0f);
         std::lock_guard lock(mutex);
+        sum.assign(frames * kChannels, 0.0f);
+        float* const total = sum.data();
         for (auto& [id, voice] : voices) {
-            float const step = (voice.gain - voice.applied) / float(std::max<std::size_t>(frames, 1));
-            std::size_t const ready = std::min(frames, voice.samples.size() / kChannels);
-            for (std::size_t i = 0; i < ready; ++i) {
-                float const gain = voice.applied + step * float(i + 1);
-                for (int channel = 0; channel < kChannels; ++channel) {
-                    sum[i * kChannels + channel] += voice.samples.front() * gain;
-                    voice.samples.pop_front();
-                }
-            }
+            float const from = voice.applied;
+            float const step = (voice.gain - from) / float(std::max<std::size_t>(frames, 1));
+            int const ready = static_cast<int>(std::min(frames, voice.Frames()) * kChannels);
+            std::int16_t const* const samples = voice.samples.data() + voice.head;
+            for (int i = 0; i < ready; ++i)
+                total[i] += float(samples[i]) * (from + step * float(i / kChannels + 1));
+            voice.head += std::size_t(ready);
             voice.applied = voice.gain;
         }
         for (std::size_t i = 0; i < sum.size(); ++i)
-            out[i] = static_cast<std::int16_t>(std::clamp(std::lround(sum[i]), -32768l, 32767l));
+            out[i] = ToSample(total[i]);
     }
 };
 
@@ -120,7 +132,7 @@ void SetGain(VoiceId voice, float gain)
 {
     WithVoice(voice, [gain](Voice& found) {
         // A new voice starts at its gain.
-        if (found.samples.empty())
+        if (found.Frames() == 0)
             found.applied = gain;
         found.gain = gain;
     });
@@ -128,19 +140,28 @@ void SetGain(VoiceId voice, float gain)
 
 void Queue(VoiceId voice, std::int16_t const* frames, std::size_t count)
 {
-    WithVoice(voice, [&](Voice& found) { found.samples.insert(found.samples.end(), frames, frames + count * kChannels); });
+    WithVoice(voice, [&](Voice& found) {
+        if (found.head > 0 && found.head * 2 >= found.samples.size()) {
+            found.samples.erase(found.samples.begin(), found.samples.begin() + std::ptrdiff_t(found.head));
+            found.head = 0;
+        }
+        found.samples.insert(found.samples.end(), frames, frames + count * kChannels);
+    });
 }
 
 std::size_t Queued(VoiceId voice)
 {
     std::size_t queued = 0;
-    WithVoice(voice, [&](Voice& found) { queued = found.samples.size() / kChannels; });
+    WithVoice(voice, [&](Voice& found) { queued = found.Frames(); });
     return queued;
 }
 
 void Flush(VoiceId voice)
 {
-    WithVoice(voice, [](Voice& found) { found.samples.clear(); });
+    WithVoice(voice, [](Voice& found) {
+        found.samples.clear();
+        found.head = 0;
+    });
 }
 
 }

@@ -1,9 +1,12 @@
 #include "core/Settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
@@ -173,6 +176,20 @@ std::string RuntimeFolder()
     char const* temporary = std::getenv("TMPDIR");
     folder = (temporary != nullptr && *temporary != '\0') ? temporary : "/tmp";
     return folder + "/vorlund-" + std::to_string(getuid());
+}
+
+bool MakePrivateFolder(std::string const& folder)
+{
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    int const descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status {};
+    bool const mine = fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid();
+    bool const private_ = mine && ((status.st_mode & 077) == 0 || fchmod(descriptor, 0700) == 0);
+    close(descriptor);
+    return private_;
 }
 
 void RegisterReset(void (*reset)())

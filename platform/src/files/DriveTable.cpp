@@ -121,12 +121,17 @@ void DriveTable::Load()
     auto entries = Settings::Current().Section("drives");
     if (entries.empty()) {
         // Without a table the machine has one fixed drive in the runtime folder, with
-        // the folder that GetTempPathA names by default.
+        // the folder that GetTempPathA names by default. The runtime folder must be this
+        // user's alone: the temporary files in it have names others could guess.
         auto const runtime = RuntimeFolder();
-        mkdir(runtime.c_str(), 0700);
-        mkdir((runtime + "/C").c_str(), 0755);
-        mkdir((runtime + "/C/Temp").c_str(), 0755);
-        entries.emplace_back("C", "fixed " + runtime + "/C");
+        if (MakePrivateFolder(runtime)) {
+            mkdir((runtime + "/C").c_str(), 0755);
+            mkdir((runtime + "/C/Temp").c_str(), 0755);
+            entries.emplace_back("C", "fixed " + runtime + "/C");
+        } else {
+            std::fprintf(stderr, "platform: the runtime folder %s is not private to this user; no drive C\n",
+                runtime.c_str());
+        }
     }
 
     // Drives first, then their properties, so that the order of the keys does not matter.

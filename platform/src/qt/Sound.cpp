@@ -218,30 +218,116 @@ SoundPlayer::~SoundPlayer()
         audio::RemoveVoice(m_voice);
 }
 
-void SoundPlayer::FrameAt(double seconds, std::int16_t* frame)
+namespace {
+
+// The sound's frame at each output frame of an edit is numerator / denominator rounded
+// down, the numerator growing by step from one output frame to the next.
+struct IndexWalk {
+    Int128 numerator = 0;
+    Int128 denominator = 1;
+    Int128 step = 0;
+};
+
+// Rounded down (by > 0).
+Int128 FloorDivide(Int128 value, Int128 by)
 {
-    frame[0] = frame[1] = 0;
-    auto const& media = *m_track.media;
-    double const time = seconds * m_track.movie->scale;
-    double editStart = 0;
-    for (auto const& edit : m_track.edits) {
-        double const editEnd = editStart + double(edit.movieDuration);
-        if (time < editEnd) {
-            if (edit.IsEmpty() || time < editStart)
-                return;
-            // Zero-order hold: a stretched edit repeats each frame for its share of the time.
-            double const mediaTime = double(edit.mediaStart)
-                + (time - editStart) * double(edit.mediaDuration) / std::max<double>(double(edit.movieDuration), 1);
-            double const index = m_sound->unitsPerFrame > 0
-                ? mediaTime / double(m_sound->unitsPerFrame)
-                : (mediaTime - double(m_sound->start)) * m_sound->rate / media.scale;
-            if (index < 0 || !m_sound->Reach(static_cast<std::size_t>(index)))
-                return;
-            auto const at = static_cast<std::size_t>(index) * audio::kChannels;
-            frame[0] = m_sound->frames[at];
-            frame[1] = m_sound->frames[at + 1];
-            return;
+    Int128 const quotient = value / by;
+    return quotient * by > value ? quotient - 1 : quotient;
+}
+
+// The first output frame at or after a movie time.
+std::int64_t FirstFrameAt(std::int64_t time, Int128 scale)
+{
+    return static_cast<std::int64_t>(-FloorDivide(-Int128(time) * audio::kRate, scale));
+}
+
+// Writes the frames of a walk over the sound into silent output, a run at a time: frames
+// that follow each other are copied, a frame held over several is repeated, and frames
+// before the sound's start or past its end stay silent.
+void Walk(DecodedSound& sound, IndexWalk walk, std::size_t count, std::int16_t* out)
+{
+    auto const denominator = walk.denominator;
+    auto const step = walk.step;
+    // Beyond any sound that can be kept.
+    Int128 const far = Int128(kMaxSoundFrames) * 2;
+    for (std::size_t done = 0; done < count;) {
+        Int128 const left = Int128(count - done);
+        Int128 const index = FloorDivide(walk.numerator, denominator);
+        Int128 const rest = walk.numerator - index * denominator;
+        Int128 run = 1;
+        bool held = false;
+        if (index < 0) {
+            run = step > 0 ? -FloorDivide(walk.numerator, step) : left;
+        } else if (step == denominator) {
+            run = left;
+        } else if (step > denominator) {
+            run = (denominator - rest - 1) / (step - denominator) + 1;
+        } else if (step >= 0) {
+            run = rest / (denominator - step) + 1;
+            if (run == 1) {
+                held = true;
+                run = step > 0 ? (denominator - rest - 1) / step + 1 : left;
+            }
         }
+        run = std::min(run, left);
+        if (index >= 0 && index < far) {
+            auto const from = static_cast<std::size_t>(index);
+            auto const frames = static_cast<std::size_t>(run);
+            auto const last = held ? from : static_cast<std::size_t>(std::min(index + run - 1, far));
+            sound.Reach(last);
+            auto const available = sound.FrameCount();
+            if (from < available) {
+                auto const* source = sound.frames.data() + from * audio::kChannels;
+                auto* at = out + done * audio::kChannels;
+                if (held) {
+                    for (std::size_t i = 0; i < frames; ++i)
+                        std::copy_n(source, audio::kChannels, at + i * audio::kChannels);
+                } else {
+                    std::copy_n(source, std::min(frames, available - from) * audio::kChannels, at);
+                }
+            }
+        }
+        walk.numerator += run * step;
+        done += static_cast<std::size_t>(run);
+    }
+}
+
+}
+
+void SoundPlayer::Render(std::int64_t first, std::size_t count, std::int16_t* out)
+{
+    std::fill_n(out, count * audio::kChannels, std::int16_t(0));
+    auto const& media = *m_track.media;
+    auto& sound = *m_sound;
+    Int128 const movieScale = m_track.movie->scale;
+    // Memory samples: one frame per unitsPerFrame media units from the media's start; a
+    // file's: frames at the sound's rate from the sound's start.
+    bool const inMemory = sound.unitsPerFrame > 0;
+    Int128 const framesPerSecond = inMemory ? 1 : sound.rate;
+    Int128 const unitsPerSecond = inMemory ? sound.unitsPerFrame : media.scale;
+    Int128 const origin = inMemory ? 0 : sound.start;
+    if (movieScale <= 0 || unitsPerSecond <= 0)
+        return;
+    auto const end = first + static_cast<std::int64_t>(count);
+    std::int64_t editStart = 0;
+    for (auto const& edit : m_track.edits) {
+        std::int64_t const editEnd = editStart + edit.movieDuration;
+        auto const after = FirstFrameAt(editEnd, movieScale);
+        auto const from = std::max(first, FirstFrameAt(editStart, movieScale));
+        auto const to = std::min(end, after);
+        if (!edit.IsEmpty() && from < to) {
+            // Zero-order hold: a stretched edit repeats each frame for its share of the time.
+            Int128 const movieDuration = std::max<std::int64_t>(edit.movieDuration, 1);
+            IndexWalk walk;
+            walk.denominator = audio::kRate * movieDuration * unitsPerSecond;
+            walk.step = movieScale * edit.mediaDuration * framesPerSecond;
+            walk.numerator = ((Int128(edit.mediaStart) - origin) * audio::kRate * movieDuration
+                                 + (Int128(from) * movieScale - Int128(editStart) * audio::kRate) * edit.mediaDuration)
+                * framesPerSecond;
+            Walk(sound, walk, static_cast<std::size_t>(to - from), out + (from - first) * audio::kChannels);
+        }
+        if (after >= end)
+            break;
         editStart = editEnd;
     }
 }
@@ -278,19 +364,18 @@ void SoundPlayer::Service(bool audible)
     auto const lead = static_cast<std::int64_t>(kLeadSeconds * audio::kRate);
     if (duration <= 0 || queued >= lead)
         return;
-    std::vector<std::int16_t> frames;
-    frames.reserve(std::size_t(lead - queued) * audio::kChannels);
-    for (auto level = queued; level < lead; ++level) {
-        if (!movie.looping && m_cursor >= duration)
-            break;
-        std::int16_t frame[2];
-        FrameAt(double(m_cursor) / audio::kRate, frame);
-        frames.push_back(frame[0]);
-        frames.push_back(frame[1]);
-        m_cursor = movie.looping ? (m_cursor + 1) % duration : m_cursor + 1;
+    auto const wanted = static_cast<std::size_t>(lead - queued);
+    m_frames.resize(wanted * audio::kChannels);
+    std::size_t made = 0;
+    while (made < wanted && (movie.looping || m_cursor < duration)) {
+        // Up to the movie's end, where a loop starts over.
+        auto const run = std::min<std::int64_t>(std::int64_t(wanted - made), m_cursor < duration ? duration - m_cursor : 1);
+        Render(m_cursor, static_cast<std::size_t>(run), m_frames.data() + made * audio::kChannels);
+        made += static_cast<std::size_t>(run);
+        m_cursor = movie.looping ? (m_cursor + run) % duration : m_cursor + run;
     }
-    if (!frames.empty())
-        audio::Queue(m_voice, frames.data(), frames.size() / audio::kChannels);
+    if (made > 0)
+        audio::Queue(m_voice, m_frames.data(), made);
 }
 
 void ServiceSound(QT::Movie movie)

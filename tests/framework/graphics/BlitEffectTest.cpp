@@ -317,7 +317,8 @@ TEST_F(BlitTest, OverlappingAreasOfOnePictureCopyAsThroughATemporary)
     Case const cases[] = { { PixelFormat::kRGB565, kRasterOpCopy, false }, { PixelFormat::kRGB565, kRasterOpCopy, true },
         { PixelFormat::kXRGB1555, 6, false }, { PixelFormat::kIndexed8, kRasterOpCopy, false },
         { PixelFormat::kIndexed8, 7, false }, { PixelFormat::kXRGB8888, kRasterOpCopy, false },
-        { PixelFormat::kIndexed4, kRasterOpCopy, false } };
+        { PixelFormat::kIndexed4, kRasterOpCopy, false }, { PixelFormat::kXRGB8888, kRasterOpCopy, true },
+        { PixelFormat::kRGB888, kRasterOpCopy, true }, { PixelFormat::kIndexed1, kRasterOpCopy, true } };
     Point const moves[] = { Point(3, 0), Point(-3, 0), Point(0, 2), Point(0, -2), Point(2, 2), Point(-2, -2),
         Point(3, -1), Point(-1, 3) };
     for (Case const& c : cases) {

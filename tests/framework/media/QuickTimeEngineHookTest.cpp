@@ -130,3 +130,28 @@ TEST_F(QuickTimeEngineHookTest, AFailedShutDownStepStillRunsTheOthers)
 }
 
 }
+
+namespace {
+
+TEST_F(QuickTimeEngineHookTest, WhileItRunsViewportWindowsGetPortsOfTheirOwn)
+{
+    EXPECT_EQ(WindowPortAssociations::Installed(), nullptr);
+    ASSERT_TRUE(CreateQuickTimeEngineHook(m_window, nullptr, nullptr, nullptr));
+    WindowPortAssociations* ports = WindowPortAssociations::Installed();
+    ASSERT_EQ(ports, QuickTimeEngineHook::Instance());
+    HWND const other = CreateWindowExA(0, "SoundFixtureWindow", "Viewport", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr,
+        nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(QT::GetNativeWindowPort(other), nullptr);
+    EXPECT_TRUE(ports->Associate(other));
+    EXPECT_NE(QT::GetNativeWindowPort(other), nullptr);
+    ports->Dissociate(other);
+    EXPECT_EQ(QT::GetNativeWindowPort(other), nullptr);
+    EXPECT_NE(QT::GetNativeWindowPort(m_window), nullptr) << "the main window keeps the hook's own port";
+    DestroyWindow(other);
+    EXPECT_TRUE(DestroyQuickTimeEngineHook());
+    EXPECT_EQ(WindowPortAssociations::Installed(), nullptr);
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+}

@@ -1,0 +1,175 @@
+#include "framework/media/QuickTimeMovieEngine.h"
+
+#include "framework/core/Error.h"
+#include "framework/core/TextHelpers.h"
+#include "framework/graphics/PixelFormat.h"
+#include "framework/media/MovieErrors.h"
+#include "framework/media/QuickTimeEngineHook.h"
+#include "framework/media/QuickTimeMovieControllerGraphic.h"
+#include "framework/media/QuickTimeMovieErrors.h"
+#include "framework/media/QuickTimeMovieHandle.h"
+#include "framework/storage/Path.h"
+
+#include <memory>
+
+namespace Ravo::Omk {
+
+namespace {
+
+namespace Codes = QuickTimeMovieEngineError;
+
+// The path's native full text and its file specification; false (reported) when the text
+// is empty or the services refuse it. A missing file passes: opening it fails later.
+bool SpecOfPath(Path const& path, String& text, QT::FSSpec& spec)
+{
+    text = path.FullText(true, true);
+    if (text.IsEmpty())
+        return ReportFailure(Codes::kBadPath);
+    QT::OSErr const found = QT::NativePathNameToFSSpec(text.CStr(), &spec, 0);
+    if (found != QT::noErr && found != QT::fnfErr)
+        return ReportFailure(Codes::kBadPath);
+    return true;
+}
+
+// Undoes a half-made movie and reports why; null.
+std::nullptr_t Abandon(QT::Movie movie, short fileRef, ErrorId code)
+{
+    ReportFailure(code);
+    if (movie)
+        QT::DisposeMovie(movie);
+    if (fileRef != 0)
+        QT::CloseMovieFile(fileRef);
+    return nullptr;
+}
+
+MovieControllerHandle* ControllerOn(MovieEngine* engine, std::unique_ptr<QuickTimeMovieControllerGraphic> graphic,
+    bool made)
+{
+    if (!made)
+        return ReportFailureNull(MovieEngineError::kOffscreenGraphicFailed);
+    return new QuickTimeMovieControllerHandle(engine, std::move(graphic));
+}
+
+}
+
+QuickTimeMovieEngine::QuickTimeMovieEngine()
+    : MovieEngine(kId, String(DefaultResourceName("QuickTime Movie Engine")))
+{
+}
+
+MovieHandle* QuickTimeMovieEngine::OpenMovie(Path const& path, bool keepFileOpen, bool stream)
+{
+    String text;
+    QT::FSSpec spec {};
+    if (!SpecOfPath(path, text, spec))
+        return nullptr;
+    short fileRef = 0;
+    if (QT::OpenMovieFile(&spec, &fileRef, QT::fsRdPerm) != QT::noErr)
+        return Abandon(nullptr, 0, Codes::kOpenFileFailed);
+    QT::Movie movie = nullptr;
+    if (QT::NewMovieFromFile(&movie, fileRef, nullptr, nullptr, 0, nullptr) != QT::noErr)
+        return Abandon(movie, fileRef, Codes::kNewMovieFromFileFailed);
+    if (!stream && QT::LoadMovieIntoRam(movie, 0, QT::GetMovieDuration(movie), QT::keepInRam) != QT::noErr)
+        return Abandon(movie, fileRef, Codes::kMemoryFailed);
+    if (!keepFileOpen) {
+        QT::CloseMovieFile(fileRef);
+        fileRef = 0;
+    }
+    auto* handle = new QuickTimeMovieHandle(this, path);
+    handle->m_movie = movie;
+    handle->m_fileRef = fileRef;
+    handle->m_streaming = stream;
+    handle->m_pathText = text;
+    return handle;
+}
+
+MovieHandle* QuickTimeMovieEngine::CreateMovie()
+{
+    QT::Movie const movie = QT::NewMovie(0);
+    if (!movie)
+        return ReportFailureNull(Codes::kNewMovieFailed);
+    auto* handle = new QuickTimeMovieHandle(this, Path());
+    handle->m_movie = movie;
+    handle->m_streaming = true;
+    return handle;
+}
+
+MovieHandle* QuickTimeMovieEngine::CreateMovie(Path const& path)
+{
+    String text;
+    QT::FSSpec spec {};
+    if (!SpecOfPath(path, text, spec))
+        return nullptr;
+    short fileRef = 0;
+    QT::Movie movie = nullptr;
+    if (QT::CreateMovieFile(&spec, QT::FourCC("TVOD"), -2, QT::createMovieFileDeleteCurFile, &fileRef, &movie)
+        != QT::noErr)
+        return Abandon(movie, fileRef, Codes::kCreateFileFailed);
+    auto* handle = new QuickTimeMovieHandle(this, path);
+    handle->m_movie = movie;
+    handle->m_fileRef = fileRef;
+    handle->m_streaming = false;
+    handle->m_pathText = text;
+    return handle;
+}
+
+MovieControllerHandle* QuickTimeMovieEngine::OpenControllerForFormat(Point const& size, std::int32_t formatId,
+    std::int32_t memoryKind, std::int32_t graphicFlag)
+{
+    PixelFormat format;
+    format.SetFormat(static_cast<std::uint32_t>(formatId));
+    auto graphic = std::make_unique<QuickTimeMovieControllerGraphic>();
+    bool const made = graphic->CreateOffscreen(size.x, size.y, format, memoryKind, graphicFlag);
+    return ControllerOn(this, std::move(graphic), made);
+}
+
+MovieControllerHandle* QuickTimeMovieEngine::OpenControllerForDepth(Point const& size, std::int32_t depthCode,
+    std::int32_t memoryKind, std::int32_t graphicFlag)
+{
+    auto graphic = std::make_unique<QuickTimeMovieControllerGraphic>();
+    bool const made
+        = graphic->CreateOffscreenForDepth(size.x, size.y, depthCode, memoryKind, PixelFormat::AlphaInfo(), graphicFlag);
+    return ControllerOn(this, std::move(graphic), made);
+}
+
+MovieControllerHandle* QuickTimeMovieEngine::OpenControllerOnViewport(Viewport*)
+{
+    return ReportFailureNull(MovieEngineError::kViewportGraphicFailed);
+}
+
+bool QuickTimeMovieEngine::CloseMovie(MovieHandle* handle)
+{
+    auto* movie = static_cast<QuickTimeMovieHandle*>(handle);
+    bool closed = true;
+    if (movie->IsPlaying())
+        movie->Stop(true);
+    if (movie->IsLooping())
+        closed = movie->SetLooping(false, false, false, true) && closed;
+    if (QT::LoadMovieIntoRam(movie->m_movie, 0, QT::GetMovieDuration(movie->m_movie), QT::unkeepInRam) != QT::noErr)
+        closed = ReportFailure(Codes::kMemoryFailed);
+    if (movie->m_fileRef != 0 && QT::CloseMovieFile(movie->m_fileRef) != QT::noErr)
+        closed = ReportFailure(Codes::kCloseFileFailed);
+    movie->m_fileRef = 0;
+    QT::DisposeMovie(movie->m_movie);
+    if (QT::GetMoviesError() != QT::noErr)
+        closed = ReportFailure(Codes::kDisposeFailed);
+    delete movie;
+    return closed;
+}
+
+MovieEngine* CreateQuickTimeMovieEngine(QuickTimeMovieEngine* given)
+{
+    if (!QuickTimeEngineHook::Instance())
+        return ReportFailureNull(Codes::kNoHook);
+    std::unique_ptr<QuickTimeMovieEngine> made;
+    if (!given) {
+        made = std::make_unique<QuickTimeMovieEngine>();
+        given = made.get();
+    }
+    if (!CreateMovieEngine(given))
+        return nullptr;
+    made.release();
+    return given;
+}
+
+}

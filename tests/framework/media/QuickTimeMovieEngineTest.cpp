@@ -1,0 +1,290 @@
+#include "framework/core/ResourceSystem.h"
+#include "framework/graphics/Colour.h"
+#include "framework/graphics/GraphicSystem.h"
+#include "framework/media/Movie.h"
+#include "framework/media/MovieController.h"
+#include "framework/media/MovieControllerHandle.h"
+#include "framework/media/MovieEngine.h"
+#include "framework/media/MovieErrors.h"
+#include "framework/media/MovieSystem.h"
+#include "framework/media/QuickTimeEngineHook.h"
+#include "framework/media/QuickTimeMovieControllerGraphic.h"
+#include "framework/media/QuickTimeMovieEngine.h"
+#include "framework/media/QuickTimeMovieErrors.h"
+#include "framework/media/QuickTimeMovieHandle.h"
+
+#include "tests/framework/media/SoundFixture.h"
+#include "tests/support/MemoryGraphicEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Ravo::Omk;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Frame N of the numbered clips: red 8N, green 255 - 8N, blue 128; 40 units a frame.
+constexpr std::int32_t kUnitsPerFrame = 40;
+constexpr std::int32_t kFrames = 30;
+
+Colour FrameColour(int frame)
+{
+    return Colour::FromRGB(static_cast<std::uint8_t>(8 * frame), static_cast<std::uint8_t>(255 - 8 * frame), 128);
+}
+
+// The hook without its keep-alive sound, a movie system with the engine, and a graphic
+// system whose engine takes the controllers' memory.
+class QuickTimeMovieEngineTest : public MovieServicesTest {
+protected:
+    QuickTimeMovieEngineTest()
+    {
+        EXPECT_TRUE(CreateQuickTimeEngineHook(m_window, nullptr, nullptr, nullptr));
+        m_graphics = CreateGraphicSystem(nullptr);
+        auto* memory = new MemoryGraphicEngine;
+        EXPECT_TRUE(CreateGraphicEngine(memory) && m_graphics->AddEngine(memory));
+        m_services.SetGraphicSystem(m_graphics);
+        m_movies = CreateMovieSystem(nullptr);
+        m_engine = CreateQuickTimeMovieEngine(nullptr);
+        EXPECT_TRUE(m_engine && m_movies->AddEngine(m_engine));
+        m_services.SetMovieSystem(m_movies);
+    }
+    ~QuickTimeMovieEngineTest() override
+    {
+        DestroyResourceSystem(m_movies);
+        m_services.SetMovieSystem(nullptr);
+        DestroyResourceSystem(m_graphics);
+        m_services.SetGraphicSystem(nullptr);
+        DestroyQuickTimeEngineHook();
+    }
+
+    static QuickTimeMovieControllerGraphic* GraphicOf(MovieController& controller)
+    {
+        return static_cast<QuickTimeMovieControllerGraphic*>(controller.GetControllerHandle()->Graphic());
+    }
+
+    // The pixel at (x, y) of the controller's picture.
+    static std::uint32_t PixelAt(MovieController& controller, int x, int y)
+    {
+        Graphic& graphic = *GraphicOf(controller);
+        EXPECT_TRUE(graphic.Lock());
+        std::uint32_t const bytes = BytesPerPixel(graphic.GetDepth());
+        std::uint8_t const* at = graphic.GetBits() + y * graphic.GetPitch() + x * bytes;
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, at, bytes);
+        graphic.Unlock();
+        return pixel;
+    }
+
+    GraphicSystem* m_graphics = nullptr;
+    MovieSystem* m_movies = nullptr;
+    MovieEngine* m_engine = nullptr;
+};
+
+TEST_F(QuickTimeMovieEngineTest, OffscreenRowsAreWidenedWhileTheGraphicKeepsItsWidth)
+{
+    struct Row {
+        std::uint32_t width;
+        std::uint32_t formatId;
+        std::uint32_t sectionWidth;
+        std::uint32_t pitch;
+    };
+    Row const rows[] = {
+        { 100, PixelFormat::kRGB888, 120, 360 },
+        { 101, PixelFormat::kXRGB8888, 104, 416 },
+        { 101, PixelFormat::kRGB565, 104, 208 },
+        { 101, PixelFormat::kIndexed8, 104, 104 },
+        { 101, PixelFormat::kIndexed1, 128, 16 },
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.formatId);
+        std::optional<MovieFrameRow> const frameRow = MovieFrameRowFor(row.width, row.formatId);
+        ASSERT_TRUE(frameRow);
+        EXPECT_EQ(frameRow->sectionWidth, row.sectionWidth);
+        EXPECT_EQ(frameRow->pitch, row.pitch);
+        if (row.formatId == PixelFormat::kIndexed1)
+            continue;
+        MovieController controller;
+        ASSERT_TRUE(controller.Open(Point(static_cast<std::int32_t>(row.width), 8),
+            static_cast<std::int32_t>(row.formatId), 0, 0, MovieSystem::kId));
+        Graphic& graphic = *GraphicOf(controller);
+        EXPECT_EQ(graphic.GetWidth(), row.width);
+        ASSERT_TRUE(graphic.Lock());
+        EXPECT_EQ(graphic.GetPitch(), static_cast<std::int32_t>(row.pitch));
+        graphic.Unlock();
+    }
+    EXPECT_FALSE(MovieFrameRowFor(10, PixelFormat::kIndexed2));
+    EXPECT_FALSE(MovieFrameRowFor(10, PixelFormat::kOther));
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+TEST_F(QuickTimeMovieEngineTest, PicturesTheServicesCannotDrawAreRefusedAndLeaveNothing)
+{
+    using namespace QuickTimeMovieEngineError;
+    struct Row {
+        std::int32_t width;
+        std::int32_t formatId;
+        std::int32_t flag;
+        ErrorId code;
+    };
+    Row const rows[] = {
+        { 16, PixelFormat::kARGB4444, 0, kNoPixelForm },
+        { 16, PixelFormat::kARGB1555, 0, kNoPixelForm },
+        { 16, PixelFormat::kZRGB1555, 0, kNoPixelForm },
+        { 16, PixelFormat::kZRGB565, 0, kNoPixelForm },
+        { 16, PixelFormat::kIndexed2, 0, kNoPixelForm },
+        { 16, PixelFormat::kRGB565, 2, kBadGraphicFlag },
+        { 100000, PixelFormat::kRGB565, 0, kNoSection },
+        { 0, PixelFormat::kRGB565, 0, kNoSection },
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.formatId);
+        MovieController controller;
+        EXPECT_FALSE(controller.Open(Point(row.width, 8), row.formatId, 0, row.flag, MovieSystem::kId));
+        ASSERT_FALSE(m_services.Reports().empty());
+        EXPECT_EQ(m_services.Reports().front(), RecordedReport(row.code));
+        m_services.ClearReports();
+        EXPECT_EQ(m_graphics->FirstOpenHandle(), nullptr);
+    }
+    QuickTimeMovieControllerGraphic graphic;
+    EXPECT_FALSE(graphic.CreateOffscreenForDepth(8, 8, kDepth2, 0, PixelFormat::AlphaInfo(), 0));
+    EXPECT_FALSE(graphic.CreateOffscreenForDepth(8, 8, kDepth16, 0, PixelFormat::AlphaInfo(1), 0));
+    EXPECT_TRUE(m_services.TakeReports({ kBadDepthCode, kOptionsGiven }));
+    EXPECT_TRUE(graphic.CreateOffscreenForDepth(8, 8, kDepth16, 0, PixelFormat::AlphaInfo(), 0));
+    EXPECT_EQ(graphic.GetGraphicHandle()->Format().Id(), std::uint32_t { PixelFormat::kXRGB1555 });
+}
+
+TEST_F(QuickTimeMovieEngineTest, FramesLandInTheGraphicsPixelsInEachDirectFormat)
+{
+    Path const clip = Media("frames600.mov");
+    for (std::int32_t formatId : { PixelFormat::kXRGB1555, PixelFormat::kRGB565, PixelFormat::kRGB888,
+             PixelFormat::kXRGB8888 }) {
+        SCOPED_TRACE(formatId);
+        MovieController controller;
+        Movie movie;
+        ASSERT_TRUE(controller.Open(Point(64, 48), formatId, 0, 0, MovieSystem::kId));
+        ASSERT_TRUE(movie.Open(clip, false, true, MovieSystem::kId));
+        ASSERT_TRUE(controller.AttachMovie(&movie, true));
+        EXPECT_EQ(controller.Bounds(), Rect(0, 0, 64, 48));
+        if (formatId == PixelFormat::kXRGB1555) {
+            // Edges come back where they were put, each on its own side.
+            ASSERT_TRUE(controller.Bounds(Rect(3, 5, 40, 30)));
+            EXPECT_EQ(controller.Bounds(), Rect(3, 5, 40, 30));
+            ASSERT_TRUE(controller.Bounds(Rect(0, 0, 64, 48)));
+        }
+        for (int frame : { 0, 7, 29 }) {
+            SCOPED_TRACE(frame);
+            ASSERT_TRUE(controller.Position(frame * kUnitsPerFrame, MovieHandle::kOwnUnits));
+            controller.Idle();
+            Colour const expected = FrameColour(frame);
+            EXPECT_EQ(PixelAt(controller, 10, 10), GraphicOf(controller)->MapColour(&expected));
+            EXPECT_EQ(PixelAt(controller, 63, 47), GraphicOf(controller)->MapColour(&expected));
+        }
+    }
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+TEST_F(QuickTimeMovieEngineTest, AMoviePlaysToItsEndStepsAndTurnsBack)
+{
+    MovieController controller;
+    Movie movie;
+    ASSERT_TRUE(controller.Open(Point(64, 48), PixelFormat::kXRGB8888, 0, 0, MovieSystem::kId));
+    ASSERT_TRUE(movie.Open(Media("frames600.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(controller.AttachMovie(&movie, true));
+    EXPECT_EQ(movie.GetFrameCount(), kFrames);
+    EXPECT_EQ(movie.GetDuration(MovieHandle::kMilliseconds), 2000);
+    EXPECT_EQ(controller.NextFrameTime(0, MovieHandle::kOwnUnits), kUnitsPerFrame);
+    EXPECT_EQ(controller.PreviousFrameTime(0, MovieHandle::kOwnUnits), 0);
+    EXPECT_EQ(controller.NextFrameTime((kFrames - 1) * kUnitsPerFrame, MovieHandle::kOwnUnits),
+        kFrames * kUnitsPerFrame);
+
+    ASSERT_TRUE(controller.Play(true));
+    PlayFor(1000ms);
+    EXPECT_TRUE(controller.IsPlaying());
+    EXPECT_NEAR(controller.Position(MovieHandle::kMilliseconds), 1000, 40);
+    PlayFor(1200ms);
+    EXPECT_FALSE(controller.IsPlaying()) << "the end is noticed";
+    EXPECT_TRUE(controller.IsAtEnd());
+    Colour const last = FrameColour(kFrames - 1);
+    EXPECT_EQ(PixelAt(controller, 5, 5), GraphicOf(controller)->MapColour(&last));
+
+    // Backward at the stored preferred rate.
+    ASSERT_TRUE(controller.Play(false));
+    PlayFor(500ms);
+    EXPECT_NEAR(controller.Position(MovieHandle::kMilliseconds), 1500, 40);
+    ASSERT_TRUE(controller.Pause());
+    ASSERT_TRUE(controller.Resume());
+    PlayFor(500ms);
+    EXPECT_NEAR(controller.Position(MovieHandle::kMilliseconds), 1000, 40);
+    ASSERT_TRUE(controller.Stop(true));
+    EXPECT_TRUE(controller.IsAtStart());
+
+    ASSERT_TRUE(controller.StepBackward());
+    EXPECT_EQ(controller.Position(MovieHandle::kOwnUnits), 0);
+    ASSERT_TRUE(controller.StepForward());
+    EXPECT_EQ(controller.Position(MovieHandle::kOwnUnits), kUnitsPerFrame);
+    ASSERT_TRUE(controller.Position((kFrames - 1) * kUnitsPerFrame, MovieHandle::kOwnUnits));
+    ASSERT_TRUE(controller.StepForward());
+    EXPECT_TRUE(controller.IsAtEnd());
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+TEST_F(QuickTimeMovieEngineTest, VolumeLoopingAndTimeConversions)
+{
+    MovieController controller;
+    Movie movie;
+    ASSERT_TRUE(controller.Open(Point(64, 48), PixelFormat::kXRGB8888, 0, 0, MovieSystem::kId));
+    ASSERT_TRUE(movie.Open(Media("frames600.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(controller.AttachMovie(&movie, false));
+    auto* handle = static_cast<QuickTimeMovieHandle*>(movie.GetMovieHandle());
+    for (int volume : { 0, 1, 128, 255 }) {
+        ASSERT_TRUE(controller.Volume(static_cast<std::uint8_t>(volume)));
+        EXPECT_EQ(controller.Volume(), volume);
+    }
+    ASSERT_TRUE(controller.Volume(std::uint8_t { 255 }));
+    EXPECT_EQ(QT::GetMovieVolume(handle->NativeMovie()), 256);
+
+    EXPECT_EQ(handle->TimeToMilliseconds(600), 1000);
+    EXPECT_EQ(handle->TimeToMilliseconds(5000000), 8333000);
+    EXPECT_EQ(handle->MillisecondsToTime(1000), 600);
+
+    // Looping through the invisible controller keeps the position and playing state.
+    ASSERT_TRUE(controller.Position(200, MovieHandle::kOwnUnits));
+    ASSERT_TRUE(controller.SetLooping(true, false, false, true));
+    ASSERT_TRUE(controller.SetLooping(true, false, false, true));
+    EXPECT_TRUE(controller.IsLooping());
+    EXPECT_NE(handle->LoopController(), nullptr);
+    EXPECT_EQ(controller.Position(MovieHandle::kOwnUnits), 200);
+    EXPECT_FALSE(controller.SetLooping(true, true, false, true));
+    EXPECT_TRUE(m_services.TakeReports({ ResourceSystemError::kNotSupported }));
+    ASSERT_TRUE(controller.Play(true));
+    PlayFor(2500ms);
+    EXPECT_TRUE(controller.IsPlaying()) << "a looping movie goes on";
+    ASSERT_TRUE(controller.SetLooping(false, false, false, true));
+    EXPECT_FALSE(controller.IsLooping());
+    EXPECT_TRUE(controller.IsPlaying());
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+TEST_F(QuickTimeMovieEngineTest, BadMoviesAreReportedAndMoviesOfOtherEnginesRefused)
+{
+    Movie notAMovie;
+    EXPECT_FALSE(notAMovie.Open(Media("text.mov"), false, true, MovieSystem::kId));
+    ASSERT_FALSE(m_services.Reports().empty());
+    EXPECT_EQ(m_services.Reports().front(), RecordedReport(QuickTimeMovieEngineError::kNewMovieFromFileFailed));
+    m_services.ClearReports();
+
+    // A graphic of the services shows only their own movies.
+    MovieEngine* plain = CreateMovieEngine(nullptr);
+    ASSERT_NE(plain, nullptr);
+    MovieHandle* foreign = plain->CreateMovie();
+    QuickTimeMovieControllerGraphic graphic;
+    ASSERT_TRUE(graphic.CreateOffscreen(8, 8, PixelFormat(), 0, 0));
+    EXPECT_FALSE(graphic.AttachMovie(foreign));
+    EXPECT_TRUE(m_services.TakeReports({ QuickTimeMovieEngineError::kNotQuickTimeMovie }));
+    delete foreign;
+    delete plain;
+}
+
+}
