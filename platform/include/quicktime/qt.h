@@ -170,8 +170,8 @@ Boolean LockPixels(PixMapHandle pixels);
 void UnlockPixels(PixMapHandle pixels);
 void DisposeGWorld(GWorldPtr world);
 
-// Files. NativePathNameToFSSpec takes a Windows path: 0, or fnfErr with the spec
-// filled in when only the file is missing.
+// Files. NativePathNameToFSSpec takes a Windows path: 0, or fnfErr with the file
+// record filled in when only the file is missing.
 OSErr NativePathNameToFSSpec(char const* path, FSSpec* spec, long flags);
 OSErr OpenMovieFile(FSSpec const* spec, short* fileRef, std::int8_t permission);
 OSErr CreateMovieFile(FSSpec const* spec, OSType creator, short scriptTag, long flags, short* fileRef,
