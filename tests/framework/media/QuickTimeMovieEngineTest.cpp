@@ -412,6 +412,28 @@ TEST_F(QuickTimeMovieEngineTest, InsertedSegmentsPlayWhereTheyWerePutAndAppended
     EXPECT_TRUE(m_services.ReportsAre({}));
 }
 
+TEST_F(QuickTimeMovieEngineTest, ALoopingMovieLoopsOverWhatWasAppended)
+{
+    MovieController controller;
+    Movie movie;
+    Movie fifteenths;
+    ASSERT_TRUE(controller.Open(Point(64, 48), PixelFormat::kXRGB8888, 0, 0, MovieSystem::kId));
+    ASSERT_TRUE(movie.Open(Media("frames600.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(fifteenths.Open(Media("frames15.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(controller.AttachMovie(&movie, true));
+    ASSERT_TRUE(controller.SetLooping(true, false, false, true));
+    ASSERT_TRUE(movie.AppendSegment(fifteenths));
+    EXPECT_EQ(movie.GetDuration(MovieHandle::kMilliseconds), 4000);
+
+    ASSERT_TRUE(controller.Play(true));
+    PlayFor(3000ms);
+    EXPECT_NEAR(controller.Position(MovieHandle::kMilliseconds), 3000, 40) << "past the old end";
+    PlayFor(1500ms);
+    EXPECT_TRUE(controller.IsPlaying());
+    EXPECT_NEAR(controller.Position(MovieHandle::kMilliseconds), 500, 40) << "round at the new end";
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
 TEST_F(QuickTimeMovieEngineTest, TheVisualAndAudioFormsTakeOnlyTracksOfTheirKind)
 {
     Movie together;
