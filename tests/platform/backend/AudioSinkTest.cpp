@@ -227,7 +227,7 @@ protected:
     ByteCounter producer;
 };
 
-TEST_F(AudioDeviceTest, TheWavDeviceWritesWhatWasPlayedWithItsSizesSetOnClose)
+TEST_F(AudioDeviceTest, TheWavDeviceWritesWhatWasPlayedAndCountsItInTheHeader)
 {
     struct Case {
         AudioFormat format;
@@ -251,6 +251,12 @@ TEST_F(AudioDeviceTest, TheWavDeviceWritesWhatWasPlayedWithItsSizesSetOnClose)
             return std::chrono::nanoseconds(frames * 1'000'000'000 / static_cast<std::size_t>(each.format.rate));
         };
         Advance(timeOf(each.frames * 2 / 3));
+        auto const frameBytes = static_cast<std::size_t>(each.format.channels * each.bits / 8);
+        // The file can be read while it grows.
+        auto const growing = ReadWavFile(m_wav);
+        ASSERT_TRUE(growing);
+        EXPECT_EQ(growing->dataSize, each.frames * 2 / 3 * frameBytes);
+        EXPECT_EQ(growing->data, ByteCounter::First(each.frames * 2 / 3 * frameBytes));
         Pause(true);
         Advance(1s);
         Pause(false);
@@ -258,7 +264,6 @@ TEST_F(AudioDeviceTest, TheWavDeviceWritesWhatWasPlayedWithItsSizesSetOnClose)
         plat::backend::Current().CloseAudio();
         EXPECT_TRUE(Audio().bytes.empty());
 
-        auto const frameBytes = static_cast<std::size_t>(each.format.channels * each.bits / 8);
         auto const dataBytes = each.frames * frameBytes;
         EXPECT_EQ(producer.bytes, dataBytes);
         auto const file = ReadWavFile(m_wav);

@@ -78,8 +78,10 @@ void WavWriter::Write(std::uint8_t const* bytes, std::size_t size)
         size = static_cast<std::size_t>(m_maxDataBytes - m_dataBytes);
         Fail("is full: the rest of the sound is dropped");
     }
-    if (size > 0 && WriteAt(kHeaderBytes + m_dataBytes, bytes, size))
+    if (size > 0 && WriteAt(kHeaderBytes + m_dataBytes, bytes, size)) {
         m_dataBytes += size;
+        WriteSizes(0);
+    }
 }
 
 void WavWriter::Close()
@@ -88,17 +90,21 @@ void WavWriter::Close()
         return;
     std::uint8_t const pad = 0;
     std::uint64_t const padding = m_dataBytes & 1;
-    std::uint8_t size[4];
-    if (padding == 0 || WriteAt(kHeaderBytes + m_dataBytes, &pad, 1)) {
-        Put32(size, static_cast<std::uint32_t>(kRiffOverhead + m_dataBytes + padding));
-        if (WriteAt(kRiffSizeAt, size, sizeof size)) {
-            Put32(size, static_cast<std::uint32_t>(m_dataBytes));
-            WriteAt(kDataSizeAt, size, sizeof size);
-        }
-    }
+    if (padding == 0 || WriteAt(kHeaderBytes + m_dataBytes, &pad, 1))
+        WriteSizes(padding);
     if (close(m_descriptor) != 0)
         Fail(std::string("could not be written: ") + std::strerror(errno));
     m_descriptor = -1;
+}
+
+bool WavWriter::WriteSizes(std::uint64_t padding)
+{
+    std::uint8_t sizes[4];
+    Put32(sizes, static_cast<std::uint32_t>(kRiffOverhead + m_dataBytes + padding));
+    if (!WriteAt(kRiffSizeAt, sizes, sizeof sizes))
+        return false;
+    Put32(sizes, static_cast<std::uint32_t>(m_dataBytes));
+    return WriteAt(kDataSizeAt, sizes, sizeof sizes);
 }
 
 bool WavWriter::WriteAt(std::uint64_t offset, std::uint8_t const* bytes, std::size_t size)

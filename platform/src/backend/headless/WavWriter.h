@@ -8,8 +8,9 @@
 
 namespace plat::backend {
 
-// A RIFF WAVE file of PCM sound written as it plays: the header goes first with its sizes
-// open, and they are set when the file is closed.
+// A RIFF WAVE file of PCM sound written as it plays. The header's sizes follow each write,
+// so that the file can be read while it grows; closing adds the pad byte of a data chunk
+// of odd length.
 class WavWriter {
 public:
     WavWriter() = default;
@@ -23,12 +24,15 @@ public:
     // Appends whole frames. Sound past what the format's sizes can count is dropped, and
     // a failed write stops the writing; each is reported once on stderr.
     void Write(std::uint8_t const* bytes, std::size_t size);
-    // Sets the sizes in the header and closes the file; a closed writer ignores it.
+    // Pads the data, sets the sizes in the header and closes the file; a closed writer
+    // ignores it.
     void Close();
 
     bool IsOpen() const { return m_descriptor >= 0; }
 
 private:
+    // The header's sizes for the data written and the pad byte after it (0 or 1).
+    bool WriteSizes(std::uint64_t padding);
     bool WriteAt(std::uint64_t offset, std::uint8_t const* bytes, std::size_t size);
     void Fail(std::string const& what);
 
