@@ -40,9 +40,9 @@ struct AudioDevice {
     static AudioDevice FromSetting(std::string const& text);
 };
 
-// An audio sink without a device: it pulls as much sound as the clock has moved on
+// An audio sink without a sound card: it pulls as much sound as the clock has moved on
 // since it began to play, when the virtual clock advances and when the message pump
-// asks for events, and sends it to its device.
+// asks for events, and hands it to its AudioDevice.
 class HeadlessAudio {
 public:
     HeadlessAudio();
