@@ -112,6 +112,8 @@ struct QT::MovieRecord {
     GDHandle device = nullptr;
     bool looping = false;
     bool redraw = true;
+    // Where on the screen the client area of the window it drew into last lay.
+    POINT drawnOrigin {};
     // Changes at every jump of the time base: the sound queued ahead is then stale.
     std::uint64_t generation = 0;
     MovieController controller = nullptr;

@@ -407,6 +407,11 @@ void ServiceMovie(QT::Movie movie)
         return;
     DrawTarget target;
     if (movie->world && TargetOf(*movie->world, target)) {
+        // A window that moved shows its movie at its new place.
+        if (target.onScreen && (target.origin.x != movie->drawnOrigin.x || target.origin.y != movie->drawnOrigin.y)) {
+            movie->redraw = true;
+            movie->drawnOrigin = target.origin;
+        }
         auto const time = movie->Now();
         bool drawn = false;
         for (auto const& track : movie->tracks) {

@@ -143,6 +143,11 @@ TEST_F(MovieWindowTest, DrawingIsClippedToTheClientAreaAndTheScreen)
     SetMovieTimeValue(movie, 13);
     MoviesTask(nullptr, 0);
     EXPECT_TRUE(ShowsFrame(OnScreen(40 + 70, 30), 13));
+
+    // A window that moved gets its movie's frame at its new place at the next service.
+    MoveWindow(window, 10, 100, 100, 80, FALSE);
+    MoviesTask(nullptr, 0);
+    EXPECT_TRUE(ShowsFrame(OnScreen(10 + 70, 100), 13));
 }
 
 TEST_F(MovieWindowTest, OnlyWindowsUnderTheDrawnBoxArePresentedAgain)
