@@ -131,7 +131,7 @@ public:
         auto const previous = KeyFrameAtOrBefore(times[static_cast<std::size_t>(current)] - 1);
         auto const started = std::chrono::steady_clock::now();
         int decoded = 0;
-        for (auto index = std::max<std::int64_t>(previous, 0); index < current && decoded < kPrefetchFrames; ++index) {
+        for (auto index = previous; index < current && decoded < kPrefetchFrames; ++index) {
             auto const time = times[static_cast<std::size_t>(index)];
             if (FrameCache::Current().Contains(this, time))
                 continue;
