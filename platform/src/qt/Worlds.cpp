@@ -47,12 +47,6 @@ QT::OSType ScreenFormat(pixels::Layout const& layout)
     return 0;
 }
 
-bool IsWorld(QT::GWorldPtr world)
-{
-    auto const& worlds = Worlds();
-    return world && std::find(worlds.begin(), worlds.end(), world) != worlds.end();
-}
-
 QT::GWorldPtr Add(std::unique_ptr<QT::GWorldRecord> world)
 {
     world->pixMap = new QT::PixMapRecord { world.get() };
@@ -82,6 +76,12 @@ void Remove(QT::GWorldPtr world)
 int PixelBytes(QT::OSType format)
 {
     return BytesPerPixel(format);
+}
+
+bool IsWorld(QT::GWorldPtr world)
+{
+    auto const& worlds = Worlds();
+    return world && std::find(worlds.begin(), worlds.end(), world) != worlds.end();
 }
 
 bool TargetOf(QT::GWorldRecord const& port, DrawTarget& target)

@@ -150,6 +150,23 @@ TEST_F(MovieWindowTest, DrawingIsClippedToTheClientAreaAndTheScreen)
     EXPECT_TRUE(ShowsFrame(OnScreen(10 + 70, 100), 13));
 }
 
+TEST_F(MovieWindowTest, APortWhoseAssociationIsGoneDrawsNowhere)
+{
+    UseScreen(32);
+    HWND const window = MakeWindow(0, 0, 100, 80);
+    Movie movie = OpenInto(window, Rect { 0, 0, 48, 64 });
+    CGrafPtr const port = GetNativeWindowPort(window);
+    DestroyPortAssociation(port);
+    // Given again, as by a caller that kept it: refused, and nothing is drawn.
+    SetMovieGWorld(movie, port, nullptr);
+    EXPECT_EQ(GetMoviesError(), paramErr);
+    CGrafPtr current = port;
+    GetMovieGWorld(movie, &current, nullptr);
+    EXPECT_EQ(current, nullptr);
+    Show(movie, 4);
+    EXPECT_EQ(OnScreen(0, 0), 0xFF000000u);
+}
+
 TEST_F(MovieWindowTest, OnlyWindowsUnderTheDrawnBoxArePresentedAgain)
 {
     UseScreen(16);
