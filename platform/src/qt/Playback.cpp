@@ -3,7 +3,8 @@
 // movie's world or window. Decoding goes forward from where it is when it can, and
 // otherwise seeks to the key frame before the frame; the cache of decoded frames makes
 // stepping and playing backward cheap, and while a movie plays backward the group of
-// pictures before the shown one is decoded into it a few frames at a time.
+// pictures before the shown one is decoded into it a few frames at a time. The frame
+// shown last is kept as decoded, for drawing again where the picture was overwritten.
 
 #include "core/Settings.h"
 #include "qt/FrameCache.h"
@@ -90,6 +91,7 @@ public:
         FrameCache::Current().Forget(this);
         av_frame_free(&m_decoded);
         av_frame_free(&m_current);
+        av_frame_free(&m_shown);
         av_packet_free(&m_packet);
         avcodec_free_context(&m_decoder);
         sws_freeContext(m_scaler);
@@ -145,6 +147,32 @@ public:
                 return;
         }
     }
+
+    // Draws the frame of a sample and keeps it for drawing again.
+    void Show(std::int64_t sample, AVFrame const* frame, QT::GWorldRecord& world, QT::Rect const& box)
+    {
+        av_frame_unref(m_shown);
+        av_frame_ref(m_shown, frame);
+        shownTime = sample;
+        Draw(frame, world, box);
+    }
+
+    // Draws the frame shown last again, as it was decoded; false when there is none.
+    bool ShowAgain(QT::GWorldRecord& world, QT::Rect const& box)
+    {
+        if (!m_shown->data[0])
+            return false;
+        Draw(m_shown, world, box);
+        return true;
+    }
+
+    // The sample drawn last.
+    std::int64_t shownTime = kNone;
+
+    static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
+
+private:
+    VideoPlayer() = default;
 
     // Draws a frame at the movie box of a world, clipped to the world's bounds.
     void Draw(AVFrame const* frame, QT::GWorldRecord& world, QT::Rect const& box)
@@ -217,14 +245,6 @@ public:
         }
     }
 
-    // The sample drawn last, and where.
-    std::int64_t shownTime = kNone;
-
-    static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
-
-private:
-    VideoPlayer() = default;
-
     bool Start()
     {
         QT::OSErr error = QT::noErr;
@@ -254,7 +274,8 @@ private:
         m_packet = av_packet_alloc();
         m_decoded = av_frame_alloc();
         m_current = av_frame_alloc();
-        return avcodec_open2(m_decoder, codec, nullptr) >= 0 && m_packet && m_decoded && m_current;
+        m_shown = av_frame_alloc();
+        return avcodec_open2(m_decoder, codec, nullptr) >= 0 && m_packet && m_decoded && m_current && m_shown;
     }
 
     AVFrame* Cached(std::int64_t time) { return FrameCache::Current().Find(this, time); }
@@ -350,6 +371,8 @@ private:
     // The frame decoded last, and its time.
     AVFrame* m_current = nullptr;
     std::int64_t m_currentTime = kNone;
+    // A reference to the frame drawn last, which decoding ahead and the cache's bound leave alone.
+    AVFrame* m_shown = nullptr;
     // Into the BGRA scratch, and straight into a world.
     SwsContext* m_scaler = nullptr;
     SwsContext* m_direct = nullptr;
@@ -386,12 +409,13 @@ bool DrawTrack(QT::Movie movie, QT::TrackRecord& track, std::int64_t time, QT::G
             return false;
     }
     bool drawn = false;
-    if (sample != track.player->shownTime || movie->redraw) {
+    if (sample != track.player->shownTime) {
         if (auto const* frame = track.player->FrameAt(sample)) {
-            track.player->Draw(frame, world, movie->box);
-            track.player->shownTime = sample;
+            track.player->Show(sample, frame, world, movie->box);
             drawn = true;
         }
+    } else if (movie->redraw) {
+        drawn = track.player->ShowAgain(world, movie->box);
     }
     if (movie->rate < 0)
         track.player->Prefetch(sample);
@@ -407,10 +431,14 @@ void ServiceMovie(QT::Movie movie)
         return;
     DrawTarget target;
     if (movie->world && TargetOf(*movie->world, target)) {
-        // A window that moved shows its movie at its new place.
-        if (target.onScreen && (target.origin.x != movie->drawnOrigin.x || target.origin.y != movie->drawnOrigin.y)) {
+        // A window that moved shows its movie at its new place; one that was repainted
+        // gets its movie's frame back.
+        if (target.onScreen
+            && (target.origin.x != movie->drawnOrigin.x || target.origin.y != movie->drawnOrigin.y
+                || target.paints != movie->drawnPaints)) {
             movie->redraw = true;
             movie->drawnOrigin = target.origin;
+            movie->drawnPaints = target.paints;
         }
         auto const time = movie->Now();
         bool drawn = false;

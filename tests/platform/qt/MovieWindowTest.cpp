@@ -5,6 +5,7 @@
 #include "tests/platform/qt/MovieTest.h"
 
 #include <plat/test.h>
+#include <win32/gdi.h>
 #include <win32/user.h>
 
 #include <algorithm>
@@ -185,6 +186,73 @@ TEST_F(MovieWindowTest, OnlyWindowsUnderTheDrawnBoxArePresentedAgain)
     Pump();
     EXPECT_EQ(plat::test::Frame(movieWindow).presents, moviePresents + 2);
     EXPECT_TRUE(ShowsFrame(plat::test::Frame(movieWindow).At(8, 8), 2));
+}
+
+TEST_F(MovieWindowTest, ARepaintedWindowGetsItsStoppedMoviesFrameBackOnceWithoutDecoding)
+{
+    UseScreen(32);
+    // Erasing fills the client area white.
+    WNDCLASSEXA description {};
+    description.cbSize = sizeof(description);
+    description.lpfnWndProc = DefWindowProcA;
+    description.lpszClassName = "MovieWindowTestWhite";
+    description.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    RegisterClassExA(&description);
+    HWND const window = CreateWindowExA(0, "MovieWindowTestWhite", "Movie", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80,
+        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    Pump();
+    Rect const box { 8, 8, 56, 72 };
+    Movie movie = OpenInto(window, box, "gop-mpeg4.mov");
+    MovieController controller = NewMovieController(movie, &box, mcNotVisible);
+    ASSERT_NE(controller, nullptr);
+    SetMovieTimeValue(movie, 17 * 40);
+    MoviesTask(movie, 0);
+    Pump();
+    ASSERT_EQ(FrameNumberOf(OnScreen(32, 32) >> 16 & 0xFF), 17);
+
+    std::size_t const decoded = plat::test::MovieFramesDecoded();
+    // Each way a window is repainted, then the way its movie is drawn again.
+    struct Repaint {
+        char const* name;
+        void (*repaint)(HWND);
+    };
+    Repaint const repaints[] = {
+        { "WM_PAINT with erasing", [](HWND each) { InvalidateRect(each, nullptr, TRUE); Pump(); } },
+        { "UpdateWindow", [](HWND each) { InvalidateRect(each, nullptr, TRUE); UpdateWindow(each); } },
+        { "GetUpdateRect erasing", [](HWND each) {
+             InvalidateRect(each, nullptr, TRUE);
+             GetUpdateRect(each, nullptr, TRUE);
+             ValidateRect(each, nullptr);
+         } },
+    };
+    for (auto const& each : repaints) {
+        for (bool byController : { false, true }) {
+            SCOPED_TRACE(std::string(each.name) + (byController ? ", mcActionDraw" : ", MoviesTask"));
+            each.repaint(window);
+            EXPECT_EQ(OnScreen(32, 32), 0xFFFFFFFFu);
+            std::size_t const presents = plat::test::Frame(window).presents;
+            if (byController)
+                MCDoAction(controller, mcActionDraw, nullptr);
+            else
+                MoviesTask(nullptr, 0);
+            Pump();
+            EXPECT_EQ(FrameNumberOf(OnScreen(32, 32) >> 16 & 0xFF), 17);
+            EXPECT_EQ(OnScreen(4, 4), 0xFFFFFFFFu);
+            // Once: the next services draw nothing.
+            std::size_t const redrawn = plat::test::Frame(window).presents;
+            EXPECT_GT(redrawn, presents);
+            MoviesTask(nullptr, 0);
+            MCDoAction(controller, mcActionDraw, nullptr);
+            Pump();
+            EXPECT_EQ(plat::test::Frame(window).presents, redrawn);
+        }
+    }
+    // From the frame decoded before.
+    EXPECT_EQ(plat::test::MovieFramesDecoded(), decoded);
+    DisposeMovieController(controller);
+    DisposeMovie(movie);
+    DestroyWindow(window);
 }
 
 TEST_F(MovieWindowTest, PlayingBackwardDecodesTheGroupBeforeAheadWithoutAStall)
