@@ -3,7 +3,8 @@
 // movie's world or window. Decoding goes forward from where it is when it can, and
 // otherwise seeks to the key frame before the frame; the cache of decoded frames makes
 // stepping and playing backward cheap, and while a movie plays backward the group of
-// pictures before the shown one is decoded into it a few frames at a time. The frame
+// pictures it comes to next (the one before the shown one's, or past the start of a
+// looping movie its last) is decoded into it a few frames at a time. The frame
 // shown last is kept as decoded, for drawing again where the picture was overwritten.
 
 #include "core/Settings.h"
@@ -122,27 +123,40 @@ public:
         return nullptr;
     }
 
-    // While playing backward from a shown sample: decodes the next frames of the group of
-    // pictures before its own into the cache, within the budget of one service.
-    void Prefetch(std::int64_t shown)
+    // The sample that playing backward comes to after the group of pictures of a shown
+    // one: the last before the group's key frame; kNone in the first group.
+    std::int64_t BeforeGroupOf(std::int64_t shown) const
+    {
+        auto const current = KeyFrameAtOrBefore(shown);
+        return current <= 0 ? kNone : m_media->frameTimes[static_cast<std::size_t>(current - 1)];
+    }
+
+    // While playing backward: decodes the frames of the group of pictures that ends at a
+    // sample into the cache, one at a time from the key frame or from where the decoder
+    // is, within the budget of one service. Frames already kept are decoded again only
+    // on the way to one that is not.
+    void Prefetch(std::int64_t last)
     {
         auto const& times = m_media->frameTimes;
-        auto const current = KeyFrameAtOrBefore(shown);
-        if (current <= 0)
+        auto const key = KeyFrameAtOrBefore(last);
+        if (key < 0)
             return;
-        auto const previous = KeyFrameAtOrBefore(times[static_cast<std::size_t>(current)] - 1);
         auto const started = std::chrono::steady_clock::now();
-        int decoded = 0;
-        for (auto index = previous; index < current && decoded < kPrefetchFrames; ++index) {
-            auto const time = times[static_cast<std::size_t>(index)];
-            if (FrameCache::Current().Contains(this, time))
-                continue;
-            bool const ahead = m_position != kNone && time > m_position && !KeyFrameBetween(m_position, time);
-            if (!ahead)
-                Seek(times[static_cast<std::size_t>(previous)]);
-            if (!DecodeUntil(time, true))
+        for (int decoded = 0; decoded < kPrefetchFrames; ++decoded) {
+            auto missing = static_cast<std::size_t>(key);
+            while (missing < times.size() && times[missing] <= last && FrameCache::Current().Contains(this, times[missing]))
+                ++missing;
+            if (missing == times.size() || times[missing] > last)
                 return;
-            ++decoded;
+            bool const ahead
+                = m_position != kNone && times[missing] > m_position && !KeyFrameBetween(m_position, times[missing]);
+            std::int64_t next = times[static_cast<std::size_t>(key)];
+            if (ahead)
+                next = *std::upper_bound(times.begin(), times.end(), m_position);
+            else
+                Seek(next);
+            if (!DecodeUntil(next, true))
+                return;
             if (std::chrono::steady_clock::now() - started >= kPrefetchTime)
                 return;
         }
@@ -417,8 +431,16 @@ bool DrawTrack(QT::Movie movie, QT::TrackRecord& track, std::int64_t time, QT::G
     } else if (movie->redraw) {
         drawn = track.player->ShowAgain(world, movie->box);
     }
-    if (movie->rate < 0)
-        track.player->Prefetch(sample);
+    if (movie->rate < 0) {
+        auto next = track.player->BeforeGroupOf(sample);
+        // Past the start of a looping movie comes its end.
+        std::int64_t end = 0;
+        if (next == VideoPlayer::kNone && movie->looping
+            && MediaTimeAt(track, std::max<std::int64_t>(movie->Duration() - 1, 0), end))
+            next = SampleAt(*track.media, end);
+        if (next != VideoPlayer::kNone)
+            track.player->Prefetch(next);
+    }
     return drawn;
 }
 

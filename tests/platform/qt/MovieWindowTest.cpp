@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,44 @@ protected:
     }
 
     static std::uint32_t OnScreen(int x, int y) { return plat::test::PrimaryPixels().At(x, y); }
+
+    // An off-screen 64x48 BGRA world over the pixels.
+    static GWorldPtr SmallWorld(std::vector<std::uint8_t>& pixels)
+    {
+        pixels.assign(64 * 48 * 4, 0);
+        Rect const bounds { 0, 0, 48, 64 };
+        GWorldPtr world = nullptr;
+        EXPECT_EQ(NewGWorldFromPtr(&world, k32BGRAPixelFormat, &bounds, nullptr, nullptr, 0,
+                      reinterpret_cast<Ptr>(pixels.data()), 256),
+            noErr);
+        return world;
+    }
+
+    // How decoding went while a numbered movie was serviced into a small world.
+    struct Decoding {
+        // The most frames one service decoded, the first service (which starts from a
+        // key frame) left out; and the frames of every service.
+        std::size_t largest = 0;
+        std::size_t total = 0;
+    };
+    // Services a movie four times a frame, as a frame loop at 60 per second does, until it
+    // is done or the services are over; each service shows the frame of the movie's time.
+    static Decoding Serve(Movie movie, std::vector<std::uint8_t> const& pixels, int services)
+    {
+        Decoding decoding;
+        std::size_t const before = plat::test::MovieFramesDecoded();
+        for (int service = 0; service < services && !IsMovieDone(movie); ++service) {
+            std::size_t const decoded = plat::test::MovieFramesDecoded();
+            MoviesTask(nullptr, 0);
+            if (service > 0)
+                decoding.largest = std::max(decoding.largest, plat::test::MovieFramesDecoded() - decoded);
+            int const expected = static_cast<int>(std::min<TimeValue>(GetMovieTime(movie, nullptr) / 40, 29));
+            EXPECT_EQ(FrameNumberOf(pixels[static_cast<std::size_t>(24 * 256 + 32 * 4 + 2)]), expected) << service;
+            plat::test::AdvanceClock(std::chrono::nanoseconds(1'000'000'000 / 60));
+        }
+        decoding.total = plat::test::MovieFramesDecoded() - before;
+        return decoding;
+    }
 };
 
 TEST_F(MovieWindowTest, FramesReachTheWindowAtTheBoxOnEveryScreenDepth)
@@ -258,12 +297,8 @@ TEST_F(MovieWindowTest, ARepaintedWindowGetsItsStoppedMoviesFrameBackOnceWithout
 TEST_F(MovieWindowTest, PlayingBackwardDecodesTheGroupBeforeAheadWithoutAStall)
 {
     // 30 frames of 40 units, a key frame every 12: groups 0-11, 12-23, 24-29.
-    std::vector<std::uint8_t> pixels(64 * 48 * 4);
-    Rect const bounds { 0, 0, 48, 64 };
-    GWorldPtr world = nullptr;
-    ASSERT_EQ(NewGWorldFromPtr(&world, k32BGRAPixelFormat, &bounds, nullptr, nullptr, 0,
-                  reinterpret_cast<Ptr>(pixels.data()), 256),
-        noErr);
+    std::vector<std::uint8_t> pixels;
+    GWorldPtr world = SmallWorld(pixels);
     Movie movie = Open("gop-mpeg4.mov");
     ASSERT_NE(movie, nullptr);
     SetMovieActive(movie, true);
@@ -271,36 +306,44 @@ TEST_F(MovieWindowTest, PlayingBackwardDecodesTheGroupBeforeAheadWithoutAStall)
     GoToEndOfMovie(movie);
     SetMoviePreferredRate(movie, -fixed1);
     StartMovie(movie);
-    std::size_t largest = 0;
-    std::size_t const before = plat::test::MovieFramesDecoded();
-    bool first = true;
-    // Four services a frame, as a frame loop at 60 per second gives.
-    for (int service = 0; service < 200 && !IsMovieDone(movie); ++service) {
-        std::size_t const decoded = plat::test::MovieFramesDecoded();
-        MoviesTask(nullptr, 0);
-        if (!first)
-            largest = std::max(largest, plat::test::MovieFramesDecoded() - decoded);
-        first = false;
-        int const expected = static_cast<int>(std::min<TimeValue>(GetMovieTime(movie, nullptr) / 40, 29));
-        EXPECT_EQ(FrameNumberOf(pixels[static_cast<std::size_t>(24 * 256 + 32 * 4 + 2)]), expected) << service;
-        plat::test::AdvanceClock(std::chrono::nanoseconds(1'000'000'000 / 60));
-    }
+    Decoding const decoding = Serve(movie, pixels, 200);
     EXPECT_TRUE(IsMovieDone(movie));
     // No service decodes a whole group: at most the few frames of one step ahead.
-    EXPECT_LE(largest, 3u);
-    EXPECT_LE(plat::test::MovieFramesDecoded() - before, 32u);
+    EXPECT_LE(decoding.largest, 3u);
+    EXPECT_LE(decoding.total, 32u);
+    DisposeMovie(movie);
+    DisposeGWorld(world);
+}
+
+TEST_F(MovieWindowTest, LoopingBackwardDecodesTheLastGroupAheadOfTheWrap)
+{
+    std::vector<std::uint8_t> pixels;
+    GWorldPtr world = SmallWorld(pixels);
+    Movie movie = Open("gop-mpeg4.mov");
+    ASSERT_NE(movie, nullptr);
+    SetMovieActive(movie, true);
+    SetMovieGWorld(movie, world, nullptr);
+    Rect const box { 0, 0, 48, 64 };
+    MovieController controller = NewMovieController(movie, &box, mcTopLeftMovie | mcNotVisible);
+    ASSERT_NE(controller, nullptr);
+    MCDoAction(controller, mcActionSetLooping, reinterpret_cast<void*>(1));
+    // From frame 5 backward, past the wrap to frame 29 twice.
+    SetMovieTimeValue(movie, 5 * 40 + 20);
+    MCDoAction(controller, mcActionPlay, reinterpret_cast<void*>(std::intptr_t(-fixed1)));
+    Decoding const decoding = Serve(movie, pixels, (6 + 30 + 30 + 3) * 4);
+    EXPECT_FALSE(IsMovieDone(movie));
+    EXPECT_LE(decoding.largest, 3u);
+    // Every frame once a pass, and the start's group.
+    EXPECT_LE(decoding.total, 6u + 30u + 30u + 3u);
+    DisposeMovieController(controller);
     DisposeMovie(movie);
     DisposeGWorld(world);
 }
 
 TEST_F(MovieWindowTest, DecodedFramesOfEveryMovieShareOneBoundOldestFirst)
 {
-    std::vector<std::uint8_t> pixels(64 * 48 * 4);
-    Rect const bounds { 0, 0, 48, 64 };
-    GWorldPtr world = nullptr;
-    ASSERT_EQ(NewGWorldFromPtr(&world, k32BGRAPixelFormat, &bounds, nullptr, nullptr, 0,
-                  reinterpret_cast<Ptr>(pixels.data()), 256),
-        noErr);
+    std::vector<std::uint8_t> pixels;
+    GWorldPtr world = SmallWorld(pixels);
     Movie first = Open("gop-mpeg4.mov");
     Movie second = Open("gop-mpeg4.mov");
     ASSERT_TRUE(first && second);
