@@ -1,6 +1,6 @@
 // Movie controllers on a viewport: the movie drawn into the viewport's window at the
-// controller's bounds, the viewport's present mode while the controller lives, and the
-// flip of a flip chain.
+// controller's bounds, also after the window was made anew or repainted, the viewport's
+// present mode while the controller lives, and the flip of a flip chain.
 
 #include "framework/core/Win32EngineHook.h"
 #include "framework/graphics/GraphicSystem.h"
@@ -270,6 +270,8 @@ TEST_F(QuickTimeMovieViewportTest, APlayingMovieFollowsItsViewportToFullScreenAn
     auto const [again, againAt] = playAndRead(60, 50);
     EXPECT_GT(againAt, fullScreenAt);
     EXPECT_EQ(again, againAt);
+    EXPECT_TRUE(plat::test::CaptureWindow(viewport.GetWindowHandle(),
+        std::string(VORLUND_MOVIE_MEDIA) + "/../movie-viewport-windowed-again.png"));
 
     // Paused, the frame stays on show through the window's repaint.
     ASSERT_TRUE(controller.Pause());

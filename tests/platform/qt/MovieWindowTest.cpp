@@ -1,6 +1,7 @@
 // Movies drawn into window ports (at the box within the client area, clipped, presented
-// where they were drawn), decoding ahead while playing backward, and the one bound on the
-// decoded frames of every movie.
+// where they were drawn, drawn again when the window is repainted), decoding ahead while
+// playing backward (across the wrap of a loop too), and the one bound on the decoded
+// frames of every movie.
 
 #include "tests/platform/qt/MovieTest.h"
 
