@@ -133,8 +133,10 @@ void WritePixels(YuvRowGroup const& group, YuvCoefficients const& k, int first)
 // The vector operations (Ops) work on kWidth pixels a block. Their 128-bit lanes are
 // independent: the loads put the pixels into the order, for pixels of Bytes bytes, in
 // which interleaving within lanes gives the stores memory order.
-//   Load<Bytes>(p), Chroma<Bytes>(p, shift): kWidth bytes of luma, or of chroma with
-//     each sample repeated for the 1 << shift pixels it covers;
+//   Load<Bytes>(p): kWidth bytes of luma (or of chroma that is not subsampled across);
+//   ChromaWords<Bytes>(p, shift): kWidth / 2 words of (C - 128) << 8, each sample
+//     repeated for (1 << shift) / 2 words, so that interleaving the words with
+//     themselves gives the pixels' order;
 //   Set8, Set16, Add, Subtract, Xor, And, Or: bytes or 16-bit words;
 //   MultiplyHigh, MultiplyHighUnsigned, ShiftRight<n> (arithmetic), ShiftLeft<n>,
 //     ShiftRightLogical<n>: 16-bit words;
@@ -221,18 +223,30 @@ void WriteRows(YuvRowGroup const& group, YuvCoefficients const& k)
     };
     int x = 0;
     for (; x + Ops::kWidth <= width; x += Ops::kWidth) {
-        Vector const cb = Ops::template Chroma<kBytes>(group.cb + (x >> shift), shift);
-        Vector const cr = Ops::template Chroma<kBytes>(group.cr + (x >> shift), shift);
-        Vector const u[2] = { Ops::Xor(Ops::InterleaveLow8(zero, cb), signBit),
-            Ops::Xor(Ops::InterleaveHigh8(zero, cb), signBit) };
-        Vector const v[2] = { Ops::Xor(Ops::InterleaveLow8(zero, cr), signBit),
-            Ops::Xor(Ops::InterleaveHigh8(zero, cr), signBit) };
         Vector red[2], green[2], blue[2];
-        for (int half = 0; half < 2; ++half) {
-            red[half] = Ops::Add(Ops::MultiplyHigh(v[half], redV), bias);
-            green[half] = Ops::Subtract(
-                Ops::Subtract(bias, Ops::MultiplyHigh(u[half], greenU)), Ops::MultiplyHigh(v[half], greenV));
-            blue[half] = Ops::Add(Ops::MultiplyHigh(u[half], blueU), bias);
+        auto const terms = [&](Vector u, Vector v, int half) {
+            red[half] = Ops::Add(Ops::MultiplyHigh(v, redV), bias);
+            green[half]
+                = Ops::Subtract(Ops::Subtract(bias, Ops::MultiplyHigh(u, greenU)), Ops::MultiplyHigh(v, greenV));
+            blue[half] = Ops::Add(Ops::MultiplyHigh(u, blueU), bias);
+        };
+        if (shift == 0) {
+            Vector const cb = Ops::template Load<kBytes>(group.cb + x);
+            Vector const cr = Ops::template Load<kBytes>(group.cr + x);
+            terms(Ops::Xor(Ops::InterleaveLow8(zero, cb), signBit), Ops::Xor(Ops::InterleaveLow8(zero, cr), signBit), 0);
+            terms(Ops::Xor(Ops::InterleaveHigh8(zero, cb), signBit), Ops::Xor(Ops::InterleaveHigh8(zero, cr), signBit), 1);
+        } else {
+            // Each chroma word covers two pixels or more: its terms are worked out once
+            // and then spread to the pixels.
+            terms(Ops::template ChromaWords<kBytes>(group.cb + (x >> shift), shift),
+                Ops::template ChromaWords<kBytes>(group.cr + (x >> shift), shift), 0);
+            auto const spread = [](Vector* term) {
+                term[1] = Ops::InterleaveHigh16(term[0], term[0]);
+                term[0] = Ops::InterleaveLow16(term[0], term[0]);
+            };
+            spread(red);
+            spread(green);
+            spread(blue);
         }
         for (int row = 0; row < rows; ++row) {
             Vector const y = Ops::template Load<kBytes>(luma[row] + x);

@@ -69,19 +69,18 @@ struct Sse2 {
     static Vector Load(std::uint8_t const* pixels) { return _mm_loadu_si128(reinterpret_cast<__m128i const*>(pixels)); }
 
     template <int Bytes>
-    static Vector Chroma(std::uint8_t const* samples, int shift)
+    static Vector ChromaWords(std::uint8_t const* samples, int shift)
     {
-        if (shift == 0)
-            return _mm_loadu_si128(reinterpret_cast<__m128i const*>(samples));
+        Vector bytes;
         if (shift == 1) {
-            Vector const eight = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(samples));
-            return _mm_unpacklo_epi8(eight, eight);
+            bytes = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(samples));
+        } else {
+            std::int32_t four;
+            std::memcpy(&four, samples, sizeof four);
+            bytes = _mm_cvtsi32_si128(four);
+            bytes = _mm_unpacklo_epi8(bytes, bytes);
         }
-        std::int32_t four;
-        std::memcpy(&four, samples, sizeof four);
-        Vector const bytes = _mm_cvtsi32_si128(four);
-        Vector const twice = _mm_unpacklo_epi8(bytes, bytes);
-        return _mm_unpacklo_epi8(twice, twice);
+        return _mm_xor_si128(_mm_unpacklo_epi8(_mm_setzero_si128(), bytes), Set16(0x8000));
     }
 };
 #endif

@@ -6,8 +6,6 @@
 
 #include <immintrin.h>
 
-#include <cstring>
-
 namespace plat::qt {
 
 namespace {
@@ -57,11 +55,10 @@ struct Avx2 {
         return Deal<Bytes>(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(pixels)));
     }
 
+    // The words are dealt out as the pixels they are spread to.
     template <int Bytes>
-    static Vector Chroma(std::uint8_t const* samples, int shift)
+    static Vector ChromaWords(std::uint8_t const* samples, int shift)
     {
-        if (shift == 0)
-            return Load<Bytes>(samples);
         __m128i bytes;
         if (shift == 1) {
             bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(samples));
@@ -69,8 +66,8 @@ struct Avx2 {
             bytes = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(samples));
             bytes = _mm_unpacklo_epi8(bytes, bytes);
         }
-        Vector const twice = _mm256_set_m128i(_mm_unpackhi_epi8(bytes, bytes), _mm_unpacklo_epi8(bytes, bytes));
-        return Deal<Bytes>(twice);
+        Vector const words = Deal<Bytes>(_mm256_cvtepu8_epi16(bytes));
+        return _mm256_xor_si256(_mm256_slli_epi16(words, 8), Set16(0x8000));
     }
 };
 
