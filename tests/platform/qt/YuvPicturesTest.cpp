@@ -212,8 +212,22 @@ TEST_F(YuvPicturesTest, KernelsGiveTheSamePixelsAndStayInTheirRows)
     for (auto format : { AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV410P, AV_PIX_FMT_YUV422P }) {
         for (int width : { 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 97 }) {
             auto const frame = MakeFrame(format, width, 5, Content::Random, unsigned(width));
-            auto const picture = YuvPictureOf(*frame);
+            auto picture = YuvPictureOf(*frame);
             ASSERT_TRUE(picture);
+            // Planes of exactly their size, so that a read past one is caught.
+            std::vector<std::uint8_t> planes[3];
+            for (int plane = 0; plane < 3; ++plane) {
+                int const shiftX = plane ? picture->chromaShiftX : 0;
+                int const shiftY = plane ? picture->chromaShiftY : 0;
+                int const planeWidth = -((-width) >> shiftX);
+                int const planeHeight = -((-5) >> shiftY);
+                planes[plane].resize(std::size_t(planeWidth) * planeHeight);
+                for (int y = 0; y < planeHeight; ++y)
+                    std::memcpy(planes[plane].data() + y * planeWidth, frame->data[plane] + y * frame->linesize[plane],
+                        std::size_t(planeWidth));
+                picture->planes[plane] = planes[plane].data();
+                picture->strides[plane] = planeWidth;
+            }
             for (auto world : worlds) {
                 // Rows with room to spare after them, which must keep their bytes.
                 std::ptrdiff_t const rowBytes = width * 4 + 16;
