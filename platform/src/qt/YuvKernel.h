@@ -217,9 +217,10 @@ void WriteRows(YuvRowGroup const& group, YuvCoefficients const& k)
     int const shift = group.chromaShift;
     std::uint8_t const* const* const luma = group.luma;
     std::uint8_t* const* const destination = group.destination;
-    auto const channel = [](Vector lumaLow, Vector lumaHigh, Vector low, Vector high) {
-        return Ops::Pack(Ops::template ShiftRight<5>(Ops::Add(lumaLow, low)),
-            Ops::template ShiftRight<5>(Ops::Add(lumaHigh, high)));
+    // A channel's bytes from the low and high halves of the luma and the channel's terms.
+    auto const channel = [](Vector const* luma, Vector const* term) {
+        return Ops::Pack(Ops::template ShiftRight<5>(Ops::Add(luma[0], term[0])),
+            Ops::template ShiftRight<5>(Ops::Add(luma[1], term[1])));
     };
     int x = 0;
     for (; x + Ops::kWidth <= width; x += Ops::kWidth) {
@@ -249,12 +250,11 @@ void WriteRows(YuvRowGroup const& group, YuvCoefficients const& k)
             spread(blue);
         }
         for (int row = 0; row < rows; ++row) {
-            Vector const y = Ops::template Load<kBytes>(luma[row] + x);
-            Vector const low = Ops::MultiplyHighUnsigned(Ops::InterleaveLow8(lumaLow, y), gain);
-            Vector const high = Ops::MultiplyHighUnsigned(Ops::InterleaveHigh8(lumaLow, y), gain);
-            StoreBlock<Ops>(Layout {}, destination[row] + std::ptrdiff_t(x) * kBytes,
-                channel(low, high, red[0], red[1]), channel(low, high, green[0], green[1]),
-                channel(low, high, blue[0], blue[1]));
+            Vector const bytes = Ops::template Load<kBytes>(luma[row] + x);
+            Vector const y[2] = { Ops::MultiplyHighUnsigned(Ops::InterleaveLow8(lumaLow, bytes), gain),
+                Ops::MultiplyHighUnsigned(Ops::InterleaveHigh8(lumaLow, bytes), gain) };
+            StoreBlock<Ops>(Layout {}, destination[row] + std::ptrdiff_t(x) * kBytes, channel(y, red),
+                channel(y, green), channel(y, blue));
         }
     }
     WritePixels<Layout>(group, k, x);

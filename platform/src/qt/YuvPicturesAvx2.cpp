@@ -1,5 +1,5 @@
-// The Y'CbCr writers for processors with AVX2. This source
-// alone is compiled for AVX2; the writers are chosen only when the processor has it.
+// The Y'CbCr writers for processors with AVX2. This source alone is compiled for
+// AVX2, and its writers are chosen only when the processor has it.
 
 #if defined(__AVX2__)
 #include "qt/YuvKernel.h"
