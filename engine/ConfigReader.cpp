@@ -1,6 +1,7 @@
 #include "engine/ConfigReader.h"
 
 #include "engine/ScriptCharacters.h"
+#include "engine/TextCache.h"
 
 #include <cstring>
 #include <utility>
@@ -78,7 +79,7 @@ public:
     // The piece [from, to) without what SkipBlanksAndComments passes over at its
     // beginning (comments count only inside the piece), cut at a NUL, which no String
     // holds, and without blanks at its end: its first character and its length.
-    std::pair<char const*, std::uint32_t> TrimmedPiece(std::uint32_t from, std::uint32_t to) const
+    EntryName TrimmedPiece(std::uint32_t from, std::uint32_t to) const
     {
         std::uint32_t const start = Cursor(m_text, to).SkipBlanksAndComments(from);
         std::uint32_t end = to;
@@ -87,16 +88,6 @@ public:
         while (end > start && IsScriptBlank(m_text[end - 1]))
             --end;
         return {m_text + start, end > start ? end - start : 0};
-    }
-
-    // The trimmed piece as a String of its own.
-    String Trimmed(std::uint32_t from, std::uint32_t to) const
-    {
-        auto const [start, length] = TrimmedPiece(from, to);
-        String piece;
-        if (length > 0)
-            piece.Assign(start, length);
-        return piece;
     }
 
     char At(std::uint32_t p) const { return m_text[p]; }
@@ -129,70 +120,66 @@ private:
     std::uint32_t m_end;
 };
 
-// Key names, and many values, repeat from line to line and section to section: a text
-// read again is handed out as the String that it was read into before, which its keys
-// then share.
-class TextPool {
+// Hands the pieces on as Strings. Key names, and many values, repeat from line to line
+// and section to section: a text read again is handed out as the String that it was
+// read into before, which its keys then share.
+class StringsOfPieces : public ConfigReader::PieceListener {
 public:
-    String const& Get(char const* text, std::uint32_t length)
+    explicit StringsOfPieces(ConfigReader::Listener& listener)
+        : m_listener(listener)
     {
-        // Two texts of one hash share a set; a third replaces the one used less lately.
-        std::uint32_t const set = Hash(text, length) % kSets;
-        String* const ways = m_texts[set];
-        for (unsigned way = 0; way < 2; ++way) {
-            if (Holds(ways[way], text, length)) {
-                m_lastWay[set] = static_cast<unsigned char>(way);
-                return ways[way];
-            }
-        }
-        unsigned const way = 1u - m_lastWay[set];
-        m_lastWay[set] = static_cast<unsigned char>(way);
-        return ways[way].Assign(text, length);
+    }
+
+    void OnSection(EntryName name) override
+    {
+        String text;
+        if (name.length > 0)
+            text.Assign(name.text, name.length);
+        m_listener.OnSection(text);
+    }
+
+    bool OnKey(EntryName name, EntryName const* value) override
+    {
+        String const& nameText = Pooled(m_names, name);
+        if (!value)
+            return m_listener.OnKey(nameText, nullptr);
+        return m_listener.OnKey(nameText, value->length > 0 ? &Pooled(m_values, *value) : &kNoText);
     }
 
 private:
-    static constexpr std::uint32_t kSets = 61;
+    struct PooledText {
+        String text;
+    };
+    using TextPool = TextCache<PooledText>;
 
-    static bool Holds(String const& kept, char const* text, std::uint32_t length)
+    static String const& Pooled(TextPool& pool, EntryName piece)
     {
-        return kept.Length() == length && kept.IsShareable() && std::memcmp(kept.CStr(), text, length) == 0;
+        bool found;
+        return pool.Get(piece.text, piece.length, found).text;
     }
 
-    // The length and the characters at both ends pick the String; the comparison
-    // confirms it.
-    static constexpr std::uint32_t kHashedEnd = 8;
+    static String const kNoText;
 
-    static std::uint32_t Hash(char const* text, std::uint32_t length)
-    {
-        std::uint32_t hash = (2166136261u ^ length) * 16777619u;
-        auto const mix = [&hash](char const* from, std::uint32_t count) {
-            for (std::uint32_t i = 0; i < count; ++i)
-                hash = (hash ^ static_cast<unsigned char>(from[i])) * 16777619u;
-        };
-        if (length <= 2 * kHashedEnd) {
-            mix(text, length);
-        } else {
-            mix(text, kHashedEnd);
-            mix(text + length - kHashedEnd, kHashedEnd);
-        }
-        return hash;
-    }
-
-    String m_texts[kSets][2];
-    unsigned char m_lastWay[kSets] = {};
+    ConfigReader::Listener& m_listener;
+    TextPool m_names;
+    TextPool m_values;
 };
 
-String const kNoText;
+String const StringsOfPieces::kNoText;
 
 }
 
 bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listener)
 {
+    StringsOfPieces pieces(listener);
+    return Read(text, length, pieces);
+}
+
+bool ConfigReader::Read(char const* text, std::uint32_t length, PieceListener& listener)
+{
     if (!text)
         return true;
     Cursor const cursor(text, length);
-    TextPool names;
-    TextPool values;
     std::uint32_t const end = cursor.End();
     std::uint32_t p = cursor.SkipBlanksAndComments(0);
     while (p < end) {
@@ -201,19 +188,18 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listen
             if (close >= end)
                 return true;
             if (cursor.At(close) == ']')
-                listener.OnSection(cursor.Trimmed(p + 1, close));
+                listener.OnSection(cursor.TrimmedPiece(p + 1, close));
             p = cursor.SkipBlanksAndComments(cursor.LineEnd(close));
             continue;
         }
 
         std::uint32_t const nameEnd = cursor.FindAny(p, '\r', '\n', '=');
-        auto const [nameStart, nameLength] = cursor.TrimmedPiece(p, nameEnd);
-        if (nameLength == 0) {
+        EntryName const name = cursor.TrimmedPiece(p, nameEnd);
+        if (name.length == 0) {
             // Only a line that begins with "=" has no name: it holds nothing to keep.
             p = cursor.SkipBlanksAndComments(cursor.LineEnd(nameEnd));
             continue;
         }
-        String const& name = names.Get(nameStart, nameLength);
         p = nameEnd;
         if (p >= end || cursor.At(p) != '=') {
             if (!listener.OnKey(name, nullptr))
@@ -229,8 +215,7 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listen
         if (p >= end)
             return listener.OnKey(name, nullptr);
         std::uint32_t const valueEnd = cursor.LineEnd(p);
-        auto const [valueStart, valueLength] = cursor.TrimmedPiece(p, valueEnd);
-        String const& value = valueLength > 0 ? values.Get(valueStart, valueLength) : kNoText;
+        EntryName const value = cursor.TrimmedPiece(p, valueEnd);
         if (!listener.OnKey(name, &value))
             return false;
         p = cursor.SkipBlanksAndComments(valueEnd);

@@ -138,16 +138,15 @@ private:
 class Parser {
 public:
     explicit Parser(String const& text)
-        : m_text(text)
-        , m_data(text.CStr())
+        : m_data(text.CStr())
         , m_length(text.Length())
-        , m_windows(text)
     {
     }
 
     bool ParseList(unsigned& position, unsigned depth);
-    // Clears `out` and hands out the top-level fragments finished so far.
-    void Emit(BasicVector<Fragment>& out);
+    // Clears `out` and hands out the top-level fragments finished so far, as windows
+    // on the parsed text.
+    void Emit(String const& text, BasicVector<Fragment>& out);
 
 private:
     bool IsCommentAt(unsigned position) const
@@ -157,10 +156,8 @@ private:
     bool SkipComment(unsigned& position) const;
     void Finish(Item const& item);
 
-    String const& m_text;
     char const* m_data;
     unsigned m_length;
-    FragmentWindows m_windows;
     // The finished items of the lists still open, the innermost list last.
     NodeBuffer m_open;
     // The items of the argument lists that have closed, each list contiguous.
@@ -216,18 +213,19 @@ inline void Parser::Finish(Item const& item)
     m_open.Push({ item.spliced, FragmentNode::kSpliced, item.first, item.count });
 }
 
-void Parser::Emit(BasicVector<Fragment>& out)
+void Parser::Emit(String const& text, BasicVector<Fragment>& out)
 {
+    FragmentWindows windows(text);
     out.clear();
     out.reserve(m_open.Size());
     // The node array, when there is one, takes its share of the text before the
     // windows do.
     FragmentNodes* nodes = nullptr;
     if (m_closed.Size() != 0)
-        nodes = FragmentNodes::Create(m_text, m_closed.Data(), m_closed.Size(), m_closed.TakeHeap(), std::move(m_spliced));
+        nodes = FragmentNodes::Create(text, m_closed.Data(), m_closed.Size(), m_closed.TakeHeap(), std::move(m_spliced));
     BasicVector<String> const& spliced = nodes ? nodes->Spliced() : m_spliced;
     for (std::uint32_t i = 0; i < m_open.Size(); ++i)
-        FragmentNodes::Build(out.emplace_back(), m_open[i], m_windows, spliced, nodes);
+        FragmentNodes::Build(out.emplace_back(), m_open[i], windows, spliced, nodes);
     if (nodes)
         nodes->Release();
 }
@@ -373,6 +371,13 @@ bool ParseFragmentsFrom(String const& text, unsigned& position, BasicVector<Frag
     if (position > text.Length())
         position = text.Length();
     bool const parsed = parser.ParseList(position, 0);
-    parser.Emit(out);
+    parser.Emit(text, out);
     return parsed;
+}
+
+bool CheckFragments(String const& text)
+{
+    Parser parser(text);
+    unsigned position = 0;
+    return parser.ParseList(position, 0);
 }

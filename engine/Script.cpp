@@ -4,51 +4,233 @@
 #include "engine/ConfigReader.h"
 #include "engine/FragmentParser.h"
 #include "engine/ScriptError.h"
+#include "engine/TextCache.h"
 #include "framework/core/Error.h"
 
 #include <algorithm>
+#include <utility>
 
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::Path;
 using Ravo::Omk::ReportFailure;
 using Ravo::Omk::String;
 
-class Script::Section : public NamedSection<Key, KeptElsewhere> {
+namespace {
+
+// The window's characters as a String; nothing to allocate for an empty one.
+void MakeString(String& out, EntryName window)
+{
+    if (window.length > 0)
+        out.Assign(window.text, window.length);
+}
+
+}
+
+// The keys of one section in file order, chained through the keys. They are indexed by
+// name when first looked up.
+class Script::SectionKeys {
 public:
-    using NamedSection::NamedSection;
+    class Iterator {
+    public:
+        explicit Iterator(Key* key)
+            : m_key(key)
+        {
+        }
+        Key* operator*() const { return m_key; }
+        Iterator& operator++()
+        {
+            m_key = m_key->m_nextInSection;
+            return *this;
+        }
+        bool operator!=(Iterator const& other) const { return m_key != other.m_key; }
+
+    private:
+        Key* m_key;
+    };
+
+    // The keys of one name, in file order.
+    class NameRange {
+    public:
+        class Iterator {
+        public:
+            Iterator(SectionKeys const* keys, std::uint32_t position)
+                : m_keys(keys)
+                , m_position(position)
+            {
+            }
+            Key* operator*() const { return m_keys->m_byPosition[m_position]; }
+            Iterator& operator++()
+            {
+                m_position = m_keys->m_index.Next(m_position);
+                return *this;
+            }
+            bool operator!=(Iterator const& other) const { return m_position != other.m_position; }
+
+        private:
+            SectionKeys const* m_keys;
+            std::uint32_t m_position;
+        };
+
+        NameRange(SectionKeys const* keys, std::uint32_t first)
+            : m_keys(keys)
+            , m_first(first)
+        {
+        }
+        Iterator begin() const { return Iterator(m_keys, m_first); }
+        Iterator end() const { return Iterator(m_keys, NameIndex::kNone); }
+
+    private:
+        SectionKeys const* m_keys;
+        std::uint32_t m_first;
+    };
+
+    // The keys in file order, as ConfigWriter walks them.
+    SectionKeys const& List() const { return *this; }
+    Iterator begin() const { return Iterator(m_first); }
+    Iterator end() const { return Iterator(nullptr); }
+
+    void Append(Key* key)
+    {
+        if (m_last)
+            m_last->m_nextInSection = key;
+        else
+            m_first = key;
+        m_last = key;
+        ++m_count;
+        if (!m_index.IsEmpty()) {
+            m_index.Clear();
+            m_byPosition.clear();
+        }
+    }
+
+    // The first key of that name, or null.
+    Key* Find(String const& name) const
+    {
+        std::uint32_t const first = FirstNamed(NameOf(name));
+        return first == NameIndex::kNone ? nullptr : m_byPosition[first];
+    }
+
+    NameRange EntriesNamed(String const& name) const { return NameRange(this, FirstNamed(NameOf(name))); }
+
+private:
+    std::uint32_t FirstNamed(EntryName name) const
+    {
+        if (m_count == 0)
+            return NameIndex::kNone;
+        auto const nameAt = [this](std::uint32_t position) { return m_byPosition[position]->m_name; };
+        if (m_index.IsEmpty()) {
+            m_byPosition.reserve(m_count);
+            for (Key* key = m_first; key; key = key->m_nextInSection)
+                m_byPosition.push_back(key);
+            m_index.Rebuild(m_count, nameAt);
+        }
+        return m_index.First(name, nameAt);
+    }
+
+    Key* m_first = nullptr;
+    Key* m_last = nullptr;
+    std::uint32_t m_count = 0;
+    mutable std::vector<Key*> m_byPosition;
+    mutable NameIndex m_index;
 };
 
-// Fills a Script from the reader: every key line appends a key, and with parseNow
-// a value read after "=" is parsed at once.
-class Script::Reader : public ConfigReader::Listener {
+// A section of a script; its name is a window on the script's text until asked for.
+class Script::Section {
 public:
-    Reader(Sections& sections, KeyStore& keys, bool parseNow)
-        : m_sections(sections)
-        , m_keys(keys)
-        , m_parseNow(parseNow)
+    explicit Section(EntryName name)
+        : m_name(name)
     {
-        OnSection(String());
     }
 
-    void OnSection(String const& name) override
+    String const& Name() const
     {
-        m_current = m_sections.Find(name);
-        if (!m_current)
-            m_current = m_sections.Append(new Section(name));
+        if (!m_nameMade) {
+            MakeString(m_madeName, m_name);
+            m_nameMade = true;
+        }
+        return m_madeName;
     }
+    EntryName LookupName() const { return m_name; }
+    SectionKeys& GetKeys() { return m_keys; }
+    SectionKeys const& GetKeys() const { return m_keys; }
 
-    bool OnKey(String const& name, String const* value) override
+private:
+    EntryName m_name;
+    mutable String m_madeName;
+    mutable bool m_nameMade = false;
+    SectionKeys m_keys;
+};
+
+template <class T>
+template <class... Arguments>
+T* Script::BlockStore<T>::Add(Arguments&&... arguments)
+{
+    // Blocks grow from a few objects for a small script to a thousand for a large one.
+    constexpr std::size_t kFirstBlock = 16;
+    constexpr std::size_t kLargestBlock = 1024;
+    if (m_blocks.empty() || m_blocks.back().size() == m_blocks.back().capacity()) {
+        std::size_t const size = m_blocks.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * m_blocks.back().capacity());
+        m_blocks.emplace_back().reserve(size);
+    }
+    return &m_blocks.back().emplace_back(std::forward<Arguments>(arguments)...);
+}
+
+// The values that a load with parseNow has found to parse. Values repeat from key to
+// key, so each text is parsed once; the keys make their fragments on first use.
+class Script::CheckedValues {
+public:
+    // True when the key's value parses; false after the parser has reported why not.
+    bool Check(Key const& key)
     {
-        Key* key = m_current->GetKeys().Append(m_keys.Add(name));
-        if (!value)
+        EntryName const value = key.m_value;
+        if (value.length == 0)
             return true;
-        key->m_value = *value;
-        return !m_parseNow || key->Parse();
+        bool found;
+        CheckedValue& checked = m_values.Get(value.text, value.length, found);
+        if (found)
+            return true;
+        if (CheckFragments(checked.text))
+            return true;
+        checked.text = String();
+        return false;
     }
 
 private:
-    Sections& m_sections;
-    KeyStore& m_keys;
+    struct CheckedValue {
+        String text;
+    };
+
+    TextCache<CheckedValue> m_values;
+};
+
+// Fills a Script from the reader: every key line appends a key, and with parseNow
+// a value read after "=" is checked at once.
+class Script::Reader : public ConfigReader::PieceListener {
+public:
+    Reader(Script& script, bool parseNow)
+        : m_script(script)
+        , m_parseNow(parseNow)
+    {
+        OnSection(EntryName());
+    }
+
+    void OnSection(EntryName name) override
+    {
+        m_current = m_script.m_sections.Find(name);
+        if (!m_current)
+            m_current = m_script.m_sections.Append(m_script.m_sectionStore.Add(name));
+    }
+
+    bool OnKey(EntryName name, EntryName const* value) override
+    {
+        Key* key = m_script.m_keys.Add(name, value ? *value : EntryName());
+        m_current->GetKeys().Append(key);
+        return !value || !m_parseNow || m_checked.Check(*key);
+    }
+
+private:
+    Script& m_script;
+    CheckedValues m_checked;
     Section* m_current = nullptr;
     bool m_parseNow;
 };
@@ -58,40 +240,50 @@ bool Script::KeyEnumerator::OnKey(Key& key, String const& value, BasicVector<Fra
     return true;
 }
 
-Script::Key::Key(String const& name)
-    : m_name(name)
+Script::Key::Strings& Script::Key::Made() const
 {
+    if (!m_made)
+        m_made = std::make_unique<Strings>();
+    return *m_made;
+}
+
+String const& Script::Key::Name() const
+{
+    Strings& made = Made();
+    if (!made.nameMade) {
+        MakeString(made.name, m_name);
+        made.nameMade = true;
+    }
+    return made.name;
+}
+
+String const& Script::Key::Value() const
+{
+    Strings& made = Made();
+    if (!made.valueMade) {
+        MakeString(made.value, m_value);
+        made.valueMade = true;
+    }
+    return made.value;
 }
 
 bool Script::Key::Parse()
 {
     if (m_parsed)
         return true;
+    if (m_value.length == 0) {
+        m_parsed = true;
+        return true;
+    }
     unsigned position = 0;
-    if (!m_value.IsEmpty() && !ParseFragmentsFrom(m_value, position, m_fragments)) {
+    BasicVector<Fragment>& fragments = Fragments();
+    if (!ParseFragmentsFrom(Value(), position, fragments)) {
         // What parsed before the error is no value of the key.
-        m_fragments.clear();
+        fragments.clear();
         return false;
     }
     m_parsed = true;
     return true;
-}
-
-Script::Key* Script::KeyStore::Add(String const& name)
-{
-    // Blocks grow from a few keys for a small script to a thousand for a large one.
-    constexpr std::size_t kFirstBlock = 16;
-    constexpr std::size_t kLargestBlock = 1024;
-    if (m_blocks.empty() || m_blocks.back().size() == m_blocks.back().capacity()) {
-        std::size_t const size = m_blocks.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * m_blocks.back().capacity());
-        m_blocks.emplace_back().reserve(size);
-    }
-    return &m_blocks.back().emplace_back(name);
-}
-
-void Script::KeyStore::Clear()
-{
-    m_blocks.clear();
 }
 
 Script::Script() = default;
@@ -101,13 +293,13 @@ Script::~Script() = default;
 bool Script::Load(Path const& path, bool parseNow)
 {
     m_sections.Clear();
+    m_sectionStore.Clear();
     m_keys.Clear();
-    ConfigFile::Contents contents;
-    ConfigFile::ReadResult const result = ConfigFile::Read(path, contents);
+    ConfigFile::ReadResult const result = ConfigFile::Read(path, m_text);
     if (result == ConfigFile::ReadResult::kMissing)
         return false;
-    Reader reader(m_sections, m_keys, parseNow);
-    if (result != ConfigFile::ReadResult::kRead || !ConfigReader::Read(contents.data(), contents.Size(), reader))
+    Reader reader(*this, parseNow);
+    if (result != ConfigFile::ReadResult::kRead || !ConfigReader::Read(m_text.data(), m_text.Size(), reader))
         return false;
     m_path = path;
     return true;
@@ -133,7 +325,7 @@ bool Script::GetFragments(String const& section, String const& key, BasicVector<
     Key* entry = found ? found->GetKeys().Find(key) : nullptr;
     if (!entry || !entry->Parse())
         return false;
-    fragments = &entry->m_fragments;
+    fragments = &entry->Fragments();
     return true;
 }
 
@@ -171,6 +363,6 @@ bool Script::Visit(Key& key, KeyEnumerator& enumerator, bool& stop)
 {
     if (!key.Parse())
         return ReportFailure(ScriptError::kValueDoesNotParse);
-    stop = !enumerator.OnKey(key, key.m_value, key.m_fragments);
+    stop = !enumerator.OnKey(key, key.Value(), key.Fragments());
     return true;
 }
