@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using Ravo::Omk::String;
 
 namespace {
@@ -39,23 +43,35 @@ public:
 
     bool BlockCommentAt(std::uint32_t p) const { return m_end - p >= 2 && m_text[p] == '/' && m_text[p + 1] == '*'; }
 
+    // True when a comment may start with the character.
+    static bool MayStartComment(char c) { return c == ';' || c == '/' || c == 'r' || c == 'R'; }
+
     // The position of the first line end at or after p, or the end: the first line
     // feed, unless a carriage return stands in front of it.
-    std::uint32_t LineEnd(std::uint32_t p) const
-    {
-        if (p >= m_end)
-            return m_end;
-        std::uint32_t const feed = Find(p, m_end, '\n');
-        return Find(p, feed, '\r');
-    }
+    std::uint32_t LineEnd(std::uint32_t p) const { return FindAny(p, '\r', '\n', '\r', '\r'); }
 
-    // The position of the first of the characters at or after p, or the end.
-    std::uint32_t FindAny(std::uint32_t p, char a, char b, char c) const
+    // The position of the first of the characters at or after p, or the end. Sixteen
+    // characters are looked at together where the processor allows it.
+    std::uint32_t FindAny(std::uint32_t p, char a, char b, char c, char d) const
     {
-        while (p < m_end && m_text[p] != a && m_text[p] != b && m_text[p] != c)
+#if defined(__SSE2__)
+        __m128i const va = _mm_set1_epi8(a);
+        __m128i const vb = _mm_set1_epi8(b);
+        __m128i const vc = _mm_set1_epi8(c);
+        __m128i const vd = _mm_set1_epi8(d);
+        for (; p < m_end && m_end - p >= 16; p += 16) {
+            __m128i const chunk = _mm_loadu_si128(reinterpret_cast<__m128i const*>(m_text + p));
+            __m128i const hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, va), _mm_cmpeq_epi8(chunk, vb)),
+                                              _mm_or_si128(_mm_cmpeq_epi8(chunk, vc), _mm_cmpeq_epi8(chunk, vd)));
+            if (int const mask = _mm_movemask_epi8(hits))
+                return p + static_cast<std::uint32_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+#endif
+        while (p < m_end && m_text[p] != a && m_text[p] != b && m_text[p] != c && m_text[p] != d)
             ++p;
         return p;
     }
+    std::uint32_t FindAny(std::uint32_t p, char a, char b, char c) const { return FindAny(p, a, b, c, c); }
 
     // Past blanks, line comments and block comments; an unclosed block comment runs
     // to the end.
@@ -66,6 +82,8 @@ public:
                 ++p;
             if (p >= m_end)
                 return m_end;
+            if (!MayStartComment(m_text[p]))
+                return p;
             if (LineCommentAt(p)) {
                 p = LineEnd(p);
             } else if (BlockCommentAt(p)) {
@@ -90,17 +108,19 @@ public:
         return {m_text + start, end > start ? end - start : 0};
     }
 
+    // The piece [from, to) without the blanks at its end: TrimmedPiece for a piece
+    // that holds no NUL and begins with neither a blank nor a comment.
+    EntryName TrimmedEnd(std::uint32_t from, std::uint32_t to) const
+    {
+        while (to > from && IsScriptBlank(m_text[to - 1]))
+            --to;
+        return {m_text + from, to - from};
+    }
+
     char At(std::uint32_t p) const { return m_text[p]; }
     std::uint32_t End() const { return m_end; }
 
 private:
-    // The position of the first c in [p, end), or end.
-    std::uint32_t Find(std::uint32_t p, std::uint32_t end, char c) const
-    {
-        void const* found = std::memchr(m_text + p, c, end - p);
-        return found ? static_cast<std::uint32_t>(static_cast<char const*>(found) - m_text) : end;
-    }
-
     // The position after the first "*/" at or after p, or the end.
     std::uint32_t BlockCommentEnd(std::uint32_t p) const
     {
@@ -193,8 +213,16 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, PieceListener& l
             continue;
         }
 
-        std::uint32_t const nameEnd = cursor.FindAny(p, '\r', '\n', '=');
-        EntryName const name = cursor.TrimmedPiece(p, nameEnd);
+        // p stands on a character that is neither a blank nor the start of a comment,
+        // so the name begins there unless a NUL stands in it.
+        std::uint32_t nameEnd = cursor.FindAny(p, '\r', '\n', '=', '\0');
+        EntryName name;
+        if (nameEnd < end && cursor.At(nameEnd) == '\0') {
+            nameEnd = cursor.FindAny(nameEnd, '\r', '\n', '=');
+            name = cursor.TrimmedPiece(p, nameEnd);
+        } else {
+            name = cursor.TrimmedEnd(p, nameEnd);
+        }
         if (name.length == 0) {
             // Only a line that begins with "=" has no name: it holds nothing to keep.
             p = cursor.SkipBlanksAndComments(cursor.LineEnd(nameEnd));
@@ -214,8 +242,16 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, PieceListener& l
             ++p;
         if (p >= end)
             return listener.OnKey(name, nullptr);
-        std::uint32_t const valueEnd = cursor.LineEnd(p);
-        EntryName const value = cursor.TrimmedPiece(p, valueEnd);
+        std::uint32_t valueEnd = cursor.FindAny(p, '\r', '\n', '\0');
+        EntryName value;
+        if (valueEnd < end && cursor.At(valueEnd) == '\0') {
+            valueEnd = cursor.LineEnd(valueEnd);
+            value = cursor.TrimmedPiece(p, valueEnd);
+        } else if (Cursor::MayStartComment(cursor.At(p))) {
+            value = cursor.TrimmedPiece(p, valueEnd);
+        } else {
+            value = cursor.TrimmedEnd(p, valueEnd);
+        }
         if (!listener.OnKey(name, &value))
             return false;
         p = cursor.SkipBlanksAndComments(valueEnd);

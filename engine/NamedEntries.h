@@ -59,30 +59,27 @@ public:
     template <class NameAt>
     void Add(NameAt const& nameAt)
     {
-        std::uint32_t const position = static_cast<std::uint32_t>(m_nextOfName.size());
-        if ((m_used + 1) * 2 > m_slots.size()) {
-            Rebuild(position + 1, nameAt);
-            return;
-        }
-        m_nextOfName.push_back(kNone);
-        Index(position, nameAt);
+        EntryName const name = nameAt(static_cast<std::uint32_t>(m_nextOfName.size()));
+        AddNamed(name, Hash(name), nameAt);
+    }
+
+    // The first position of that name; when there is none, the next position is
+    // indexed under the name and kNone returned.
+    template <class NameAt>
+    std::uint32_t FindOrAdd(EntryName name, NameAt const& nameAt)
+    {
+        std::uint32_t const hash = Hash(name);
+        std::uint32_t const first = First(name, hash, nameAt);
+        if (first == kNone)
+            AddNamed(name, hash, nameAt);
+        return first;
     }
 
     // The first position of that name, or kNone.
     template <class NameAt>
     std::uint32_t First(EntryName name, NameAt const& nameAt) const
     {
-        if (m_slots.empty())
-            return kNone;
-        std::uint32_t const hash = Hash(name);
-        std::size_t const mask = m_slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot const& slot = m_slots[i];
-            if (slot.first == kNone)
-                return kNone;
-            if (slot.hash == hash && SameName(nameAt(slot.first), name))
-                return slot.first;
-        }
+        return First(name, Hash(name), nameAt);
     }
 
     // The next position of the same name as the position, or kNone.
@@ -129,12 +126,59 @@ private:
         return hash;
     }
 
+    template <class NameAt>
+    std::uint32_t First(EntryName name, std::uint32_t hash, NameAt const& nameAt) const
+    {
+        if (m_slots.empty())
+            return kNone;
+        std::size_t const mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot const& slot = m_slots[i];
+            if (slot.first == kNone)
+                return kNone;
+            if (slot.hash == hash && SameName(nameAt(slot.first), name))
+                return slot.first;
+        }
+    }
+
+    // Indexes the next position under the name, which has that hash.
+    template <class NameAt>
+    void AddNamed(EntryName name, std::uint32_t hash, NameAt const& nameAt)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            Grow();
+        std::uint32_t const position = static_cast<std::uint32_t>(m_nextOfName.size());
+        m_nextOfName.push_back(kNone);
+        Place(position, name, hash, nameAt);
+    }
+
+    // Doubles the slots; the names keep their chains.
+    void Grow()
+    {
+        std::vector<Slot> old(std::max(kFirstSlots, 2 * m_slots.size()));
+        old.swap(m_slots);
+        std::size_t const mask = m_slots.size() - 1;
+        for (Slot const& slot : old) {
+            if (slot.first == kNone)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (m_slots[i].first != kNone)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
     // Adds the position to the index, which has room for a new name.
     template <class NameAt>
     void Index(std::uint32_t position, NameAt const& nameAt)
     {
         EntryName const name = nameAt(position);
-        std::uint32_t const hash = Hash(name);
+        Place(position, name, Hash(name), nameAt);
+    }
+
+    template <class NameAt>
+    void Place(std::uint32_t position, EntryName name, std::uint32_t hash, NameAt const& nameAt)
+    {
         std::size_t const mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = m_slots[i];
@@ -222,6 +266,20 @@ public:
 
     // The entries of that name, in the order added.
     NameRange EntriesNamed(Ravo::Omk::String const& name) const { return NameRange(this, FirstNamed(NameOf(name))); }
+
+    // The first entry of that name; when there is none, the one that `make`() returns,
+    // taken and added at the end.
+    template <class Make>
+    Entry* FindOrAppend(EntryName name, Make const& make)
+    {
+        if (m_index.IsEmpty() && !m_list.empty())
+            m_index.Rebuild(static_cast<std::uint32_t>(m_list.size()), NameAt());
+        std::uint32_t const first = m_index.FindOrAdd(name, NameAt());
+        if (first != NameIndex::kNone)
+            return m_list[first];
+        m_list.push_back(make());
+        return m_list.back();
+    }
 
     // Takes the entry and adds it at the end; returns it.
     Entry* Append(Entry* entry)

@@ -117,7 +117,7 @@ private:
     {
         if (m_count == 0)
             return NameIndex::kNone;
-        auto const nameAt = [this](std::uint32_t position) { return m_byPosition[position]->m_name; };
+        auto const nameAt = [this](std::uint32_t position) { return m_byPosition[position]->LookupName(); };
         if (m_index.IsEmpty()) {
             m_byPosition.reserve(m_count);
             for (Key* key = m_first; key; key = key->m_nextInSection)
@@ -182,7 +182,7 @@ public:
     // True when the key's value parses; false after the parser has reported why not.
     bool Check(Key const& key)
     {
-        EntryName const value = key.m_value;
+        EntryName const value = key.ValueText();
         if (value.length == 0)
             return true;
         bool found;
@@ -216,9 +216,7 @@ public:
 
     void OnSection(EntryName name) override
     {
-        m_current = m_script.m_sections.Find(name);
-        if (!m_current)
-            m_current = m_script.m_sections.Append(m_script.m_sectionStore.Add(name));
+        m_current = m_script.m_sections.FindOrAppend(name, [&] { return m_script.m_sectionStore.Add(name); });
     }
 
     bool OnKey(EntryName name, EntryName const* value) override
@@ -251,7 +249,7 @@ String const& Script::Key::Name() const
 {
     Strings& made = Made();
     if (!made.nameMade) {
-        MakeString(made.name, m_name);
+        MakeString(made.name, LookupName());
         made.nameMade = true;
     }
     return made.name;
@@ -261,7 +259,7 @@ String const& Script::Key::Value() const
 {
     Strings& made = Made();
     if (!made.valueMade) {
-        MakeString(made.value, m_value);
+        MakeString(made.value, ValueText());
         made.valueMade = true;
     }
     return made.value;
@@ -269,20 +267,18 @@ String const& Script::Key::Value() const
 
 bool Script::Key::Parse()
 {
-    if (m_parsed)
+    if (m_valueLength == 0)
         return true;
-    if (m_value.length == 0) {
-        m_parsed = true;
+    Strings& made = Made();
+    if (made.parsed)
         return true;
-    }
     unsigned position = 0;
-    BasicVector<Fragment>& fragments = Fragments();
-    if (!ParseFragmentsFrom(Value(), position, fragments)) {
+    if (!ParseFragmentsFrom(Value(), position, made.fragments)) {
         // What parsed before the error is no value of the key.
-        fragments.clear();
+        made.fragments.clear();
         return false;
     }
-    m_parsed = true;
+    made.parsed = true;
     return true;
 }
 

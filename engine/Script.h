@@ -105,12 +105,14 @@ public:
     // The parsed value; empty until parsed and for an empty value.
     Ravo::Omk::BasicVector<Fragment>& Fragments() { return Made().fragments; }
 
-    EntryName LookupName() const { return m_name; }
+    EntryName LookupName() const { return {m_nameText, m_nameLength}; }
 
     // A key as the script's reader makes it.
     Key(EntryName name, EntryName value)
-        : m_name(name)
-        , m_value(value)
+        : m_nameText(name.text)
+        , m_valueText(value.text)
+        , m_nameLength(name.length)
+        , m_valueLength(value.length)
     {
     }
 
@@ -124,8 +126,10 @@ private:
         Ravo::Omk::BasicVector<Fragment> fragments;
         bool nameMade = false;
         bool valueMade = false;
+        bool parsed = false;
     };
 
+    EntryName ValueText() const { return {m_valueText, m_valueLength}; }
     Strings& Made() const;
 
     // Parses the value unless it has been parsed; an empty value parses to no
@@ -133,10 +137,12 @@ private:
     // then empty and the next call parses again.
     bool Parse();
 
-    EntryName m_name;
-    EntryName m_value;
+    // The name and the value: windows on the script's text.
+    char const* m_nameText;
+    char const* m_valueText;
+    std::uint32_t m_nameLength;
+    std::uint32_t m_valueLength;
     // The next key of the same section.
     Key* m_nextInSection = nullptr;
-    bool m_parsed = false;
     mutable std::unique_ptr<Strings> m_made;
 };
