@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 using Ravo::Omk::BasicVector;
@@ -112,7 +113,7 @@ public:
     // Drops the nodes from `size` on.
     void Truncate(std::uint32_t size) { m_size = size; }
     // The nodes' storage when it is on the heap, given up to the caller; else null.
-    std::unique_ptr<FragmentNode[]> TakeHeap() { return std::move(m_heap); }
+    NodeStorage TakeHeap() { return std::move(m_heap); }
 
 private:
     static constexpr std::uint32_t kLocal = 32;
@@ -121,15 +122,20 @@ private:
     void Grow(std::uint32_t size)
     {
         std::uint32_t const capacity = std::max(size, m_capacity * 2);
-        std::unique_ptr<FragmentNode[]> grown(new FragmentNode[capacity]);
-        std::copy(m_data, m_data + m_size, grown.get());
-        m_heap = std::move(grown);
+        bool const local = !m_heap;
+        void* grown = std::realloc(m_heap.get(), std::size_t(capacity) * sizeof(FragmentNode));
+        if (!grown)
+            throw std::bad_alloc();
+        m_heap.release();
+        m_heap.reset(static_cast<FragmentNode*>(grown));
+        if (local)
+            std::copy(m_data, m_data + m_size, m_heap.get());
         m_data = m_heap.get();
         m_capacity = capacity;
     }
 
     FragmentNode m_local[kLocal];
-    std::unique_ptr<FragmentNode[]> m_heap;
+    NodeStorage m_heap;
     FragmentNode* m_data = m_local;
     std::uint32_t m_size = 0;
     std::uint32_t m_capacity = kLocal;

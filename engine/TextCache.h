@@ -42,22 +42,18 @@ private:
 
     // The length and the characters at both ends pick the set; the comparison
     // confirms the text.
-    static constexpr std::uint32_t kHashedEnd = 8;
-
     static std::uint32_t Hash(char const* text, std::uint32_t length)
     {
-        std::uint32_t hash = (2166136261u ^ length) * 16777619u;
-        auto const mix = [&hash](char const* from, std::uint32_t count) {
-            for (std::uint32_t i = 0; i < count; ++i)
-                hash = (hash ^ static_cast<unsigned char>(from[i])) * 16777619u;
-        };
-        if (length <= 2 * kHashedEnd) {
-            mix(text, length);
+        std::uint64_t front = 0;
+        std::uint64_t back = 0;
+        if (length >= 8) {
+            std::memcpy(&front, text, 8);
+            std::memcpy(&back, text + length - 8, 8);
         } else {
-            mix(text, kHashedEnd);
-            mix(text + length - kHashedEnd, kHashedEnd);
+            std::memcpy(&front, text, length);
         }
-        return hash;
+        std::uint64_t const mixed = (front * 0x9E3779B97F4A7C15u) ^ (back * 0xC2B2AE3D27D4EB4Fu) ^ length;
+        return static_cast<std::uint32_t>(mixed >> 32) ^ static_cast<std::uint32_t>(mixed);
     }
 
     Entry m_entries[kSets][2];
