@@ -158,12 +158,12 @@ public:
         m_listener.OnSection(text);
     }
 
-    bool OnKey(EntryName name, EntryName const* value) override
+    bool OnKey(EntryName name, bool hasValue, EntryName value) override
     {
         String const& nameText = Pooled(m_names, name);
-        if (!value)
+        if (!hasValue)
             return m_listener.OnKey(nameText, nullptr);
-        return m_listener.OnKey(nameText, value->length > 0 ? &Pooled(m_values, *value) : &kNoText);
+        return m_listener.OnKey(nameText, value.length > 0 ? &Pooled(m_values, value) : &kNoText);
     }
 
 private:
@@ -230,7 +230,7 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, PieceListener& l
         }
         p = nameEnd;
         if (p >= end || cursor.At(p) != '=') {
-            if (!listener.OnKey(name, nullptr))
+            if (!listener.OnKey(name, false, EntryName()))
                 return false;
             p = cursor.SkipBlanksAndComments(p);
             continue;
@@ -241,7 +241,7 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, PieceListener& l
         while (p < end && Cursor::IsInlineBlank(cursor.At(p)))
             ++p;
         if (p >= end)
-            return listener.OnKey(name, nullptr);
+            return listener.OnKey(name, false, EntryName());
         std::uint32_t valueEnd = cursor.FindAny(p, '\r', '\n', '\0');
         EntryName value;
         if (valueEnd < end && cursor.At(valueEnd) == '\0') {
@@ -252,7 +252,7 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, PieceListener& l
         } else {
             value = cursor.TrimmedEnd(p, valueEnd);
         }
-        if (!listener.OnKey(name, &value))
+        if (!listener.OnKey(name, true, value))
             return false;
         p = cursor.SkipBlanksAndComments(valueEnd);
     }

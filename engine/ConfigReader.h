@@ -30,8 +30,8 @@ public:
     public:
         virtual ~PieceListener() = default;
         virtual void OnSection(EntryName name) = 0;
-        // `value` is null as for Listener::OnKey.
-        virtual bool OnKey(EntryName name, EntryName const* value) = 0;
+        // `hasValue` is false where Listener::OnKey has no value.
+        virtual bool OnKey(EntryName name, bool hasValue, EntryName value) = 0;
     };
 
     // Reads `length` bytes of `text` and tells the listener what they hold. Returns

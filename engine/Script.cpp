@@ -219,11 +219,11 @@ public:
         m_current = m_script.m_sections.FindOrAppend(name, [&] { return m_script.m_sectionStore.Add(name); });
     }
 
-    bool OnKey(EntryName name, EntryName const* value) override
+    bool OnKey(EntryName name, bool hasValue, EntryName value) override
     {
-        Key* key = m_script.m_keys.Add(name, value ? *value : EntryName());
+        Key* key = m_script.m_keys.Add(name, value);
         m_current->GetKeys().Append(key);
-        return !value || !m_parseNow || m_checked.Check(*key);
+        return !hasValue || !m_parseNow || m_checked.Check(*key);
     }
 
 private:
