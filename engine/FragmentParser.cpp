@@ -329,7 +329,11 @@ bool Parser::ParseList(unsigned& position, unsigned depth)
             return true;
         case kComma:
             Finish(item);
-            ++at;
+            // The blanks in front of the next item belong to no item; the NUL behind
+            // the text ends them.
+            do
+                ++at;
+            while (kKinds[static_cast<unsigned char>(m_data[at])] == kBlank);
             item.Restart(at);
             break;
         case kSlash:
