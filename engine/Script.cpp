@@ -58,10 +58,10 @@ public:
                 , m_position(position)
             {
             }
-            Key* operator*() const { return m_keys->m_byPosition[m_position]; }
+            Key* operator*() const { return m_keys->m_index->byPosition[m_position]; }
             Iterator& operator++()
             {
-                m_position = m_keys->m_index.Next(m_position);
+                m_position = m_keys->m_index->names.Next(m_position);
                 return *this;
             }
             bool operator!=(Iterator const& other) const { return m_position != other.m_position; }
@@ -97,41 +97,48 @@ public:
             m_first = key;
         m_last = key;
         ++m_count;
-        if (!m_index.IsEmpty()) {
-            m_index.Clear();
-            m_byPosition.clear();
-        }
+        m_index.reset();
     }
 
     // The first key of that name, or null.
     Key* Find(String const& name) const
     {
         std::uint32_t const first = FirstNamed(NameOf(name));
-        return first == NameIndex::kNone ? nullptr : m_byPosition[first];
+        return first == NameIndex::kNone ? nullptr : m_index->byPosition[first];
     }
 
     NameRange EntriesNamed(String const& name) const { return NameRange(this, FirstNamed(NameOf(name))); }
 
 private:
+    // The keys by position, indexed by name.
+    struct Index {
+        auto NameAt() const
+        {
+            return [this](std::uint32_t position) { return byPosition[position]->LookupName(); };
+        }
+
+        std::vector<Key*> byPosition;
+        NameIndex names;
+    };
+
     std::uint32_t FirstNamed(EntryName name) const
     {
         if (m_count == 0)
             return NameIndex::kNone;
-        auto const nameAt = [this](std::uint32_t position) { return m_byPosition[position]->LookupName(); };
-        if (m_index.IsEmpty()) {
-            m_byPosition.reserve(m_count);
+        if (!m_index) {
+            m_index = std::make_unique<Index>();
+            m_index->byPosition.reserve(m_count);
             for (Key* key = m_first; key; key = key->m_nextInSection)
-                m_byPosition.push_back(key);
-            m_index.Rebuild(m_count, nameAt);
+                m_index->byPosition.push_back(key);
+            m_index->names.Rebuild(m_count, m_index->NameAt());
         }
-        return m_index.First(name, nameAt);
+        return m_index->names.First(name, m_index->NameAt());
     }
 
     Key* m_first = nullptr;
     Key* m_last = nullptr;
     std::uint32_t m_count = 0;
-    mutable std::vector<Key*> m_byPosition;
-    mutable NameIndex m_index;
+    mutable std::unique_ptr<Index> m_index;
 };
 
 // A section of a script; its name is a window on the script's text until asked for.
@@ -144,11 +151,11 @@ public:
 
     String const& Name() const
     {
-        if (!m_nameMade) {
-            MakeString(m_madeName, m_name);
-            m_nameMade = true;
+        if (!m_madeName) {
+            m_madeName = std::make_unique<String>();
+            MakeString(*m_madeName, m_name);
         }
-        return m_madeName;
+        return *m_madeName;
     }
     EntryName LookupName() const { return m_name; }
     SectionKeys& GetKeys() { return m_keys; }
@@ -156,8 +163,7 @@ public:
 
 private:
     EntryName m_name;
-    mutable String m_madeName;
-    mutable bool m_nameMade = false;
+    mutable std::unique_ptr<String> m_madeName;
     SectionKeys m_keys;
 };
 
@@ -241,7 +247,7 @@ bool Script::KeyEnumerator::OnKey(Key& key, String const& value, BasicVector<Fra
 Script::Key::Strings& Script::Key::Made() const
 {
     if (!m_made)
-        m_made = std::make_unique<Strings>();
+        m_made = new Strings();
     return *m_made;
 }
 
@@ -284,13 +290,24 @@ bool Script::Key::Parse()
 
 Script::Script() = default;
 
-Script::~Script() = default;
+Script::~Script()
+{
+    ClearKeys();
+}
+
+void Script::ClearKeys()
+{
+    if (m_keysHandedOut)
+        m_keys.ForEach([](Key& key) { delete key.m_made; });
+    m_keys.Clear();
+    m_keysHandedOut = false;
+}
 
 bool Script::Load(Path const& path, bool parseNow)
 {
     m_sections.Clear();
     m_sectionStore.Clear();
-    m_keys.Clear();
+    ClearKeys();
     ConfigFile::ReadResult const result = ConfigFile::Read(path, m_text);
     if (result == ConfigFile::ReadResult::kMissing)
         return false;
@@ -303,6 +320,7 @@ bool Script::Load(Path const& path, bool parseNow)
 
 bool Script::Save(Path const& path)
 {
+    m_keysHandedOut = true;
     if (!ConfigFile::WriteSections(path, m_sections))
         return false;
     m_path = path;
@@ -311,12 +329,14 @@ bool Script::Save(Path const& path)
 
 bool Script::GetValue(String const& section, String const& key, String& value) const
 {
+    m_keysHandedOut = true;
     return FindNamedValue(m_sections, section, key, value);
 }
 
 bool Script::GetFragments(String const& section, String const& key, BasicVector<Fragment>*& fragments)
 {
     fragments = nullptr;
+    m_keysHandedOut = true;
     Section* found = m_sections.Find(section);
     Key* entry = found ? found->GetKeys().Find(key) : nullptr;
     if (!entry || !entry->Parse())
@@ -327,6 +347,7 @@ bool Script::GetFragments(String const& section, String const& key, BasicVector<
 
 bool Script::EnumerateKeys(String const& section, KeyEnumerator& enumerator)
 {
+    m_keysHandedOut = true;
     Section* found = m_sections.Find(section);
     if (!found)
         return false;
@@ -342,6 +363,7 @@ bool Script::EnumerateKeys(String const& section, KeyEnumerator& enumerator)
 
 bool Script::EnumerateKey(String const& section, String const& key, KeyEnumerator& enumerator)
 {
+    m_keysHandedOut = true;
     Section* found = m_sections.Find(section);
     if (!found)
         return false;

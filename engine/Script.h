@@ -76,12 +76,22 @@ private:
         template <class... Arguments>
         T* Add(Arguments&&... arguments);
         void Clear() { m_blocks.clear(); }
+        template <class Visit>
+        void ForEach(Visit const& visit)
+        {
+            for (std::vector<T>& block : m_blocks)
+                for (T& object : block)
+                    visit(object);
+        }
 
     private:
         std::vector<std::vector<T>> m_blocks;
     };
 
     using Sections = NamedEntries<Section, KeptElsewhere>;
+
+    // Frees the keys and the strings made for them.
+    void ClearKeys();
 
     // Parses the key's value when needed and calls OnKey. Sets `stop` when OnKey
     // asked to stop; false after reporting a value that does not parse.
@@ -90,6 +100,9 @@ private:
     // The file's bytes: the names and values of the sections and keys are windows on them.
     ConfigFile::Contents m_text;
     BlockStore<Key> m_keys;
+    // True once a key or its strings may have been handed out: until then no key has
+    // strings to free.
+    mutable bool m_keysHandedOut = false;
     BlockStore<Section> m_sectionStore;
     Sections m_sections;
     Ravo::Omk::Path m_path;
@@ -144,5 +157,6 @@ private:
     std::uint32_t m_valueLength;
     // The next key of the same section.
     Key* m_nextInSection = nullptr;
-    mutable std::unique_ptr<Strings> m_made;
+    // Made on first use; the script frees them.
+    mutable Strings* m_made = nullptr;
 };
