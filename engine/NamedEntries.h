@@ -3,6 +3,7 @@
 #include "framework/core/BasicVector.h"
 #include "framework/core/String.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -126,6 +127,7 @@ private:
         return hash;
     }
 
+    // The first position of the name, which has that hash, or kNone.
     template <class NameAt>
     std::uint32_t First(EntryName name, std::uint32_t hash, NameAt const& nameAt) const
     {
@@ -176,6 +178,8 @@ private:
         Place(position, name, Hash(name), nameAt);
     }
 
+    // Puts the position under its name: in a free slot for a new name, else at the end
+    // of the name's chain.
     template <class NameAt>
     void Place(std::uint32_t position, EntryName name, std::uint32_t hash, NameAt const& nameAt)
     {

@@ -8,7 +8,9 @@
 #include "framework/core/Error.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::Path;

@@ -8,7 +8,6 @@
 #include "framework/storage/Path.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // One script file in memory: named sections whose keys may repeat, in file order,
@@ -118,6 +117,7 @@ public:
     // The parsed value; empty until parsed and for an empty value.
     Ravo::Omk::BasicVector<Fragment>& Fragments() { return Made().fragments; }
 
+    // The name as the section's index compares it.
     EntryName LookupName() const { return {m_nameText, m_nameLength}; }
 
     // A key as the script's reader makes it.
