@@ -30,15 +30,20 @@ public:
     std::string trace;
 };
 
-// The demo title on fresh drives: its installed files on the fixed drive C:, its disc in
-// the CD-ROM drive D:.
+// The demo title on fresh drives: its installed files on the fixed drive C: with the
+// generated media and the temporary folder, its disc in the CD-ROM drive D:.
 class HeadlessApplicationTest : public testing::Test {
 protected:
     HeadlessApplicationTest()
     {
         fs::path const demo = VORLUND_DEMO_FOLDER;
         m_installed = m_drives.Add('C', "fixed");
-        fs::copy(demo / "Installed", m_installed, fs::copy_options::recursive);
+        fs::copy(demo / "Installed", m_installed, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::create_directories(m_installed / "Temp");
+        fs::create_directories(m_installed / "Media");
+        for (char const* name : { "Showcase.mov", "Tone.wav", "Picture.bmp" })
+            fs::copy_file(fs::path(VORLUND_SHOWCASE_MEDIA) / name, m_installed / "Media" / name,
+                fs::copy_options::overwrite_existing);
         fs::copy(demo / "Disc", m_drives.Add('D', "cdrom"), fs::copy_options::recursive);
         m_drives.Apply();
     }
