@@ -54,10 +54,22 @@ void Present(HWND handle, user::Window const& window)
     }
     if (pixels::IsEmpty(area))
         return;
+    int const width = area.right - area.left;
+    int const height = area.bottom - area.top;
+    // A 32-bit screen under the whole client area is shown from its own rows.
+    RECT const visible = pixels::Intersect(area, screen.Bounds());
+    bool const covered = visible.left == area.left && visible.top == area.top && visible.right == area.right
+        && visible.bottom == area.bottom;
+    if (covered && screen.layout == pixels::Layout::Xrgb8888()) {
+        backend::ClientImage const client { backend::PixelLayout::Xrgb8888, width, height,
+            static_cast<std::size_t>(screen.pitch), screen.Row(area.top) + static_cast<std::size_t>(area.left) * 4 };
+        backend::Current().Present(handle, client, {});
+        return;
+    }
     static std::vector<std::uint32_t> image;
     CopyToArgb(screen, area, image);
-    backend::ClientImage const client { backend::PixelLayout::Argb8888, area.right - area.left, area.bottom - area.top,
-        static_cast<std::size_t>(area.right - area.left) * 4, image.data() };
+    backend::ClientImage const client { backend::PixelLayout::Argb8888, width, height, static_cast<std::size_t>(width) * 4,
+        image.data() };
     backend::Current().Present(handle, client, {});
 }
 
