@@ -128,6 +128,10 @@ void SimulateSurfaceLoss();
 // user changes it: the surfaces are lost and every top-level window gets WM_DISPLAYCHANGE.
 void SimulateDisplayChange(int bits);
 
+// GDI: the next `count` calls of a function ("GetDC", "CreateDIBSection") fail as when
+// the system has no resources left.
+void FailGdiCall(std::string const& function, int count = 1);
+
 // Writes the window's frame (as Frame gives it) as an RGBA PNG; false when the window
 // has no frame or the file cannot be written.
 bool CaptureWindow(HWND window, std::string const& pngPath);
@@ -171,8 +175,9 @@ void HoldKey(unsigned keyNumber, bool down);
 void MoveMouse(int dx, int dy, int wheelNotches = 0);
 void HoldMouseButton(int button, bool down);
 // Movie services: makes a routine of <quicktime/qt.h>, by its name ("NewMovieTrack",
-// "AddMovieResource", ...), fail with an error on its next count calls.
-void FailMovieRoutine(const std::string& routine, int error, int count = 1);
+// "AddMovieResource", ...), fail with an error on count calls once the next `after` calls
+// have succeeded.
+void FailMovieRoutine(const std::string& routine, int error, int count = 1, int after = 0);
 // The version that Gestalt('qtim') answers from now on.
 void SetMovieServicesVersion(long version);
 
