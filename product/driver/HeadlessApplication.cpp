@@ -24,6 +24,7 @@
 #include <win32/user.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 using Ravo::Omk::BasicVector;
@@ -95,12 +96,9 @@ HeadlessApplication::~HeadlessApplication() = default;
 bool HeadlessApplication::Initialise(BasicVector<String> const& arguments)
 {
     for (String const& line : arguments) {
-        std::string const text(line.CStr(), line.Length());
-        for (std::size_t at = 0; (at = text.find("--until-closed", at)) != std::string::npos; at += 14) {
-            bool const starts = at == 0 || text[at - 1] == ' ';
-            bool const ends = at + 14 == text.size() || text[at + 14] == ' ';
-            m_untilClosed = m_untilClosed || (starts && ends);
-        }
+        std::istringstream words(std::string(line.CStr(), line.Length()));
+        for (std::string word; words >> word;)
+            m_untilClosed = m_untilClosed || word == "--until-closed";
     }
     return MessengerApplication::Initialise(arguments);
 }
