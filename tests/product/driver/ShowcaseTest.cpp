@@ -30,8 +30,11 @@ HINSTANCE const kInstance = reinterpret_cast<HINSTANCE>(0x400000);
 // generated media on drive C.
 class ShowcaseTest : public ::testing::Test {
 protected:
-    ShowcaseTest()
+    // The desktop's mode, as the platform settings write it.
+    explicit ShowcaseTest(char const* desktop = "1024x768x32")
     {
+        m_drives.AddSetting("[display]");
+        m_drives.AddSetting(std::string("desktop = ") + desktop);
         fs::path const c = m_drives.Add('C', "fixed");
         fs::create_directories(c / "Temp");
         fs::create_directories(c / "Media");
@@ -263,6 +266,36 @@ TEST_F(ShowcaseTest, AMissingMediumLeavesItsPanelEmptyAfterAReport)
     plat::test::PresentedFrame const frame = Shown();
     EXPECT_EQ(frame.At(Showcase::kMoviePanel.left + 96, Showcase::kMoviePanel.top + 72),
         ScreenPixel(Showcase::kBackground));
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+class SixteenBitShowcaseTest : public ShowcaseTest {
+protected:
+    SixteenBitShowcaseTest()
+        : ShowcaseTest("1024x768x16")
+    {
+    }
+};
+
+TEST_F(SixteenBitShowcaseTest, A565DesktopShowsTheSamePanels)
+{
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    plat::test::PresentedFrame const frame = Shown();
+    ASSERT_EQ(frame.width, Showcase::kWidth);
+    EXPECT_TRUE(plat::test::CaptureWindow(m_showcase.Window(), "showcase-565.png"));
+    ASSERT_NE(m_showcase.MovieFrame(), nullptr);
+    ASSERT_NE(m_showcase.Picture(), nullptr);
+    // Each panel shows its picture's pixels, in the desktop's colours.
+    Graphic* picture = m_showcase.Picture();
+    for (Point const at : { Point(0, 0), Point(96, 64), Point(191, 127) }) {
+        std::uint32_t const shown = frame.At(Showcase::kPicturePanel.left + at.x, Showcase::kPicturePanel.top + 8 + at.y);
+        std::uint32_t const expected = OnScreen(*picture, at.x, at.y);
+        for (int shift : { 0, 8, 16 })
+            EXPECT_LE(std::abs(Channel(shown, shift) - Channel(expected, shift)), 7) << at.x << "," << at.y;
+    }
+    Point const last = Showcase::SpritePosition(Showcase::kSprites - 1, 19);
+    EXPECT_NE(frame.At(last.x + 32, last.y + 32), frame.At(last.x + 1, last.y + 1));
     EXPECT_TRUE(m_services.ReportsAre({}));
 }
 
