@@ -97,7 +97,8 @@ PresentedFrame Frame(HWND window);
 bool CursorVisible();
 
 // The headless audio sink: the format it was opened at and every byte it pulled since,
-// at the clock's pace while playing. It stays readable after the sink is closed.
+// at the clock's pace while playing (none when its device is "null" or a WAV file). It
+// stays readable after the sink is closed.
 struct CapturedAudio {
     bool open = false;
     bool paused = true;
@@ -107,6 +108,10 @@ struct CapturedAudio {
     std::vector<std::uint8_t> bytes;
 };
 CapturedAudio Audio();
+// Sends the headless sink's sound, from its next open until the next Reset, where the
+// text says, as the "[audio] device" setting does: "null", "wav:<Linux path>", or empty
+// for the memory that Audio reads.
+void UseAudioDevice(std::string const& device);
 
 // The emulated display and DirectDraw.
 // One DirectDraw call as the layer answered it: the operation's name ("Blt", "Lock",
@@ -180,5 +185,11 @@ void HoldMouseButton(int button, bool down);
 void FailMovieRoutine(const std::string& routine, int error, int count = 1, int after = 0);
 // The version that Gestalt('qtim') answers from now on.
 void SetMovieServicesVersion(long version);
+// The frames the movie decoders gave since the last Reset.
+std::size_t MovieFramesDecoded();
+// The bytes of decoded frames kept for steps and backward play, across every movie, and
+// their bound (64 MiB after each Reset): over it, the frames used longest ago go first.
+std::size_t MovieFrameCacheBytes();
+void SetMovieFrameCacheLimit(std::size_t bytes);
 
 }

@@ -15,6 +15,7 @@
 
 #include "tests/framework/media/SoundFixture.h"
 #include "tests/support/MemoryGraphicEngine.h"
+#include "tests/support/WavFile.h"
 
 #include <plat/test.h>
 
@@ -286,6 +287,44 @@ TEST_F(QuickTimeMovieEngineTest, VolumeLoopingAndTimeConversions)
     ASSERT_TRUE(controller.SetLooping(false, false, false, true));
     EXPECT_FALSE(controller.IsLooping());
     EXPECT_TRUE(controller.IsPlaying());
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+TEST_F(QuickTimeMovieEngineTest, TheVolumeReachesTheMixer)
+{
+    // The mix goes to a WAV file, read back as it grows.
+    auto const wav = m_drives.Root() / "mixed.wav";
+    plat::test::UseAudioDevice("wav:" + wav.string());
+    MovieController controller;
+    Movie movie;
+    ASSERT_TRUE(controller.Open(Point(64, 48), PixelFormat::kXRGB8888, 0, 0, MovieSystem::kId));
+    // Its sound sounds from 0.5 s to 1.5 s.
+    ASSERT_TRUE(movie.Open(Media("offset.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(controller.AttachMovie(&movie, true));
+    ASSERT_TRUE(controller.Volume(std::uint8_t { 255 }));
+    ASSERT_TRUE(controller.Play(true));
+    PlayFor(1000ms);
+    ASSERT_TRUE(controller.Volume(std::uint8_t { 128 }));
+    PlayFor(260ms);
+    ASSERT_TRUE(controller.Volume(std::uint8_t { 0 }));
+    PlayFor(260ms);
+
+    auto const file = ReadWavFile(wav);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->rate, std::uint32_t { kRate });
+    EXPECT_EQ(file->channels, 2);
+    EXPECT_EQ(file->dataSize, std::uint32_t { kRate * 4 * 152 / 100 });
+    EXPECT_TRUE(plat::test::Audio().bytes.empty());
+    auto const samples = file->Samples16();
+    std::vector<std::int16_t> left;
+    for (std::size_t i = 0; i < samples.size(); i += 2)
+        left.push_back(samples[i]);
+    double const full = LevelOf(left, 0.55, 0.95);
+    EXPECT_GT(full, 1000.0);
+    // 128 is 129/256 of the full volume of 255.
+    EXPECT_NEAR(LevelOf(left, 1.05, 1.2) / full, 129.0 / 256.0, 0.005);
+    EXPECT_LT(LevelOf(left, 1.3, 1.45), 1.0);
+    EXPECT_LT(LevelOf(left, 0.05, 0.45), 1.0);
     EXPECT_TRUE(m_services.ReportsAre({}));
 }
 
