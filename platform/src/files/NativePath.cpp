@@ -83,27 +83,46 @@ void SetFolderKind(struct stat& status)
 
 // Finds a name in a Linux folder of a drive: its name on disk, and its status. A caller
 // that needs to know only whether the name is a folder may take the listing's word for
-// it: the status then holds just the kind.
+// it: the status then holds just the kind. In a watched folder the kept listing names
+// every entry, and the sub-folders found are kept with their status; a file's status is
+// always read, since a change made through another link to it is not reported here.
 DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ansi, std::string& found,
     struct stat& status, bool kindOnly = false)
 {
-    if (kindOnly) {
-        if (auto const entries = FolderCache::Current().Kept(folder)) {
+    auto& cache = FolderCache::Current();
+    bool const watched = cache.Watch(folder);
+    if (watched) {
+        if (auto const* known = cache.KnownSubfolder(folder, ansi)) {
+            found = known->name;
+            status = known->status;
+            return ERROR_SUCCESS;
+        }
+    }
+    bool haveName = false;
+    if (kindOnly || watched) {
+        if (auto const entries = cache.Kept(folder)) {
             auto const* entry = FolderCache::FindExact(*entries, ansi);
             if (entry == nullptr)
                 entry = FolderCache::FindNoCase(*entries, ansi);
-            if (entry != nullptr && entry->isFolder) {
+            if (entry == nullptr && watched)
+                return ERROR_FILE_NOT_FOUND;
+            if (entry != nullptr && kindOnly && entry->isFolder) {
                 found = entry->name;
                 SetFolderKind(status);
                 return ERROR_SUCCESS;
             }
+            if (entry != nullptr && watched) {
+                found = entry->name;
+                haveName = true;
+            }
         }
     }
-    found = AnsiToUtf8(ansi);
+    if (!haveName)
+        found = AnsiToUtf8(ansi);
     if (lstat((folder + "/" + found).c_str(), &status) != 0) {
-        if (errno != ENOENT)
-            return ErrorOf(errno);
-        auto const entries = FolderCache::Current().Entries(folder);
+        if (errno != ENOENT || haveName)
+            return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorOf(errno);
+        auto const entries = cache.Entries(folder);
         if (!entries)
             return ErrorOf(errno);
         auto const* const entry = FolderCache::FindNoCase(*entries, ansi);
@@ -121,6 +140,8 @@ DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ans
         auto const path = folder + "/" + found;
         if (!LinkStaysInDrive(path, drive) || stat(path.c_str(), &status) != 0)
             return ERROR_ACCESS_DENIED;
+    } else if (watched && S_ISDIR(status.st_mode)) {
+        cache.KeepSubfolder(folder, ansi, found, status);
     }
     return ERROR_SUCCESS;
 }
@@ -203,16 +224,27 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     resolved.drive = drive;
     resolved.folder = drive->folder;
 
+    auto& cache = FolderCache::Current();
+    cache.Update();
+    bool const watched = cache.Watch(drive->folder);
     if (names.empty()) {
         resolved.isRoot = true;
         resolved.exists = true;
         resolved.path = drive->folder;
-        return stat(drive->folder.c_str(), &resolved.status) == 0 ? ERROR_SUCCESS : ERROR_NOT_READY;
+        if (auto const* const known = cache.KnownStatus(drive->folder)) {
+            resolved.status = *known;
+            return ERROR_SUCCESS;
+        }
+        if (stat(drive->folder.c_str(), &resolved.status) != 0)
+            return ERROR_NOT_READY;
+        cache.KeepStatus(drive->folder, resolved.status);
+        return ERROR_SUCCESS;
     }
     auto const lastName = names.back();
     resolved.givenName = std::string(lastName);
     std::string found;
-    bool const foundByExactNames = last == LastName::Find && names.size() >= kNamesForOneWalk
+    // Watched folders answer from what is kept, which the walk name by name keeps up.
+    bool const foundByExactNames = !watched && last == LastName::Find && names.size() >= kNamesForOneWalk
         && FindByExactNames(*drive, names, resolved.folder, found, resolved.status);
     if (!foundByExactNames) {
         resolved.folder = drive->folder;
