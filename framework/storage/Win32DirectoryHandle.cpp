@@ -185,7 +185,20 @@ bool Win32DirectoryHandle::IsEmpty()
 
 bool Win32DirectoryHandle::HasDirectory(String const& name)
 {
-    return DirectoryAttributes(name) != INVALID_FILE_ATTRIBUTES;
+    DWORD const attributes = DirectoryAttributes(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    m_found = true;
+    m_foundName = name;
+    m_foundAttributes = attributes;
+    return true;
+}
+
+DWORD Win32DirectoryHandle::FoundDirectoryAttributes(String const& name)
+{
+    if (m_found && m_foundName == name)
+        return m_foundAttributes;
+    return DirectoryAttributes(name);
 }
 
 DWORD Win32DirectoryHandle::DirectoryAttributes(String const& name)

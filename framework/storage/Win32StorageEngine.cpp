@@ -134,7 +134,9 @@ ResourceHandle* Win32StorageEngine::NewDirectoryHandle(StorageSearchCriterion co
         String const path = NativeEntryPath(parent, name);
         // A folder of this engine tells the attributes with the answer.
         auto* const folder = dynamic_cast<Win32DirectoryHandle*>(&parent);
-        DWORD const attributes = folder ? folder->DirectoryAttributes(name) : INVALID_FILE_ATTRIBUTES;
+        DWORD attributes = INVALID_FILE_ATTRIBUTES;
+        if (folder)
+            attributes = criterion.m_foundByCaller ? folder->FoundDirectoryAttributes(name) : folder->DirectoryAttributes(name);
         if (folder ? attributes != INVALID_FILE_ATTRIBUTES : parent.HasDirectory(name)) {
             if (!criterion.m_mayOpenExisting)
                 return ReportFailureNull(StorageEngineError::kDirectoryExists, path);

@@ -40,6 +40,9 @@ constexpr std::uint32_t kNameEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN
 // The folder itself is gone from its place, or its watch ended.
 constexpr std::uint32_t kGoneEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
 constexpr std::uint32_t kWatchedEvents = kNameEvents | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+// A file's status changes with IN_ATTRIB (its mode, owner, times and links).
+constexpr std::uint32_t kWatchedFileEvents = IN_ATTRIB | IN_DELETE_SELF;
+constexpr std::size_t kMostFiles = 1024;
 
 // File systems whose every change passes through this kernel, so that it reports them
 // all. Network, FUSE and layered file systems can change without a report.
@@ -84,8 +87,8 @@ struct FolderCache::Cached {
     int watch = -1;
     // Null while not read (a watched folder's listing once a change from outside dropped it).
     std::shared_ptr<FolderListing> entries;
-    // Watched folders: the sub-folders found by lookups, by the ANSI name looked up.
-    std::unordered_map<std::string, KnownFolder> subfolders;
+    // Watched folders: the entries found by lookups, by the ANSI name looked up.
+    std::unordered_map<std::string, KnownEntry> known;
     bool hasStatus = false;
     struct stat status {};
 };
@@ -135,6 +138,7 @@ void FolderCache::StopWatching()
         close(m_notifier);
     m_notifier = -1;
     m_watched.clear();
+    m_watchedFiles.clear();
     m_ownChanges.clear();
     std::erase_if(m_cached, [](auto const& cached) { return cached.second->watch >= 0; });
 }
@@ -231,6 +235,13 @@ bool FolderCache::TakeIn(int watch, std::uint32_t events, std::string_view name)
         StopWatching();
         return false;
     }
+    if (auto const file = m_watchedFiles.find(watch); file != m_watchedFiles.end()) {
+        if (Cached* const cached = Find(file->second.folder))
+            ForgetEntries(*cached, [watch](auto const& known) { return known.second.watch == watch; });
+        if (m_watchedFiles.erase(watch) > 0 && (events & IN_IGNORED) == 0)
+            inotify_rm_watch(m_notifier, watch);
+        return true;
+    }
     auto const watched = m_watched.find(watch);
     if (watched == m_watched.end())
         return true;
@@ -265,7 +276,7 @@ void FolderCache::ForgetName(Cached& cached, std::string const& folder, std::str
 {
     if (auto const ansi = Utf8ToAnsi(name)) {
         auto const folded = FoldName(*ansi);
-        std::erase_if(cached.subfolders, [&](auto const& known) { return FoldName(known.first) == folded; });
+        ForgetEntries(cached, [&](auto const& known) { return FoldName(known.first) == folded; });
     }
     if (!statusOnly)
         ForgetTree(folder + "/" + std::string(name));
@@ -280,6 +291,7 @@ void FolderCache::ForgetTree(std::string const& folder)
             ++at;
             continue;
         }
+        ForgetEntries(*at->second, [](auto const&) { return true; });
         if (int const watch = at->second->watch; watch >= 0) {
             inotify_rm_watch(m_notifier, watch);
             m_watched.erase(watch);
@@ -422,21 +434,64 @@ std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& fol
     return cached != nullptr ? cached->entries : nullptr;
 }
 
-KnownFolder const* FolderCache::KnownSubfolder(std::string const& folder, std::string_view ansi) const
+KnownEntry const* FolderCache::Known(std::string const& folder, std::string_view ansi) const
 {
     Cached const* const cached = Find(folder);
     if (cached == nullptr || cached->watch < 0)
         return nullptr;
-    auto const found = cached->subfolders.find(std::string(ansi));
-    return found != cached->subfolders.end() ? &found->second : nullptr;
+    auto const found = cached->known.find(std::string(ansi));
+    return found != cached->known.end() ? &found->second : nullptr;
 }
 
-void FolderCache::KeepSubfolder(std::string const& folder, std::string_view ansi, std::string const& name,
-    struct stat const& status)
+void FolderCache::Keep(std::string const& folder, std::string_view ansi, std::string const& name, struct stat const& status)
 {
     Cached* const cached = Find(folder);
-    if (cached != nullptr && cached->watch >= 0)
-        cached->subfolders.insert_or_assign(std::string(ansi), KnownFolder { name, status });
+    if (cached == nullptr || cached->watch < 0)
+        return;
+    ForgetEntries(*cached, [&](auto const& known) { return known.first == ansi; });
+    KnownEntry entry { name, status, -1 };
+    if (!S_ISDIR(status.st_mode)) {
+        if (!S_ISREG(status.st_mode) || m_watchedFiles.size() >= kMostFiles)
+            return;
+        auto const path = folder + "/" + name;
+        int const watch = inotify_add_watch(m_notifier, path.c_str(), kWatchedFileEvents | IN_DONT_FOLLOW);
+        if (watch < 0)
+            return;
+        auto const [watched, added] = m_watchedFiles.try_emplace(watch, WatchedFile { folder, name });
+        // Another name of the same file: its reports could not tell which name is meant.
+        if (!added && (watched->second.folder != folder || watched->second.name != name))
+            return;
+        // The status read after the watch began holds every change not reported.
+        if (lstat(path.c_str(), &entry.status) != 0 || !S_ISREG(entry.status.st_mode)
+            || entry.status.st_ino != status.st_ino || entry.status.st_dev != status.st_dev) {
+            if (added) {
+                inotify_rm_watch(m_notifier, watch);
+                m_watchedFiles.erase(watch);
+            }
+            return;
+        }
+        entry.watch = watch;
+    }
+    cached->known.emplace(std::string(ansi), std::move(entry));
+}
+
+template <class Match>
+void FolderCache::ForgetEntries(Cached& cached, Match const& match)
+{
+    std::vector<int> ended;
+    std::erase_if(cached.known, [&](auto const& known) {
+        if (!match(known))
+            return false;
+        if (known.second.watch >= 0)
+            ended.push_back(known.second.watch);
+        return true;
+    });
+    for (int const watch : ended) {
+        bool const used = std::any_of(cached.known.begin(), cached.known.end(),
+            [watch](auto const& known) { return known.second.watch == watch; });
+        if (!used && m_watchedFiles.erase(watch) > 0)
+            inotify_rm_watch(m_notifier, watch);
+    }
 }
 
 struct stat const* FolderCache::KnownStatus(std::string const& folder) const

@@ -1,11 +1,12 @@
 #pragma once
 // What the layer keeps of Linux folders: listings with the ANSI form of each name,
 // sorted as the layer lists names (by the case-folded ANSI name, then by its bytes),
-// and the sub-folders found in a folder by name.
+// and the entries found in a folder by name.
 //
 // Where the system reports changes (inotify, on local file systems) a folder is watched
 // from the first time it is used: what is kept of it stays until a change of the folder
-// is reported, and is used without asking the disk. The reports are taken in by Update,
+// is reported, and is used without asking the disk. A file found in a watched folder is
+// watched itself, since a change of its status may come through another link to it. The reports are taken in by Update,
 // which every resolution of a path calls first. A watched folder's listing names every
 // entry. Changes the layer makes itself are applied in place; any other change, or a
 // lost report (the queue overflowed), drops what was kept, and the folder is read again
@@ -14,7 +15,7 @@
 //
 // Elsewhere a listing is kept until the folder changes: the layer updates it for the
 // changes that it makes itself, and outside changes show in the folder's modification
-// time, checked at each use; sub-folders are not kept.
+// time, checked at each use; entries found are not kept.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,10 +46,12 @@ struct FolderEntry {
 
 using FolderListing = std::vector<FolderEntry>;
 
-// A sub-folder as a lookup found it: its name on disk and its status.
-struct KnownFolder {
+// An entry as a lookup found it: its name on disk and its status.
+struct KnownEntry {
     std::string name;
     struct stat status {};
+    // A file's own watch, else -1.
+    int watch = -1;
 };
 
 class FolderCache {
@@ -69,13 +72,13 @@ public:
     // The listing of a folder when one is kept and the folder has not changed since; null
     // otherwise. Never reads the folder.
     std::shared_ptr<FolderListing const> Kept(std::string const& folder);
-    // The sub-folder found before in a watched folder under that ANSI name, while no change
-    // of its name or status was reported; null otherwise.
-    KnownFolder const* KnownSubfolder(std::string const& folder, std::string_view ansi) const;
-    // Keeps what a lookup found in a watched folder under an ANSI name: a sub-folder (no
-    // link) of that name on disk and status. Nothing is kept of an unwatched folder.
-    void KeepSubfolder(std::string const& folder, std::string_view ansi, std::string const& name,
-        struct stat const& status);
+    // The entry found before in a watched folder under that ANSI name, while no change of
+    // its name or status was reported; null otherwise.
+    KnownEntry const* Known(std::string const& folder, std::string_view ansi) const;
+    // Keeps what a lookup found in a watched folder under an ANSI name: a folder or a file
+    // (no link) of that name on disk and status. A file is kept only when it can be watched
+    // itself; its status is then read again. Nothing is kept of an unwatched folder.
+    void Keep(std::string const& folder, std::string_view ansi, std::string const& name, struct stat const& status);
     // The status of a watched folder itself, kept until a change of it is reported; null
     // when none is kept.
     struct stat const* KnownStatus(std::string const& folder) const;
@@ -131,6 +134,9 @@ private:
     void ForgetName(Cached& cached, std::string const& folder, std::string_view name, bool statusOnly);
     // Drops a folder and every folder below it.
     void ForgetTree(std::string const& folder);
+    // Drops the known entries of a folder that match, ending file watches no longer used.
+    template <class Match>
+    void ForgetEntries(Cached& cached, Match const& match);
     // The cache is full: everything goes.
     void MakeRoom();
     Cached* Find(std::string const& folder) const;
@@ -138,6 +144,12 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Cached>> m_cached;
     // The watched folders by watch.
     std::unordered_map<int, std::string> m_watched;
+    // The watched files by watch: the folder and the name on disk.
+    struct WatchedFile {
+        std::string folder;
+        std::string name;
+    };
+    std::unordered_map<int, WatchedFile> m_watchedFiles;
     std::vector<OwnChange> m_ownChanges;
     int m_notifier = -1;
     bool m_reporting = true;

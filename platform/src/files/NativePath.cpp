@@ -84,15 +84,14 @@ void SetFolderKind(struct stat& status)
 // Finds a name in a Linux folder of a drive: its name on disk, and its status. A caller
 // that needs to know only whether the name is a folder may take the listing's word for
 // it: the status then holds just the kind. In a watched folder the kept listing names
-// every entry, and the sub-folders found are kept with their status; a file's status is
-// always read, since a change made through another link to it is not reported here.
+// every entry, and the entries found are kept with their status.
 DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ansi, std::string& found,
     struct stat& status, bool kindOnly = false)
 {
     auto& cache = FolderCache::Current();
     bool const watched = cache.Watch(folder);
     if (watched) {
-        if (auto const* known = cache.KnownSubfolder(folder, ansi)) {
+        if (auto const* known = cache.Known(folder, ansi)) {
             found = known->name;
             status = known->status;
             return ERROR_SUCCESS;
@@ -140,8 +139,8 @@ DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ans
         auto const path = folder + "/" + found;
         if (!LinkStaysInDrive(path, drive) || stat(path.c_str(), &status) != 0)
             return ERROR_ACCESS_DENIED;
-    } else if (watched && S_ISDIR(status.st_mode)) {
-        cache.KeepSubfolder(folder, ansi, found, status);
+    } else if (watched) {
+        cache.Keep(folder, ansi, found, status);
     }
     return ERROR_SUCCESS;
 }

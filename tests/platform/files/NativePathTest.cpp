@@ -376,6 +376,17 @@ TEST_P(OutsideChangeTest, FolderAttributesAndLinksAreSeen)
     fs::permissions(m_c, fs::perms::owner_all);
     ExpectBoth("C:\\", "c:\\", kFolder);
 
+    // A file's status changed through its name, or through another link from outside the drive.
+    fs::permissions(m_c / "a" / "b" / "file.txt", fs::perms::owner_read);
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile + " read-only");
+    fs::create_directories(m_drives.Root() / "links");
+    fs::create_hard_link(m_c / "a" / "b" / "file.txt", m_drives.Root() / "links" / "file.txt");
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile + " read-only");
+    fs::permissions(m_drives.Root() / "links" / "file.txt", fs::perms::owner_read | fs::perms::owner_write);
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile);
+    fs::remove(m_drives.Root() / "links" / "file.txt");
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile);
+
     // A folder on the way replaced by a link out of the drive is refused; one inside it is followed.
     fs::create_directories(m_drives.Root() / "outside" / "b");
     WriteTestFile(m_drives.Root() / "outside" / "b" / "file.txt", "");
