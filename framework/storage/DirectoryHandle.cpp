@@ -294,16 +294,17 @@ bool DirectoryHandle::Name(String const& newName)
 
 String const& DirectoryHandle::FullName(bool full, bool native)
 {
-    String text;
+    // Built in the result itself: the text above is another handle's.
     if (full && m_parent) {
-        text = m_parent->FullName(true, native);
-        text += m_parent->Separator(native);
+        m_resultText = m_parent->FullName(true, native);
+        m_resultText += m_parent->Separator(native);
     } else if (full && m_volume) {
-        text = m_volume->FullName(true, native);
-        text += m_volume->Separator(native);
+        m_resultText = m_volume->FullName(true, native);
+        m_resultText += m_volume->Separator(native);
+    } else {
+        m_resultText = String();
     }
-    text += native ? m_nativeName : m_name;
-    m_resultText = text;
+    m_resultText += native ? m_nativeName : m_name;
     return m_resultText;
 }
 

@@ -89,14 +89,13 @@ DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ans
     struct stat& status, bool kindOnly = false)
 {
     auto& cache = FolderCache::Current();
-    bool const watched = cache.Watch(folder);
-    if (watched) {
-        if (auto const* known = cache.Known(folder, ansi)) {
-            found = known->name;
-            status = known->status;
-            return ERROR_SUCCESS;
-        }
+    if (auto const* known = cache.Known(folder, ansi)) {
+        found = known->name;
+        status = known->status;
+        return ERROR_SUCCESS;
     }
+    // The watch begins before the folder is asked, so that no change after the answer goes unreported.
+    bool const watched = cache.Watch(folder);
     bool haveName = false;
     if (kindOnly || watched) {
         if (auto const entries = cache.Kept(folder)) {
