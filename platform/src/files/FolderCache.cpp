@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <dirent.h>
+#include <sys/epoll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -113,8 +114,7 @@ FolderCache::FolderCache()
 
 FolderCache::~FolderCache()
 {
-    if (m_notifier >= 0)
-        close(m_notifier);
+    StopWatching();
 }
 
 FolderCache& FolderCache::Current()
@@ -134,8 +134,11 @@ void FolderCache::Clear()
 void FolderCache::StopWatching()
 {
     // Closing the notifier ends every watch and drops the reports not yet read.
+    if (m_poller >= 0)
+        close(m_poller);
     if (m_notifier >= 0)
         close(m_notifier);
+    m_poller = -1;
     m_notifier = -1;
     m_watched.clear();
     m_watchedFiles.clear();
@@ -181,6 +184,14 @@ bool FolderCache::Watch(std::string const& folder)
             m_unavailable = true;
             return false;
         }
+        // Without the poller every update reads the notifier.
+        m_poller = epoll_create1(EPOLL_CLOEXEC);
+        epoll_event interest {};
+        interest.events = EPOLLIN;
+        if (m_poller >= 0 && epoll_ctl(m_poller, EPOLL_CTL_ADD, m_notifier, &interest) != 0) {
+            close(m_poller);
+            m_poller = -1;
+        }
     }
     if (m_cached.size() >= kMostFolders) {
         MakeRoom();
@@ -207,6 +218,10 @@ bool FolderCache::Watch(std::string const& folder)
 void FolderCache::Update()
 {
     if (m_notifier < 0)
+        return;
+    // The kernel queues a report before the change that caused it returns, and marks the
+    // notifier ready at once: a poller that finds it not ready means no report is waiting.
+    if (epoll_event ready {}; m_poller >= 0 && epoll_wait(m_poller, &ready, 1, 0) == 0)
         return;
     alignas(inotify_event) char buffer[16 * 1024];
     constexpr std::size_t kLargestReport = sizeof(inotify_event) + NAME_MAX + 1;

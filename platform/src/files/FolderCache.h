@@ -152,6 +152,8 @@ private:
     std::unordered_map<int, WatchedFile> m_watchedFiles;
     std::vector<OwnChange> m_ownChanges;
     int m_notifier = -1;
+    // Tells whether the notifier holds reports: asking it costs less than a read that finds none.
+    int m_poller = -1;
     bool m_reporting = true;
     // The notifier could not be made: nothing is watched.
     bool m_unavailable = false;
