@@ -199,6 +199,7 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
         return ERROR_FILENAME_EXCED_RANGE;
 
     std::vector<std::string_view> names;
+    names.reserve(16);
     std::string_view rest = std::string_view(absolute).substr(2);
     while (!rest.empty()) {
         std::size_t end = 0;
@@ -253,7 +254,8 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
                 return ERROR_PATH_NOT_FOUND;
             if (error != ERROR_SUCCESS)
                 return error;
-            resolved.folder += "/" + found;
+            resolved.folder += '/';
+            resolved.folder += found;
         }
     }
 
@@ -267,7 +269,10 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     }
     if (resolved.exists) {
         resolved.name = Utf8ToAnsi(found).value_or(std::string(lastName));
-        resolved.path = resolved.folder + "/" + found;
+        resolved.path.reserve(resolved.folder.size() + 1 + found.size());
+        resolved.path = resolved.folder;
+        resolved.path += '/';
+        resolved.path += found;
     } else {
         resolved.name = resolved.givenName;
         resolved.path = resolved.folder + "/" + AnsiToUtf8(lastName);
