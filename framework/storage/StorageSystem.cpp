@@ -203,7 +203,8 @@ bool StorageSystem::PreClose(ResourceHandle* handle, ResourceEngine* engine, Res
     // the handle above is released, which may release its own link in turn. The count is
     // looked at first: most closes only lower it, and they need not learn the handle's class.
     bool const linkOnly = handle->ReferenceCount() == 2;
-    if (auto* directory = linkOnly ? dynamic_cast<DirectoryHandle*>(handle) : nullptr) {
+    auto* const directory = linkOnly ? dynamic_cast<DirectoryHandle*>(handle) : nullptr;
+    if (directory) {
         DirectoryHandle* parent = directory->Parent();
         VolumeHandle* volume = directory->Volume();
         if (parent) {
@@ -217,7 +218,8 @@ bool StorageSystem::PreClose(ResourceHandle* handle, ResourceEngine* engine, Res
             Close(volume, nullptr);
         }
     }
-    if (auto* file = linkOnly ? dynamic_cast<FileHandle*>(handle) : nullptr; file && file->ReferenceCount() == 2) {
+    auto* const file = linkOnly && !directory ? dynamic_cast<FileHandle*>(handle) : nullptr;
+    if (file && file->ReferenceCount() == 2) {
         if (DirectoryHandle* directory = file->Directory()) {
             file->SetDirectory(nullptr);
             directory->RemoveFile(file);

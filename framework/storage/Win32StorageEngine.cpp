@@ -191,8 +191,7 @@ bool Win32StorageEngine::DeleteHandle(ResourceHandle* handle, Resource* resource
 {
     if (handle->ReferenceCount() != 0)
         return true;
-    if (auto* file = dynamic_cast<Win32FileHandle*>(handle))
-        file->ClosePlatformFile();
+    // A file handle closes its platform file as it goes.
     delete handle;
     return true;
 }

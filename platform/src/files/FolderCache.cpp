@@ -133,6 +133,7 @@ void FolderCache::Clear()
 
 void FolderCache::StopWatching()
 {
+    ++m_generation;
     // Closing the notifier ends every watch and drops the reports not yet read.
     if (m_poller >= 0)
         close(m_poller);
@@ -246,6 +247,8 @@ void FolderCache::Update()
 
 bool FolderCache::TakeIn(int watch, std::uint32_t events, std::string_view name)
 {
+    // Whatever the report, answers made of what was kept are made again.
+    ++m_generation;
     if (events & IN_Q_OVERFLOW) {
         StopWatching();
         return false;
@@ -299,6 +302,7 @@ void FolderCache::ForgetName(Cached& cached, std::string const& folder, std::str
 
 void FolderCache::ForgetTree(std::string const& folder)
 {
+    ++m_generation;
     for (auto at = m_cached.begin(); at != m_cached.end();) {
         std::string const& path = at->first;
         bool const below = path.size() > folder.size() && path[folder.size()] == '/' && path.starts_with(folder);
@@ -359,6 +363,7 @@ FolderListing* FolderCache::Changed(std::string const& folder)
 
 void FolderCache::Added(std::string const& folder, std::string const& name)
 {
+    ++m_generation;
     ExpectOwnChange(folder, name, IN_CREATE | IN_MOVED_TO);
     FolderListing* const entries = Changed(folder);
     if (entries == nullptr)
@@ -381,6 +386,7 @@ void FolderCache::Added(std::string const& folder, std::string const& name)
 
 void FolderCache::Removed(std::string const& folder, std::string const& name)
 {
+    ++m_generation;
     ExpectOwnChange(folder, name, IN_DELETE | IN_MOVED_FROM);
     if (FolderListing* const entries = Changed(folder)) {
         auto const at = std::find_if(entries->begin(), entries->end(),
@@ -392,6 +398,7 @@ void FolderCache::Removed(std::string const& folder, std::string const& name)
 
 void FolderCache::Made(std::string const& folder)
 {
+    ++m_generation;
     // The layer has just made it, empty.
     if (Watch(folder)) {
         Find(folder)->entries = std::make_shared<FolderListing>();
@@ -458,24 +465,24 @@ KnownEntry const* FolderCache::Known(std::string const& folder, std::string_view
     return found != cached->known.end() ? &found->second : nullptr;
 }
 
-void FolderCache::Keep(std::string const& folder, std::string_view ansi, std::string const& name, struct stat const& status)
+bool FolderCache::Keep(std::string const& folder, std::string_view ansi, std::string const& name, struct stat const& status)
 {
     Cached* const cached = Find(folder);
     if (cached == nullptr || cached->watch < 0)
-        return;
+        return false;
     ForgetEntries(*cached, [&](auto const& known) { return known.first == ansi; });
     KnownEntry entry { name, status, -1 };
     if (!S_ISDIR(status.st_mode)) {
         if (!S_ISREG(status.st_mode) || m_watchedFiles.size() >= kMostFiles)
-            return;
+            return false;
         auto const path = folder + "/" + name;
         int const watch = inotify_add_watch(m_notifier, path.c_str(), kWatchedFileEvents | IN_DONT_FOLLOW);
         if (watch < 0)
-            return;
+            return false;
         auto const [watched, added] = m_watchedFiles.try_emplace(watch, WatchedFile { folder, name });
         // Another name of the same file: its reports could not tell which name is meant.
         if (!added && (watched->second.folder != folder || watched->second.name != name))
-            return;
+            return false;
         // The status read after the watch began holds every change not reported.
         if (lstat(path.c_str(), &entry.status) != 0 || !S_ISREG(entry.status.st_mode)
             || entry.status.st_ino != status.st_ino || entry.status.st_dev != status.st_dev) {
@@ -483,11 +490,12 @@ void FolderCache::Keep(std::string const& folder, std::string_view ansi, std::st
                 inotify_rm_watch(m_notifier, watch);
                 m_watchedFiles.erase(watch);
             }
-            return;
+            return false;
         }
         entry.watch = watch;
     }
     cached->known.emplace(std::string(ansi), std::move(entry));
+    return true;
 }
 
 template <class Match>

@@ -77,8 +77,12 @@ public:
     KnownEntry const* Known(std::string const& folder, std::string_view ansi) const;
     // Keeps what a lookup found in a watched folder under an ANSI name: a folder or a file
     // (no link) of that name on disk and status. A file is kept only when it can be watched
-    // itself; its status is then read again. Nothing is kept of an unwatched folder.
-    void Keep(std::string const& folder, std::string_view ansi, std::string const& name, struct stat const& status);
+    // itself; its status is then read again. Nothing is kept of an unwatched folder. True
+    // when the entry is kept.
+    bool Keep(std::string const& folder, std::string_view ansi, std::string const& name, struct stat const& status);
+    // Counts the changes of what is kept: an answer made only of kept things holds while the
+    // count stays.
+    std::uint64_t Generation() const { return m_generation; }
     // The status of a watched folder itself, kept until a change of it is reported; null
     // when none is kept.
     struct stat const* KnownStatus(std::string const& folder) const;
@@ -158,6 +162,7 @@ private:
     // The notifier could not be made: nothing is watched.
     bool m_unavailable = false;
     std::size_t m_scans = 0;
+    std::uint64_t m_generation = 0;
 };
 
 // The last name of a Linux path.

@@ -1,6 +1,7 @@
 #include "files/NativePath.h"
 
 #include "core/CodePage.h"
+#include "core/Settings.h"
 #include "files/FolderCache.h"
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace plat::files {
@@ -84,14 +86,17 @@ void SetFolderKind(struct stat& status)
 // Finds a name in a Linux folder of a drive: its name on disk, and its status. A caller
 // that needs to know only whether the name is a folder may take the listing's word for
 // it: the status then holds just the kind. In a watched folder the kept listing names
-// every entry, and the entries found are kept with their status.
+// every entry, and the entries found are kept with their status. `kept` tells whether the
+// answer is one that the watched folders keep up.
 DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ansi, std::string& found,
-    struct stat& status, bool kindOnly = false)
+    struct stat& status, bool& kept, bool kindOnly = false)
 {
     auto& cache = FolderCache::Current();
+    kept = false;
     if (auto const* known = cache.Known(folder, ansi)) {
         found = known->name;
         status = known->status;
+        kept = true;
         return ERROR_SUCCESS;
     }
     // The watch begins before the folder is asked, so that no change after the answer goes unreported.
@@ -102,11 +107,14 @@ DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ans
             auto const* entry = FolderCache::FindExact(*entries, ansi);
             if (entry == nullptr)
                 entry = FolderCache::FindNoCase(*entries, ansi);
-            if (entry == nullptr && watched)
+            if (entry == nullptr && watched) {
+                kept = true;
                 return ERROR_FILE_NOT_FOUND;
+            }
             if (entry != nullptr && kindOnly && entry->isFolder) {
                 found = entry->name;
                 SetFolderKind(status);
+                kept = watched;
                 return ERROR_SUCCESS;
             }
             if (entry != nullptr && watched) {
@@ -124,11 +132,14 @@ DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ans
         if (!entries)
             return ErrorOf(errno);
         auto const* const entry = FolderCache::FindNoCase(*entries, ansi);
-        if (entry == nullptr)
+        if (entry == nullptr) {
+            kept = watched;
             return ERROR_FILE_NOT_FOUND;
+        }
         found = entry->name;
         if (kindOnly && entry->isFolder) {
             SetFolderKind(status);
+            kept = watched;
             return ERROR_SUCCESS;
         }
         if (lstat((folder + "/" + found).c_str(), &status) != 0)
@@ -139,10 +150,47 @@ DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ans
         if (!LinkStaysInDrive(path, drive) || stat(path.c_str(), &status) != 0)
             return ERROR_ACCESS_DENIED;
     } else if (watched) {
-        cache.Keep(folder, ansi, found, status);
+        kept = cache.Keep(folder, ansi, found, status);
     }
     return ERROR_SUCCESS;
 }
+
+// Whole answers of resolutions made only of what watched folders keep, by the absolute path:
+// they hold while nothing kept changes.
+class Answers {
+public:
+    static Answers& Current()
+    {
+        static Answers answers;
+        return answers;
+    }
+    ResolvedPath const* Find(std::string const& absolute, Drive const& drive, std::uint64_t generation) const
+    {
+        auto const found = m_answers.find(absolute);
+        if (found == m_answers.end() || found->second.generation != generation || found->second.driveFolder != drive.folder)
+            return nullptr;
+        return &found->second.resolved;
+    }
+    void Keep(std::string const& absolute, ResolvedPath const& resolved, std::uint64_t generation)
+    {
+        if (m_answers.size() >= kMostAnswers)
+            m_answers.clear();
+        m_answers.insert_or_assign(absolute, Answer { generation, resolved.drive->folder, resolved });
+    }
+
+private:
+    static constexpr std::size_t kMostAnswers = 1024;
+    struct Answer {
+        std::uint64_t generation = 0;
+        std::string driveFolder;
+        ResolvedPath resolved;
+    };
+    Answers()
+    {
+        RegisterReset([] { Current().m_answers.clear(); });
+    }
+    std::unordered_map<std::string, Answer> m_answers;
+};
 
 // From this many names on, one walk by the kernel costs less than a lookup per name.
 constexpr std::size_t kNamesForOneWalk = 3;
@@ -226,6 +274,17 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     auto& cache = FolderCache::Current();
     cache.Update();
     bool const watched = cache.Watch(drive->folder);
+    auto& answers = Answers::Current();
+    // Taken before any step: a change of what is kept during the resolution leaves its answer
+    // out of date at once.
+    auto const generation = cache.Generation();
+    if (watched && last == LastName::Find) {
+        if (auto const* const answer = answers.Find(absolute, *drive, generation)) {
+            resolved = *answer;
+            resolved.drive = drive;
+            return ERROR_SUCCESS;
+        }
+    }
     if (names.empty()) {
         resolved.isRoot = true;
         resolved.exists = true;
@@ -245,11 +304,15 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     // Watched folders answer from what is kept, which the walk name by name keeps up.
     bool const foundByExactNames = !watched && last == LastName::Find && names.size() >= kNamesForOneWalk
         && FindByExactNames(*drive, names, resolved.folder, found, resolved.status);
+    // The answer may be kept when every step came from what watched folders keep.
+    bool keptThroughout = watched && !foundByExactNames;
     if (!foundByExactNames) {
         resolved.folder = drive->folder;
         for (std::size_t i = 0; i + 1 < names.size(); ++i) {
             struct stat status {};
-            auto const error = Lookup(*drive, resolved.folder, names[i], found, status, true);
+            bool kept = false;
+            auto const error = Lookup(*drive, resolved.folder, names[i], found, status, kept, true);
+            keptThroughout = keptThroughout && kept;
             if (error == ERROR_FILE_NOT_FOUND || (error == ERROR_SUCCESS && !S_ISDIR(status.st_mode)))
                 return ERROR_PATH_NOT_FOUND;
             if (error != ERROR_SUCCESS)
@@ -260,7 +323,10 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     }
 
     if (last == LastName::Find) {
-        auto const error = foundByExactNames ? ERROR_SUCCESS : Lookup(*drive, resolved.folder, lastName, found, resolved.status);
+        bool kept = false;
+        auto const error =
+            foundByExactNames ? ERROR_SUCCESS : Lookup(*drive, resolved.folder, lastName, found, resolved.status, kept);
+        keptThroughout = keptThroughout && kept;
         if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND)
             return error;
         resolved.exists = error == ERROR_SUCCESS;
@@ -277,6 +343,8 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
         resolved.name = resolved.givenName;
         resolved.path = resolved.folder + "/" + AnsiToUtf8(lastName);
     }
+    if (keptThroughout && last == LastName::Find)
+        answers.Keep(absolute, resolved, generation);
     return ERROR_SUCCESS;
 }
 

@@ -297,12 +297,14 @@ protected:
         plat::test::WatchFolders(GetParam());
     }
 
-    // Resolves the paths once in the exact case and once in another, so that both the
-    // kept sub-folders and the kept listings take part.
+    // Resolves the paths in the exact case and in another, so that both the kept entries and
+    // the kept listings take part, each twice: the second answer may come whole from the first.
     static void ExpectBoth(std::string const& exact, std::string const& other, std::string const& expected)
     {
-        EXPECT_EQ(AttributesText(exact), expected) << exact;
-        EXPECT_EQ(AttributesText(other), expected) << other;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(AttributesText(exact), expected) << exact;
+            EXPECT_EQ(AttributesText(other), expected) << other;
+        }
     }
 };
 
