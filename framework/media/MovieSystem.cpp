@@ -56,6 +56,10 @@ ResourceHandle* MovieSystem::Open(ResourceSearchCriterion const& criterion, Reso
     std::optional<Path> const wanted = WantedPath(*movie);
     if (!wanted)
         return ReportFailureNull(MovieSystemError::kNoFileOrPath);
+    // A create always makes a new movie: sharing an open one would hand its caller the
+    // movie of the file instead of the new one asked for.
+    if (*movie->create)
+        return ResourceSystem::Open(criterion, resource);
     for (MovieHandle* open : m_openMovies) {
         Path path;
         if (!open->GetPath(path) || !SamePath(path, *wanted))

@@ -24,9 +24,9 @@ public:
 
     // A controller goes to the engines once it names a viewport, a source or a size, else
     // MovieSystemError::kNoControllerTarget. A movie needs its three flags (else
-    // kMissingFlag) and a file or a path unless it is created (else kNoFileOrPath); it shares
-    // the first open movie of the same path (by SamePath), keep-file-open and stream flags,
-    // else is opened through the engines. ResourceSystemError::kReopenFailed with the
+    // kMissingFlag) and a file or a path unless it is created (else kNoFileOrPath). An open
+    // shares the first open movie of the same path (by SamePath), keep-file-open and stream
+    // flags, else is opened through the engines; a create always goes to the engines. ResourceSystemError::kReopenFailed with the
     // system's name when sharing fails. Null on failure.
     ResourceHandle* Open(ResourceSearchCriterion const& criterion, Resource* resource) override;
     // Appends a new movie handle to the list, then the base step.

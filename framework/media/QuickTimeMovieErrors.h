@@ -33,6 +33,13 @@ inline constexpr ErrorId kNotQuickTimeMovie = MakeErrorId(kQuickTimeMovieEngineF
 inline constexpr ErrorId kEmptyBox = MakeErrorId(kQuickTimeMovieEngineFacility, 18);
 inline constexpr ErrorId kNoController = MakeErrorId(kQuickTimeMovieEngineFacility, 19);
 inline constexpr ErrorId kDisposeControllerFailed = MakeErrorId(kQuickTimeMovieEngineFacility, 20);
+// Segment insertion: a source of another engine, this movie or the source playing, a
+// source track missing, a new track refused, the segment refused by the new track.
+inline constexpr ErrorId kForeignSource = MakeErrorId(kQuickTimeMovieEngineFacility, 21);
+inline constexpr ErrorId kPlaying = MakeErrorId(kQuickTimeMovieEngineFacility, 22);
+inline constexpr ErrorId kNoSourceTrack = MakeErrorId(kQuickTimeMovieEngineFacility, 23);
+inline constexpr ErrorId kAddTrackFailed = MakeErrorId(kQuickTimeMovieEngineFacility, 24);
+inline constexpr ErrorId kInsertTrackSegmentFailed = MakeErrorId(kQuickTimeMovieEngineFacility, 25);
 }
 
 }

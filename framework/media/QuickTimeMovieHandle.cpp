@@ -203,6 +203,7 @@ bool QuickTimeMovieHandle::SetLooping(bool loop, bool option2, bool option3, boo
         return true;
     QT::TimeValue const position = CurrentTime();
     bool const wasPlaying = IsPlaying();
+    bool result = true;
     if (loop) {
         Point const box = GetBox();
         if (box.x <= 0 || box.y <= 0)
@@ -223,12 +224,12 @@ bool QuickTimeMovieHandle::SetLooping(bool loop, bool option2, bool option3, boo
         QT::DisposeMovieController(m_movieController);
         m_movieController = nullptr;
         if (QT::GetMoviesError() != QT::noErr)
-            ReportFailure(QuickTimeMovieEngineError::kDisposeControllerFailed);
+            result = ReportFailure(QuickTimeMovieEngineError::kDisposeControllerFailed);
     }
     GoToTime(position);
     if (wasPlaying)
         Resume();
-    return true;
+    return result;
 }
 
 bool QuickTimeMovieHandle::IsLooping()
@@ -304,6 +305,69 @@ std::uint8_t QuickTimeMovieHandle::Volume()
     else
         quantity = QT::GetMovieVolume(m_movie);
     return quantity <= 0 ? std::uint8_t { 0 } : static_cast<std::uint8_t>((quantity - 1) & 0xFF);
+}
+
+bool QuickTimeMovieHandle::InsertTracks(QuickTimeSegments::Tracks tracks, MovieHandle* source,
+    std::int32_t destinationTime, std::int32_t sourceStart, std::int32_t sourceDuration, std::int32_t unit)
+{
+    using namespace QuickTimeMovieEngineError;
+    auto* from = source && source->EngineId() == QuickTimeMovieEngine::kId
+        ? dynamic_cast<QuickTimeMovieHandle*>(source)
+        : nullptr;
+    if (!from)
+        return ReportFailure(kForeignSource);
+    if (IsPlaying() || from->IsPlaying())
+        return ReportFailure(kPlaying);
+    if (unit == kMilliseconds) {
+        destinationTime = MillisecondsToTime(destinationTime);
+        sourceStart = from->MillisecondsToTime(sourceStart);
+        sourceDuration = from->MillisecondsToTime(sourceDuration);
+    }
+    if (!QuickTimeSegments::CopyTracks(from->m_movie, m_movie, tracks, destinationTime, sourceStart, sourceDuration,
+            { kNoSourceTrack, kAddTrackFailed, kInsertTrackSegmentFailed }))
+        return false;
+    if (m_movieController)
+        QT::MCMovieChanged(m_movieController, m_movie);
+    return true;
+}
+
+bool QuickTimeMovieHandle::AppendTracks(QuickTimeSegments::Tracks tracks, MovieHandle* source)
+{
+    std::int32_t const sourceDuration = source ? source->GetDuration(kOwnUnits) : 0;
+    return InsertTracks(tracks, source, GetDuration(kOwnUnits), 0, sourceDuration, kOwnUnits);
+}
+
+bool QuickTimeMovieHandle::InsertSegment(MovieHandle* source, std::int32_t destinationTime, std::int32_t sourceStart,
+    std::int32_t sourceDuration, std::int32_t unit)
+{
+    return InsertTracks(QuickTimeSegments::Tracks::All, source, destinationTime, sourceStart, sourceDuration, unit);
+}
+
+bool QuickTimeMovieHandle::InsertVisualSegment(MovieHandle* source, std::int32_t destinationTime,
+    std::int32_t sourceStart, std::int32_t sourceDuration, std::int32_t unit)
+{
+    return InsertTracks(QuickTimeSegments::Tracks::Visual, source, destinationTime, sourceStart, sourceDuration, unit);
+}
+
+bool QuickTimeMovieHandle::InsertAudioSegment(MovieHandle* source, std::int32_t destinationTime,
+    std::int32_t sourceStart, std::int32_t sourceDuration, std::int32_t unit)
+{
+    return InsertTracks(QuickTimeSegments::Tracks::Audible, source, destinationTime, sourceStart, sourceDuration, unit);
+}
+
+bool QuickTimeMovieHandle::AppendSegment(MovieHandle* source)
+{
+    return AppendTracks(QuickTimeSegments::Tracks::All, source);
+}
+
+bool QuickTimeMovieHandle::AppendVisualSegment(MovieHandle* source)
+{
+    return AppendTracks(QuickTimeSegments::Tracks::Visual, source);
+}
+
+bool QuickTimeMovieHandle::AppendAudioSegment(MovieHandle* source)
+{
+    return AppendTracks(QuickTimeSegments::Tracks::Audible, source);
 }
 
 bool QuickTimeMovieHandle::IsStreaming()

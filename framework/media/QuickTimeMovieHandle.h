@@ -2,6 +2,7 @@
 
 #include "framework/core/String.h"
 #include "framework/media/MovieHandle.h"
+#include "framework/media/QuickTimeSegments.h"
 
 #include <quicktime/qt.h>
 
@@ -48,6 +49,19 @@ public:
     std::int32_t GetDuration(std::int32_t unit) override;
     bool Volume(std::uint8_t volume) override;
     std::uint8_t Volume() override;
+    // Each inserted track of the source becomes a new track of this movie.
+    // QuickTimeMovieEngineError 21 for a source of another engine and 22 while either movie
+    // plays (nothing changed then); 23 to 25 when a track cannot be copied, the tracks
+    // copied before it staying.
+    bool InsertSegment(MovieHandle* source, std::int32_t destinationTime, std::int32_t sourceStart,
+        std::int32_t sourceDuration, std::int32_t unit) override;
+    bool InsertVisualSegment(MovieHandle* source, std::int32_t destinationTime, std::int32_t sourceStart,
+        std::int32_t sourceDuration, std::int32_t unit) override;
+    bool InsertAudioSegment(MovieHandle* source, std::int32_t destinationTime, std::int32_t sourceStart,
+        std::int32_t sourceDuration, std::int32_t unit) override;
+    bool AppendSegment(MovieHandle* source) override;
+    bool AppendVisualSegment(MovieHandle* source) override;
+    bool AppendAudioSegment(MovieHandle* source) override;
     bool IsStreaming() override;
     bool IsFileOpen() override;
     bool AttachController(MovieControllerHandle* controller) override;
@@ -66,6 +80,10 @@ private:
     void GoToTime(QT::TimeValue time);
     // The next (forward) or previous frame time after time; negative when none.
     QT::TimeValue StepTime(QT::TimeValue time, bool forward);
+    bool InsertTracks(QuickTimeSegments::Tracks tracks, MovieHandle* source, std::int32_t destinationTime,
+        std::int32_t sourceStart, std::int32_t sourceDuration, std::int32_t unit);
+    // The whole source at this movie's end.
+    bool AppendTracks(QuickTimeSegments::Tracks tracks, MovieHandle* source);
 
     QT::Movie m_movie = nullptr;
     QT::MovieController m_movieController = nullptr;

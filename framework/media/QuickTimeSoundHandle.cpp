@@ -3,6 +3,7 @@
 #include "framework/core/Error.h"
 #include "framework/core/ResourceSystem.h"
 #include "framework/media/QuickTimeControllers.h"
+#include "framework/media/QuickTimeSegments.h"
 #include "framework/media/QuickTimeSoundEngine.h"
 
 namespace Ravo::Omk {
@@ -196,19 +197,12 @@ bool QuickTimeSoundHandle::InsertSegment(SoundHandle* source, std::uint32_t at, 
         sourceStart = from->MillisecondsToTime(sourceStart);
         sourceDuration = from->MillisecondsToTime(sourceDuration);
     }
-    long const tracks = QT::GetMovieTrackCount(from->m_movie);
-    for (long index = 1; index <= tracks; ++index) {
-        QT::Track const track = QT::GetMovieIndTrack(from->m_movie, index);
-        if (!track)
-            return ReportFailure(Codes::kNoSourceTrack);
-        QT::Track added = nullptr;
-        if (QT::AddEmptyTrackToMovie(track, m_movie, nullptr, 0, &added) != QT::noErr)
-            return ReportFailure(Codes::kAddTrackFailed);
-        if (QT::InsertTrackSegment(track, added, static_cast<QT::TimeValue>(sourceStart),
-                static_cast<QT::TimeValue>(sourceDuration), static_cast<QT::TimeValue>(at))
-            != QT::noErr)
-            return ReportFailure(Codes::kInsertTrackSegmentFailed);
-    }
+    QuickTimeSegments::Codes const codes { Codes::kNoSourceTrack, Codes::kAddTrackFailed,
+        Codes::kInsertTrackSegmentFailed };
+    if (!QuickTimeSegments::CopyTracks(from->m_movie, m_movie, QuickTimeSegments::Tracks::All,
+            static_cast<QT::TimeValue>(at), static_cast<QT::TimeValue>(sourceStart),
+            static_cast<QT::TimeValue>(sourceDuration), codes))
+        return false;
     QT::MCMovieChanged(m_controller, m_movie);
     return true;
 }

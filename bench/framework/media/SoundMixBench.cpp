@@ -128,6 +128,8 @@ void MixFourSoundsAndAMovie(benchmark::State& state)
         return;
     }
     plat::test::UseVirtualClock();
+    // The mix is dropped as a device would take it, not kept for a test to read.
+    plat::test::UseAudioDevice("null");
     std::vector<std::vector<std::int16_t>> buffers;
     for (int i = 0; i < 4; ++i)
         buffers.push_back(WavSamples(folder / kNames[i]));

@@ -101,7 +101,8 @@ PresentedFrame Frame(HWND window);
 bool CursorVisible();
 
 // The headless audio sink: the format it was opened at and every byte it pulled since,
-// at the clock's pace while playing. It stays readable after the sink is closed.
+// at the clock's pace while playing (none when its device is "null" or a WAV file). It
+// stays readable after the sink is closed.
 struct CapturedAudio {
     bool open = false;
     bool paused = true;
@@ -111,6 +112,10 @@ struct CapturedAudio {
     std::vector<std::uint8_t> bytes;
 };
 CapturedAudio Audio();
+// Sends the headless sink's sound, from its next open until the next Reset, where the
+// text says, as the "[audio] device" setting does: "null", "wav:<Linux path>", or empty
+// for the memory that Audio reads.
+void UseAudioDevice(std::string const& device);
 
 // The emulated display and DirectDraw.
 // One DirectDraw call as the layer answered it: the operation's name ("Blt", "Lock",
@@ -131,6 +136,10 @@ void SimulateSurfaceLoss();
 // The desktop takes another depth (15, 16, 24 or 32; others change nothing), as when the
 // user changes it: the surfaces are lost and every top-level window gets WM_DISPLAYCHANGE.
 void SimulateDisplayChange(int bits);
+
+// GDI: the next `count` calls of a function ("GetDC", "CreateDIBSection") fail as when
+// the system has no resources left.
+void FailGdiCall(std::string const& function, int count = 1);
 
 // Writes the window's frame (as Frame gives it) as an RGBA PNG; false when the window
 // has no frame or the file cannot be written.
@@ -175,8 +184,9 @@ void HoldKey(unsigned keyNumber, bool down);
 void MoveMouse(int dx, int dy, int wheelNotches = 0);
 void HoldMouseButton(int button, bool down);
 // Movie services: makes a routine of <quicktime/qt.h>, by its name ("NewMovieTrack",
-// "AddMovieResource", ...), fail with an error on its next count calls.
-void FailMovieRoutine(const std::string& routine, int error, int count = 1);
+// "AddMovieResource", ...), fail with an error on count calls once the next `after` calls
+// have succeeded.
+void FailMovieRoutine(const std::string& routine, int error, int count = 1, int after = 0);
 // The version that Gestalt('qtim') answers from now on.
 void SetMovieServicesVersion(long version);
 

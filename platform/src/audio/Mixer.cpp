@@ -4,36 +4,94 @@
 #include "core/Settings.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace plat::audio {
 
 namespace {
 
+// Played buffers a voice keeps for its next frames.
+constexpr std::size_t kSpareBuffers = 4;
+
+// Adds frames at a gain ramped by step a frame from `from`, the first of them the frame
+// `first` of the ramp. A steady gain is one multiplication.
+void AddScaled(float* total, std::int16_t const* samples, std::size_t frames, float from, float step, std::size_t first)
+{
+    int const count = static_cast<int>(frames * kChannels);
+    if (step == 0.0f) {
+        for (int i = 0; i < count; ++i)
+            total[i] += float(samples[i]) * from;
+        return;
+    }
+    int const offset = static_cast<int>(first) + 1;
+    for (int i = 0; i < count; ++i)
+        total[i] += float(samples[i]) * (from + step * float(i / kChannels + offset));
+}
+
+// Sums rounded half away from zero into the 16-bit range. Without branches, so that the
+// loop is vectorised: the fraction of the clamped sum is below 1 in size, and twice it
+// truncates to 1 or -1 exactly from one half on.
+void Round(float const* sums, std::int16_t* out, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        float const clamped = std::min(std::max(sums[i], -32768.0f), 32767.0f);
+        int const whole = static_cast<int>(clamped);
+        float const fraction = clamped - static_cast<float>(whole);
+        out[i] = static_cast<std::int16_t>(whole + static_cast<int>(fraction + fraction));
+    }
+}
+
 struct Voice {
-    // The queued samples from head on; what was played before head is dropped as more
-    // is queued.
-    std::vector<std::int16_t> samples;
+    // The queued buffers, oldest first, and how far the first is played.
+    std::deque<std::vector<std::int16_t>> queue;
     std::size_t head = 0;
+    std::size_t frames = 0;
+    std::vector<std::vector<std::int16_t>> spare;
     // The gain asked for, and the one the last buffer ended at: a change is ramped over
     // one buffer, so that fades every tick do not click.
     float gain = 1.0f;
     float applied = 1.0f;
 
-    std::size_t Frames() const { return (samples.size() - head) / kChannels; }
-};
+    void Recycle(std::vector<std::int16_t>&& buffer)
+    {
+        if (spare.size() < kSpareBuffers)
+            spare.push_back(std::move(buffer));
+    }
 
-// A sum rounded half away from zero into the 16-bit range.
-std::int16_t ToSample(float sum)
-{
-    float const clamped = std::clamp(sum, -32768.0f, 32767.0f);
-    auto const whole = static_cast<int>(clamped);
-    float const fraction = clamped - float(whole);
-    return static_cast<std::int16_t>(whole + (fraction >= 0.5f) - (fraction <= -0.5f));
-}
+    // Adds the next frames at the voice's gain; a voice that runs dry adds nothing more.
+    void MixInto(float* total, std::size_t count)
+    {
+        float const from = applied;
+        float const step = (gain - from) / float(std::max<std::size_t>(count, 1));
+        for (std::size_t done = 0; done < count && !queue.empty();) {
+            auto& front = queue.front();
+            std::size_t const taken = std::min(count - done, (front.size() - head) / kChannels);
+            AddScaled(total + done * kChannels, front.data() + head, taken, from, step, done);
+            head += taken * kChannels;
+            frames -= taken;
+            done += taken;
+            if (head == front.size()) {
+                Recycle(std::move(front));
+                queue.pop_front();
+                head = 0;
+            }
+        }
+        applied = gain;
+    }
+
+    void Clear()
+    {
+        while (!queue.empty()) {
+            Recycle(std::move(queue.front()));
+            queue.pop_front();
+        }
+        head = 0;
+        frames = 0;
+    }
+};
 
 // Shared with the sink's producer, which may outlive a reset of the layer.
 struct Core {
@@ -43,23 +101,12 @@ struct Core {
 
     void Mix(std::uint8_t* buffer, std::size_t bytes)
     {
-        auto* out = reinterpret_cast<std::int16_t*>(buffer);
         std::size_t const frames = bytes / (sizeof(std::int16_t) * kChannels);
         std::lock_guard lock(mutex);
         sum.assign(frames * kChannels, 0.0f);
-        float* const total = sum.data();
-        for (auto& [id, voice] : voices) {
-            float const from = voice.applied;
-            float const step = (voice.gain - from) / float(std::max<std::size_t>(frames, 1));
-            int const ready = static_cast<int>(std::min(frames, voice.Frames()) * kChannels);
-            std::int16_t const* const samples = voice.samples.data() + voice.head;
-            for (int i = 0; i < ready; ++i)
-                total[i] += float(samples[i]) * (from + step * float(i / kChannels + 1));
-            voice.head += std::size_t(ready);
-            voice.applied = voice.gain;
-        }
-        for (std::size_t i = 0; i < sum.size(); ++i)
-            out[i] = ToSample(total[i]);
+        for (auto& [id, voice] : voices)
+            voice.MixInto(sum.data(), frames);
+        Round(sum.data(), reinterpret_cast<std::int16_t*>(buffer), sum.size());
     }
 };
 
@@ -132,36 +179,46 @@ void SetGain(VoiceId voice, float gain)
 {
     WithVoice(voice, [gain](Voice& found) {
         // A new voice starts at its gain.
-        if (found.Frames() == 0)
+        if (found.frames == 0)
             found.applied = gain;
         found.gain = gain;
     });
 }
 
-void Queue(VoiceId voice, std::int16_t const* frames, std::size_t count)
+std::vector<std::int16_t> Buffer(VoiceId voice)
 {
+    std::vector<std::int16_t> buffer;
     WithVoice(voice, [&](Voice& found) {
-        if (found.head > 0 && found.head * 2 >= found.samples.size()) {
-            found.samples.erase(found.samples.begin(), found.samples.begin() + std::ptrdiff_t(found.head));
-            found.head = 0;
+        if (!found.spare.empty()) {
+            buffer = std::move(found.spare.back());
+            found.spare.pop_back();
         }
-        found.samples.insert(found.samples.end(), frames, frames + count * kChannels);
+    });
+    buffer.clear();
+    return buffer;
+}
+
+void Queue(VoiceId voice, std::vector<std::int16_t> frames)
+{
+    frames.resize(frames.size() / kChannels * kChannels);
+    if (frames.empty())
+        return;
+    WithVoice(voice, [&](Voice& found) {
+        found.frames += frames.size() / kChannels;
+        found.queue.push_back(std::move(frames));
     });
 }
 
 std::size_t Queued(VoiceId voice)
 {
     std::size_t queued = 0;
-    WithVoice(voice, [&](Voice& found) { queued = found.Frames(); });
+    WithVoice(voice, [&](Voice& found) { queued = found.frames; });
     return queued;
 }
 
 void Flush(VoiceId voice)
 {
-    WithVoice(voice, [](Voice& found) {
-        found.samples.clear();
-        found.head = 0;
-    });
+    WithVoice(voice, [](Voice& found) { found.Clear(); });
 }
 
 }

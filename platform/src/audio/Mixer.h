@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace plat::audio {
 
@@ -19,8 +20,13 @@ VoiceId AddVoice();
 void RemoveVoice(VoiceId voice);
 // 1.0 plays the frames as they are.
 void SetGain(VoiceId voice, float gain);
-// Queues frames (left and right samples interleaved) after those already queued.
-void Queue(VoiceId voice, std::int16_t const* frames, std::size_t count);
+// An empty buffer for a voice's next frames, with the room of one it played before, so
+// that frames are written once on their way to the sink: the caller fills it and gives
+// it to Queue.
+std::vector<std::int16_t> Buffer(VoiceId voice);
+// Queues the frames (left and right samples interleaved) after those already queued;
+// the mixer keeps the buffer.
+void Queue(VoiceId voice, std::vector<std::int16_t> frames);
 // Frames queued and not yet played.
 std::size_t Queued(VoiceId voice);
 // Drops what is queued.

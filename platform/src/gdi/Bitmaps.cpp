@@ -1,5 +1,6 @@
 // DIB sections: memory bitmaps that the caller writes directly.
 
+#include "core/Fail.h"
 #include "gdi/Objects.h"
 
 #include <cstring>
@@ -75,6 +76,8 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** 
 {
     if (bits != nullptr)
         *bits = nullptr;
+    if (Objects::Current().Injected("CreateDIBSection"))
+        return plat::Fail(ERROR_NOT_ENOUGH_MEMORY, HBITMAP { nullptr });
     if (info == nullptr || info->bmiHeader.biSize < kInfoHeaderSize || usage != DIB_RGB_COLORS || section != nullptr)
         return nullptr;
     BITMAPINFOHEADER const& header = info->bmiHeader;

@@ -1,6 +1,7 @@
 // Device contexts and the objects selected into them.
 
 #include "display/Display.h"
+#include "core/Fail.h"
 #include "gdi/Objects.h"
 #include "user/WindowTable.h"
 
@@ -25,6 +26,8 @@ int RegionKind(std::vector<RECT> const& rects)
 
 HDC WINAPI GetDC(HWND window)
 {
+    if (Table().Injected("GetDC"))
+        return plat::Fail(ERROR_NOT_ENOUGH_MEMORY, HDC { nullptr });
     auto context = std::make_unique<Context>();
     if (window == nullptr) {
         context->kind = ContextKind::Screen;

@@ -28,8 +28,18 @@ Objects::Objects()
     Reset();
 }
 
+bool Objects::Injected(char const* function)
+{
+    auto const found = m_failures.find(function);
+    if (found == m_failures.end() || found->second <= 0)
+        return false;
+    --found->second;
+    return true;
+}
+
 void Objects::Reset()
 {
+    m_failures.clear();
     m_objects.clear();
     m_contexts.clear();
     m_stock.clear();

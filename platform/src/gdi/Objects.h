@@ -6,8 +6,10 @@
 #include <win32/gdi.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -140,6 +142,11 @@ public:
 
     void Reset();
 
+    // Failures asked for by a test: the next count calls of a function by its name.
+    void FailCalls(std::string const& function, int count) { m_failures[function] = count; }
+    // Whether this call of the function is to fail; counts it off.
+    bool Injected(char const* function);
+
 private:
     Objects();
 
@@ -148,6 +155,7 @@ private:
     std::unordered_map<std::uintptr_t, std::unique_ptr<Context>> m_contexts;
     std::vector<std::shared_ptr<Object>> m_stock;
     std::shared_ptr<Bitmap> m_defaultBitmap;
+    std::map<std::string, int> m_failures;
 };
 
 // The target of a context now; a buffer without pixels when it has none.

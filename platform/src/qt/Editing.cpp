@@ -235,6 +235,8 @@ long GetMovieTrackCount(Movie movie)
 
 Track GetMovieIndTrack(Movie movie, long index)
 {
+    if (Injected("GetMovieIndTrack"))
+        return nullptr;
     if (!IsMovie(movie) || index < 1 || static_cast<std::size_t>(index) > movie->tracks.size()) {
         SetError(IsMovie(movie) ? invalidTrack : invalidMovie);
         return nullptr;

@@ -25,6 +25,8 @@ constexpr QT::Size kMaxHandleSize = QT::Size(1) << 30;
 struct Failure {
     QT::OSErr error = 0;
     int count = 0;
+    // Calls that still succeed before the failures.
+    int after = 0;
 };
 
 struct State {
@@ -97,6 +99,10 @@ bool Injected(char const* routine)
     auto const found = failures.find(routine);
     if (found == failures.end() || found->second.count <= 0)
         return false;
+    if (found->second.after > 0) {
+        --found->second.after;
+        return false;
+    }
     --found->second.count;
     SetError(found->second.error);
     return true;
@@ -140,9 +146,9 @@ bool IsTrack(QT::Track track)
 
 namespace plat::test {
 
-void FailMovieRoutine(std::string const& routine, int error, int count)
+void FailMovieRoutine(std::string const& routine, int error, int count, int after)
 {
-    plat::qt::Current().failures[routine] = { static_cast<QT::OSErr>(error), count };
+    plat::qt::Current().failures[routine] = { static_cast<QT::OSErr>(error), count, after };
 }
 
 void SetMovieServicesVersion(long version)

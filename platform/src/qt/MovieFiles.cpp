@@ -1,12 +1,12 @@
 #include "qt/MovieFiles.h"
 
+#include "core/NewFile.h"
 #include "core/Settings.h"
 #include "files/NativePath.h"
 #include "qt/Model.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -186,13 +186,10 @@ OSErr CreateMovieFile(FSSpec const* spec, OSType, short, long flags, short* file
     auto const path = plat::qt::PathOf(*spec);
     if (path.empty())
         return SetError(dirNFErr);
-    // An existing file is replaced by a new one, and a symbolic link in its place is
-    // removed rather than followed.
-    if ((flags & createMovieFileDeleteCurFile) && unlink(path.c_str()) != 0 && errno != ENOENT)
-        return SetError(permErr);
-    int const fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    auto const existing = (flags & createMovieFileDeleteCurFile) ? plat::ExistingName::Replace : plat::ExistingName::Fail;
+    int const fd = plat::CreateNewFile(path, existing);
     if (fd < 0)
-        return SetError(errno == EEXIST ? dupFNErr : errno == EACCES ? permErr : ioErr);
+        return SetError(errno == EEXIST ? dupFNErr : errno == EACCES || errno == EPERM ? permErr : ioErr);
     Movie const created = NewMovie(0);
     if (!created) {
         close(fd);

@@ -296,7 +296,6 @@ void Walk(DecodedSound& sound, IndexWalk walk, std::size_t count, std::int16_t* 
 
 void SoundPlayer::Render(std::int64_t first, std::size_t count, std::int16_t* out)
 {
-    std::fill_n(out, count * audio::kChannels, std::int16_t(0));
     auto const& media = *m_track.media;
     auto& sound = *m_sound;
     Int128 const movieScale = m_track.movie->scale;
@@ -365,17 +364,18 @@ void SoundPlayer::Service(bool audible)
     if (duration <= 0 || queued >= lead)
         return;
     auto const wanted = static_cast<std::size_t>(lead - queued);
-    m_frames.resize(wanted * audio::kChannels);
+    auto frames = audio::Buffer(m_voice);
+    frames.resize(wanted * audio::kChannels);
     std::size_t made = 0;
     while (made < wanted && (movie.looping || m_cursor < duration)) {
         // Up to the movie's end, where a loop starts over.
         auto const run = std::min<std::int64_t>(std::int64_t(wanted - made), m_cursor < duration ? duration - m_cursor : 1);
-        Render(m_cursor, static_cast<std::size_t>(run), m_frames.data() + made * audio::kChannels);
+        Render(m_cursor, static_cast<std::size_t>(run), frames.data() + made * audio::kChannels);
         made += static_cast<std::size_t>(run);
         m_cursor = movie.looping ? (m_cursor + run) % duration : m_cursor + run;
     }
-    if (made > 0)
-        audio::Queue(m_voice, m_frames.data(), made);
+    frames.resize(made * audio::kChannels);
+    audio::Queue(m_voice, std::move(frames));
 }
 
 void ServiceSound(QT::Movie movie)

@@ -51,7 +51,7 @@ public:
 
 private:
     // Writes the frames the track sounds at a run of movie times, counted in output
-    // frames from a first one; silence where it has none.
+    // frames from a first one, into silent output; where it has none the silence stays.
     void Render(std::int64_t first, std::size_t count, std::int16_t* out);
 
     QT::TrackRecord& m_track;
@@ -60,8 +60,6 @@ private:
     // The movie time of the next frame to queue, in output frames.
     std::int64_t m_cursor = -1;
     std::uint64_t m_generation = 0;
-    // The frames of one service, before they are queued.
-    std::vector<std::int16_t> m_frames;
 };
 
 // Services the sound of every audible track of a movie.

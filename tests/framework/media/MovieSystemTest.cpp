@@ -271,6 +271,10 @@ TEST_F(MovieSystemTest, AnOpenFileIsTakenAsItsPathAndCreatedMoviesAreNeverShared
     ASSERT_TRUE(fromPath.Open(ParsedPath("HD0:/Movies/a.mov"), true, false, MovieSystem::kId));
     EXPECT_EQ(fromFile.GetMovieHandle(), fromPath.GetMovieHandle());
 
+    // Not even a movie open with the very flags a create asks for.
+    Movie keptAndStreamed;
+    ASSERT_TRUE(keptAndStreamed.Open(ParsedPath("HD0:/Movies/a.mov"), true, true, MovieSystem::kId));
+
     Movie created;
     Movie createdAgain;
     Movie empty;
@@ -278,8 +282,10 @@ TEST_F(MovieSystemTest, AnOpenFileIsTakenAsItsPathAndCreatedMoviesAreNeverShared
     ASSERT_TRUE(createdAgain.Create(ParsedPath("HD0:/Movies/a.mov"), MovieSystem::kId));
     ASSERT_TRUE(empty.Create(MovieSystem::kId));
     EXPECT_NE(created.GetMovieHandle(), fromPath.GetMovieHandle());
+    EXPECT_NE(created.GetMovieHandle(), keptAndStreamed.GetMovieHandle());
     EXPECT_NE(created.GetMovieHandle(), createdAgain.GetMovieHandle());
-    EXPECT_EQ(m_log, (Log { "open a.mov", "create a.mov", "create a.mov", "create" }));
+    EXPECT_EQ(keptAndStreamed.GetMovieHandle()->ReferenceCount(), 1U);
+    EXPECT_EQ(m_log, (Log { "open a.mov", "open a.mov", "create a.mov", "create a.mov", "create" }));
     EXPECT_TRUE(m_services.ReportsAre({}));
 }
 

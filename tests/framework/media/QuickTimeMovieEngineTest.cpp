@@ -15,6 +15,9 @@
 
 #include "tests/framework/media/SoundFixture.h"
 #include "tests/support/MemoryGraphicEngine.h"
+#include "tests/support/WavFile.h"
+
+#include <plat/test.h>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,26 @@ protected:
         std::memcpy(&pixel, at, bytes);
         graphic.Unlock();
         return pixel;
+    }
+
+    static QT::Movie NativeOf(Movie& movie)
+    {
+        return static_cast<QuickTimeMovieHandle*>(movie.GetMovieHandle())->NativeMovie();
+    }
+
+    // The colour the controller shows at a time of its movie.
+    Colour ShownAt(MovieController& controller, std::int32_t time)
+    {
+        EXPECT_TRUE(controller.Position(time, MovieHandle::kOwnUnits));
+        controller.Idle();
+        std::uint32_t const pixel = PixelAt(controller, 20, 20);
+        auto* graphic = GraphicOf(controller);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            Colour const colour = FrameColour(frame);
+            if (graphic->MapColour(&colour) == pixel)
+                return colour;
+        }
+        return Colour::FromRGB(0, 0, 0);
     }
 
     GraphicSystem* m_graphics = nullptr;
@@ -267,6 +290,44 @@ TEST_F(QuickTimeMovieEngineTest, VolumeLoopingAndTimeConversions)
     EXPECT_TRUE(m_services.ReportsAre({}));
 }
 
+TEST_F(QuickTimeMovieEngineTest, TheVolumeReachesTheMixer)
+{
+    // The mix goes to a WAV file, read back as it grows.
+    auto const wav = m_drives.Root() / "mixed.wav";
+    plat::test::UseAudioDevice("wav:" + wav.string());
+    MovieController controller;
+    Movie movie;
+    ASSERT_TRUE(controller.Open(Point(64, 48), PixelFormat::kXRGB8888, 0, 0, MovieSystem::kId));
+    // Its sound sounds from 0.5 s to 1.5 s.
+    ASSERT_TRUE(movie.Open(Media("offset.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(controller.AttachMovie(&movie, true));
+    ASSERT_TRUE(controller.Volume(std::uint8_t { 255 }));
+    ASSERT_TRUE(controller.Play(true));
+    PlayFor(1000ms);
+    ASSERT_TRUE(controller.Volume(std::uint8_t { 128 }));
+    PlayFor(260ms);
+    ASSERT_TRUE(controller.Volume(std::uint8_t { 0 }));
+    PlayFor(260ms);
+
+    auto const file = ReadWavFile(wav);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->rate, std::uint32_t { kRate });
+    EXPECT_EQ(file->channels, 2);
+    EXPECT_EQ(file->dataSize, std::uint32_t { kRate * 4 * 152 / 100 });
+    EXPECT_TRUE(plat::test::Audio().bytes.empty());
+    auto const samples = file->Samples16();
+    std::vector<std::int16_t> left;
+    for (std::size_t i = 0; i < samples.size(); i += 2)
+        left.push_back(samples[i]);
+    double const full = LevelOf(left, 0.55, 0.95);
+    EXPECT_GT(full, 1000.0);
+    // 128 is 129/256 of the full volume of 255.
+    EXPECT_NEAR(LevelOf(left, 1.05, 1.2) / full, 129.0 / 256.0, 0.005);
+    EXPECT_LT(LevelOf(left, 1.3, 1.45), 1.0);
+    EXPECT_LT(LevelOf(left, 0.05, 0.45), 1.0);
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
 TEST_F(QuickTimeMovieEngineTest, BadMoviesAreReportedAndMoviesOfOtherEnginesRefused)
 {
     Movie notAMovie;
@@ -285,6 +346,224 @@ TEST_F(QuickTimeMovieEngineTest, BadMoviesAreReportedAndMoviesOfOtherEnginesRefu
     EXPECT_TRUE(m_services.TakeReports({ QuickTimeMovieEngineError::kNotQuickTimeMovie }));
     delete foreign;
     delete plain;
+}
+
+TEST_F(QuickTimeMovieEngineTest, ControllerSectionsThatTheSystemRefusesLeaveNothing)
+{
+    using namespace QuickTimeMovieEngineError;
+    struct Row {
+        char const* function;
+        ErrorId code;
+    };
+    for (Row const& row : { Row { "GetDC", kNoScreenContext }, Row { "CreateDIBSection", kNoSection } }) {
+        SCOPED_TRACE(row.function);
+        plat::test::FailGdiCall(row.function);
+        MovieController controller;
+        EXPECT_FALSE(controller.Open(Point(64, 48), PixelFormat::kRGB565, 0, 0, MovieSystem::kId));
+        ASSERT_FALSE(m_services.Reports().empty());
+        EXPECT_EQ(m_services.Reports().front(), RecordedReport(row.code));
+        m_services.ClearReports();
+        EXPECT_EQ(m_graphics->FirstOpenHandle(), nullptr);
+        EXPECT_TRUE(controller.Open(Point(64, 48), PixelFormat::kRGB565, 0, 0, MovieSystem::kId)) << "only once";
+    }
+}
+
+TEST_F(QuickTimeMovieEngineTest, LoopingNeedsAPictureAndAControllerThatComesAndGoes)
+{
+    using namespace QuickTimeMovieEngineError;
+    struct Row {
+        char const* movie;
+        char const* failing;
+        bool on;
+        ErrorId code;
+    };
+    Row const rows[] = {
+        { "tone-raw.mov", nullptr, true, kEmptyBox },
+        { "frames600.mov", "NewMovieController", true, kNoController },
+        { "frames600.mov", "DisposeMovieController", false, kDisposeControllerFailed },
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.code & 0xFF);
+        MovieController controller;
+        Movie movie;
+        ASSERT_TRUE(controller.Open(Point(64, 48), PixelFormat::kXRGB8888, 0, 0, MovieSystem::kId));
+        ASSERT_TRUE(movie.Open(Media(row.movie), false, true, MovieSystem::kId));
+        ASSERT_TRUE(controller.AttachMovie(&movie, false));
+        ASSERT_TRUE(controller.Position(120, MovieHandle::kOwnUnits));
+        if (!row.on) {
+            ASSERT_TRUE(controller.SetLooping(true, false, false, true));
+        }
+        if (row.failing)
+            plat::test::FailMovieRoutine(row.failing, QT::paramErr);
+        // A failed disposal still leaves the movie without its controller.
+        EXPECT_FALSE(controller.SetLooping(row.on, false, false, true));
+        EXPECT_TRUE(m_services.TakeReports({ row.code }));
+        EXPECT_FALSE(controller.IsLooping());
+        EXPECT_EQ(controller.Position(MovieHandle::kOwnUnits), 120);
+    }
+}
+
+TEST_F(QuickTimeMovieEngineTest, InsertedSegmentsPlayWhereTheyWerePutAndAppendedOnesAddTheirDurations)
+{
+    // One frame a unit in the fifteenths clip, 40 units a frame in the others.
+    Movie fifteenths;
+    Movie clip;
+    Movie built;
+    ASSERT_TRUE(fifteenths.Open(Media("frames15.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(clip.Open(Media("frames600.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(built.Create(MovieSystem::kId));
+    EXPECT_EQ(built.GetDuration(MovieHandle::kOwnUnits), 0);
+
+    // Frames 20 to 25 first, then the whole clip, then frames 15 to 17 given in milliseconds.
+    ASSERT_TRUE(built.InsertSegment(fifteenths, 0, 20, 6, MovieHandle::kOwnUnits));
+    EXPECT_EQ(built.GetDuration(MovieHandle::kOwnUnits), 6 * kUnitsPerFrame);
+    ASSERT_TRUE(built.AppendSegment(clip));
+    EXPECT_EQ(built.GetDuration(MovieHandle::kMilliseconds), 2400);
+    ASSERT_TRUE(built.InsertSegment(fifteenths, built.GetDuration(MovieHandle::kMilliseconds), 1000, 200,
+        MovieHandle::kMilliseconds));
+    EXPECT_EQ(built.GetDuration(MovieHandle::kOwnUnits), 39 * kUnitsPerFrame);
+    EXPECT_EQ(built.GetFrameCount(), 39);
+    EXPECT_EQ(built.GetBox(), Point(64, 48));
+    EXPECT_EQ(QT::GetMovieTrackCount(NativeOf(built)), 3);
+    EXPECT_EQ(clip.GetDuration(MovieHandle::kOwnUnits), 30 * kUnitsPerFrame) << "the sources stay as they were";
+
+    MovieController controller;
+    ASSERT_TRUE(controller.Open(Point(64, 48), PixelFormat::kXRGB8888, 0, 0, MovieSystem::kId));
+    ASSERT_TRUE(controller.AttachMovie(&built, true));
+    struct Shown {
+        int frame;
+        int sourceFrame;
+    };
+    for (Shown const shown : { Shown { 0, 20 }, Shown { 5, 25 }, Shown { 6, 0 }, Shown { 21, 15 }, Shown { 35, 29 },
+             Shown { 36, 15 }, Shown { 38, 17 } }) {
+        SCOPED_TRACE(shown.frame);
+        EXPECT_EQ(ShownAt(controller, shown.frame * kUnitsPerFrame), FrameColour(shown.sourceFrame));
+    }
+
+    // Played through, in order, to the end of the last segment.
+    ASSERT_TRUE(controller.Stop(true));
+    ASSERT_TRUE(controller.Play(true));
+    PlayFor(2600ms);
+    EXPECT_FALSE(controller.IsPlaying());
+    EXPECT_TRUE(controller.IsAtEnd());
+    Colour const last = FrameColour(17);
+    EXPECT_EQ(PixelAt(controller, 5, 5), GraphicOf(controller)->MapColour(&last));
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+TEST_F(QuickTimeMovieEngineTest, ALoopingMovieLoopsOverWhatWasAppended)
+{
+    MovieController controller;
+    Movie movie;
+    Movie fifteenths;
+    ASSERT_TRUE(controller.Open(Point(64, 48), PixelFormat::kXRGB8888, 0, 0, MovieSystem::kId));
+    ASSERT_TRUE(movie.Open(Media("frames600.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(fifteenths.Open(Media("frames15.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(controller.AttachMovie(&movie, true));
+    ASSERT_TRUE(controller.SetLooping(true, false, false, true));
+    ASSERT_TRUE(movie.AppendSegment(fifteenths));
+    EXPECT_EQ(movie.GetDuration(MovieHandle::kMilliseconds), 4000);
+
+    ASSERT_TRUE(controller.Play(true));
+    PlayFor(3000ms);
+    EXPECT_NEAR(controller.Position(MovieHandle::kMilliseconds), 3000, 40) << "past the old end";
+    PlayFor(1500ms);
+    EXPECT_TRUE(controller.IsPlaying());
+    EXPECT_NEAR(controller.Position(MovieHandle::kMilliseconds), 500, 40) << "round at the new end";
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+TEST_F(QuickTimeMovieEngineTest, TheVisualAndAudioFormsTakeOnlyTracksOfTheirKind)
+{
+    Movie together;
+    Movie pictures;
+    Movie sounds;
+    ASSERT_TRUE(together.Open(Media("together.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(pictures.Create(MovieSystem::kId));
+    ASSERT_TRUE(sounds.Create(MovieSystem::kId));
+    std::int32_t const duration = together.GetDuration(MovieHandle::kOwnUnits);
+    ASSERT_TRUE(pictures.AppendVisualSegment(together));
+    ASSERT_TRUE(sounds.InsertAudioSegment(together, 0, 0, duration, MovieHandle::kOwnUnits));
+    ASSERT_TRUE(sounds.AppendAudioSegment(together));
+    EXPECT_EQ(QT::GetMovieTrackCount(NativeOf(pictures)), 1);
+    EXPECT_NE(QT::GetMovieIndTrackType(NativeOf(pictures), 1, QT::VisualMediaCharacteristic,
+                  QT::movieTrackCharacteristic),
+        nullptr);
+    EXPECT_EQ(pictures.GetBox(), Point(64, 48));
+    EXPECT_EQ(QT::GetMovieTrackCount(NativeOf(sounds)), 2);
+    EXPECT_EQ(QT::GetMovieIndTrackType(NativeOf(sounds), 1, QT::VisualMediaCharacteristic,
+                  QT::movieTrackCharacteristic),
+        nullptr);
+    EXPECT_EQ(sounds.GetBox(), Point(0, 0));
+    EXPECT_EQ(sounds.GetDuration(MovieHandle::kOwnUnits), 2 * duration);
+
+    // A movie appended to itself takes its tracks as they were before, once.
+    ASSERT_TRUE(pictures.AppendVisualSegment(pictures));
+    EXPECT_EQ(QT::GetMovieTrackCount(NativeOf(pictures)), 2);
+    EXPECT_EQ(pictures.GetDuration(MovieHandle::kOwnUnits), 2 * duration);
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+TEST_F(QuickTimeMovieEngineTest, RefusedInsertionsChangeNothingAndFailedCopiesKeepTheTracksBefore)
+{
+    using namespace QuickTimeMovieEngineError;
+    Movie together;
+    Movie clip;
+    ASSERT_TRUE(together.Open(Media("together.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(clip.Open(Media("frames600.mov"), false, true, MovieSystem::kId));
+    auto* handle = static_cast<QuickTimeMovieHandle*>(clip.GetMovieHandle());
+    std::int32_t const duration = clip.GetDuration(MovieHandle::kOwnUnits);
+    auto const unchanged = [&] {
+        return QT::GetMovieTrackCount(handle->NativeMovie()) == 1 && clip.GetDuration(MovieHandle::kOwnUnits) == duration;
+    };
+
+    // Sources of other engines, and none.
+    MovieEngine* plain = CreateMovieEngine(nullptr);
+    ASSERT_NE(plain, nullptr);
+    MovieHandle* foreign = plain->CreateMovie();
+    EXPECT_FALSE(handle->InsertSegment(foreign, 0, 0, 10, MovieHandle::kOwnUnits));
+    EXPECT_FALSE(handle->AppendVisualSegment(foreign));
+    EXPECT_FALSE(handle->AppendSegment(nullptr));
+    EXPECT_TRUE(m_services.TakeReports({ kForeignSource, kForeignSource, kForeignSource }));
+    EXPECT_TRUE(unchanged());
+    delete foreign;
+    delete plain;
+
+    // Either movie playing.
+    MovieController controller;
+    ASSERT_TRUE(controller.Open(Point(64, 48), PixelFormat::kXRGB8888, 0, 0, MovieSystem::kId));
+    for (Movie* playing : { &clip, &together }) {
+        ASSERT_TRUE(controller.AttachMovie(playing, false));
+        ASSERT_TRUE(controller.Play(true));
+        EXPECT_FALSE(clip.AppendSegment(together));
+        EXPECT_TRUE(m_services.TakeReports({ kPlaying }));
+        EXPECT_TRUE(unchanged());
+        ASSERT_TRUE(controller.DetachMovie());
+    }
+
+    // The second of the source's two tracks fails; the first stays copied.
+    struct Row {
+        char const* routine;
+        ErrorId code;
+        long tracksAfter;
+    };
+    Row const rows[] = {
+        { "GetMovieIndTrack", kNoSourceTrack, 2 },
+        { "AddEmptyTrackToMovie", kAddTrackFailed, 2 },
+        { "InsertTrackSegment", kInsertTrackSegmentFailed, 3 },
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.routine);
+        Movie built;
+        ASSERT_TRUE(built.Create(MovieSystem::kId));
+        ASSERT_TRUE(built.AppendSegment(clip));
+        plat::test::FailMovieRoutine(row.routine, QT::invalidTrack, 1, 1);
+        EXPECT_FALSE(built.AppendSegment(together));
+        EXPECT_TRUE(m_services.TakeReports({ row.code }));
+        EXPECT_EQ(QT::GetMovieTrackCount(NativeOf(built)), row.tracksAfter);
+        EXPECT_EQ(built.GetDuration(MovieHandle::kOwnUnits), duration + together.GetDuration(MovieHandle::kOwnUnits))
+            << "the picture of the source was appended";
+    }
 }
 
 }

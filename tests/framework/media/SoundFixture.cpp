@@ -93,7 +93,11 @@ std::vector<std::int16_t> MovieServicesTest::Left()
 
 double MovieServicesTest::Level(double fromSeconds, double toSeconds)
 {
-    auto const left = Left();
+    return LevelOf(Left(), fromSeconds, toSeconds);
+}
+
+double MovieServicesTest::LevelOf(std::vector<std::int16_t> const& left, double fromSeconds, double toSeconds)
+{
     auto const from = static_cast<std::size_t>(fromSeconds * kRate);
     auto const to = std::min(left.size(), static_cast<std::size_t>(toSeconds * kRate));
     if (from >= to)

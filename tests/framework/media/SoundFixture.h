@@ -36,6 +36,8 @@ protected:
     // The root mean square of the captured left channel between two times in seconds;
     // -1 when nothing was captured there.
     static double Level(double fromSeconds, double toSeconds);
+    // The same of a left channel's samples from the start of the sound.
+    static double LevelOf(std::vector<std::int16_t> const& left, double fromSeconds, double toSeconds);
     // The time in seconds of the first captured sample at or after fromSeconds whose
     // magnitude passes threshold; -1 when none does.
     static double Onset(double fromSeconds, int threshold);

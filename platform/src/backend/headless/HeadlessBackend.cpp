@@ -4,7 +4,9 @@
 #include "core/Settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace plat::backend {
 
@@ -23,6 +25,25 @@ std::uint64_t FramesIn(std::uint64_t nanoseconds, int rate)
 
 }
 
+AudioDevice AudioDevice::FromSetting(std::string const& text)
+{
+    AudioDevice device;
+    // Kept only under test: a program's long headless run would hold all its sound.
+    device.kind = TestRun() ? Kind::Capture : Kind::Null;
+    constexpr std::string_view kWav = "wav:";
+    if (text.empty())
+        return device;
+    if (EqualNoCase(text, "null")) {
+        device.kind = Kind::Null;
+    } else if (text.size() > kWav.size() && EqualNoCase(std::string_view(text).substr(0, kWav.size()), kWav)) {
+        device.kind = Kind::Wav;
+        device.file = text.substr(kWav.size());
+    } else {
+        std::fprintf(stderr, "platform: unknown audio device '%s'\n", text.c_str());
+    }
+    return device;
+}
+
 HeadlessAudio::HeadlessAudio()
 {
     clock::AddAdvanceListener(this, [this] { Drain(); });
@@ -31,12 +52,17 @@ HeadlessAudio::HeadlessAudio()
 HeadlessAudio::~HeadlessAudio()
 {
     clock::RemoveAdvanceListener(this);
+    Close();
 }
 
 bool HeadlessAudio::Open(AudioFormat const& format, AudioPull pull)
 {
     if (m_open || !IsValid(format) || !pull)
         return false;
+    auto const device = AudioDevice::FromSetting(m_chosen ? *m_chosen : Settings::Current().Get("audio", "device"));
+    if (device.kind == AudioDevice::Kind::Wav && !m_wav.Open(device.file, format))
+        return false;
+    m_device = device.kind;
     m_open = true;
     m_paused = true;
     m_format = format;
@@ -63,6 +89,7 @@ void HeadlessAudio::Close()
     m_open = false;
     m_paused = true;
     m_pull = nullptr;
+    m_wav.Close();
 }
 
 void HeadlessAudio::Drain()
@@ -73,7 +100,6 @@ void HeadlessAudio::Drain()
         return;
     m_draining = true;
     auto const frameBytes = static_cast<std::size_t>(BytesPerFrame(m_format));
-    std::vector<std::uint8_t> buffer;
     for (;;) {
         auto const now = clock::Now();
         // The virtual clock starts again at 0 when it is turned on.
@@ -85,12 +111,13 @@ void HeadlessAudio::Drain()
         if (due <= m_pulled || !m_open || m_paused)
             break;
         auto const frames = std::min(due - m_pulled, kFramesPerPull);
-        buffer.assign(frames * frameBytes, SilenceOf(m_format.sample));
-        m_pull(buffer.data(), buffer.size());
+        m_buffer.assign(frames * frameBytes, SilenceOf(m_format.sample));
+        m_pull(m_buffer.data(), m_buffer.size());
         m_pulled += frames;
-        // Kept only under test: a program's long headless run would hold all its sound.
-        if (TestRun())
-            m_captured.insert(m_captured.end(), buffer.begin(), buffer.end());
+        if (m_device == AudioDevice::Kind::Capture)
+            m_captured.insert(m_captured.end(), m_buffer.begin(), m_buffer.end());
+        else if (m_device == AudioDevice::Kind::Wav)
+            m_wav.Write(m_buffer.data(), m_buffer.size());
     }
     m_draining = false;
 }

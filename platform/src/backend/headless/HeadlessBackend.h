@@ -1,8 +1,11 @@
 #pragma once
 
 #include "backend/Backend.h"
+#include "backend/headless/WavWriter.h"
 
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace plat::backend {
@@ -19,9 +22,27 @@ struct MemoryFrame {
     SIZE fullScreen {};
 };
 
-// An audio sink without a device: it pulls as much sound as the clock has moved on
+// Where a headless sink's sound goes, as the "[audio] device" setting names it: "null"
+// drops it, "wav:<file>" writes it to a WAV file, and by default it is dropped, or kept
+// in memory under test.
+struct AudioDevice {
+    enum class Kind {
+        Null,
+        Capture,
+        Wav,
+    };
+    Kind kind = Kind::Null;
+    // The Linux path of the WAV file.
+    std::string file;
+
+    // The device of a setting's text; an unknown text is reported on stderr and taken as
+    // empty.
+    static AudioDevice FromSetting(std::string const& text);
+};
+
+// An audio sink without a sound card: it pulls as much sound as the clock has moved on
 // since it began to play, when the virtual clock advances and when the message pump
-// asks for events, and keeps what it pulled under test.
+// asks for events, and hands it to its AudioDevice.
 class HeadlessAudio {
 public:
     HeadlessAudio();
@@ -29,15 +50,21 @@ public:
     HeadlessAudio(HeadlessAudio const&) = delete;
     HeadlessAudio& operator=(HeadlessAudio const&) = delete;
 
+    // Opens on the device of the settings, or on the one a test chose; false also when
+    // the WAV file cannot be created.
     bool Open(AudioFormat const& format, AudioPull pull);
     void Pause(bool paused);
+    // A WAV file gets its sizes and is closed.
     void Close();
     // Pulls the sound due by now.
     void Drain();
+    // The device of the next opens in place of the settings' (the setting's text form).
+    void UseDevice(std::string const& text) { m_chosen = text; }
 
     bool IsOpen() const { return m_open; }
     bool IsPaused() const { return m_paused; }
     AudioFormat const& Format() const { return m_format; }
+    // What the capture device kept since the last open.
     std::vector<std::uint8_t> const& Captured() const { return m_captured; }
 
 private:
@@ -46,9 +73,14 @@ private:
     bool m_draining = false;
     AudioFormat m_format;
     AudioPull m_pull;
+    std::optional<std::string> m_chosen;
+    AudioDevice::Kind m_device = AudioDevice::Kind::Null;
+    WavWriter m_wav;
     // Clock time at which playing last began, and the frames pulled since.
     std::uint64_t m_start = 0;
     std::uint64_t m_pulled = 0;
+    // One pull's sound.
+    std::vector<std::uint8_t> m_buffer;
     std::vector<std::uint8_t> m_captured;
 };
 

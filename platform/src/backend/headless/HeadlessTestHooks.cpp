@@ -44,6 +44,12 @@ CapturedAudio Audio()
         .bytes = audio.Captured() };
 }
 
+void UseAudioDevice(std::string const& device)
+{
+    if (auto* headless = backend::CurrentHeadless())
+        headless->Audio().UseDevice(device);
+}
+
 void HoldKey(unsigned keyNumber, bool down)
 {
     if (auto* headless = backend::CurrentHeadless(); headless != nullptr && keyNumber < 256)

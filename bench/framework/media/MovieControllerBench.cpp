@@ -1,0 +1,165 @@
+// The 320x240 test clip played through a movie controller on the virtual clock: every
+// frame MovieController::Idle draws into the controller's off-screen picture, which is then
+// blitted into a 640x480 back picture, as a 565 and a 32-bit display would. The ratio is
+// to libavcodec decoding the same clip's pictures alone.
+
+#include "bench/support/BenchDrive.h"
+#include "bench/support/LibavcodecDecode.h"
+#include "bench/support/Ratio.h"
+#include "framework/core/ApplicationServices.h"
+#include "framework/core/String.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/graphics/GraphicEngine.h"
+#include "framework/graphics/GraphicSystem.h"
+#include "framework/media/Movie.h"
+#include "framework/media/MovieController.h"
+#include "framework/media/MovieControllerGraphic.h"
+#include "framework/media/MovieControllerHandle.h"
+#include "framework/media/MovieSystem.h"
+#include "framework/media/QuickTimeEngineHook.h"
+#include "framework/media/QuickTimeMovieEngine.h"
+#include "framework/storage/Path.h"
+#include "tests/support/MemoryGraphicEngine.h"
+
+#include <plat/test.h>
+#include <win32/user.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace Ravo::Omk;
+
+constexpr int kFrames = 150;
+constexpr std::chrono::nanoseconds kFramePeriod { 1'000'000'000 / 15 + 1 };
+constexpr char const* kClip = "C:\\Alpha\\Bravo\\Charlie\\Delta\\clip.mov";
+
+// The graphic system on the tests' memory engine and the movie system with the movie
+// services' engine, reached as the application's; no error system.
+class ControllerServices : public ApplicationServices {
+public:
+    ControllerServices()
+    {
+        m_graphics = CreateGraphicSystem(nullptr);
+        auto* memory = new MemoryGraphicEngine;
+        if (m_graphics && CreateGraphicEngine(memory))
+            m_graphics->AddEngine(memory);
+        m_movies = CreateMovieSystem(nullptr);
+        if (MovieEngine* engine = CreateQuickTimeMovieEngine(nullptr); m_movies && engine)
+            m_movies->AddEngine(engine);
+        m_previous = Install(this);
+    }
+    ~ControllerServices() override
+    {
+        Install(m_previous);
+        if (m_movies)
+            DestroyResourceSystem(m_movies);
+        if (m_graphics)
+            DestroyResourceSystem(m_graphics);
+    }
+    ControllerServices(ControllerServices const&) = delete;
+    ControllerServices& operator=(ControllerServices const&) = delete;
+
+    ErrorSystem* GetErrorSystem() override { return nullptr; }
+    GraphicSystem* GetGraphicSystem() override { return m_graphics; }
+    MovieSystem* GetMovieSystem() override { return m_movies; }
+
+private:
+    GraphicSystem* m_graphics = nullptr;
+    MovieSystem* m_movies = nullptr;
+    ApplicationServices* m_previous = nullptr;
+};
+
+// The whole clip from its start, one frame period of the clock a frame.
+void PlayThrough(MovieController& controller, Graphic& picture, Graphic& back)
+{
+    Point const at(160, 120);
+    controller.Stop(true);
+    controller.Play(true);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        controller.Idle();
+        back.Blit(&at, &picture, kRasterOpCopy);
+        plat::test::AdvanceClock(kFramePeriod);
+    }
+}
+
+// Whether the back picture shows something other than black.
+bool Drawn(Graphic& back)
+{
+    if (!back.Lock())
+        return false;
+    std::uint8_t const* row = back.GetBits() + 240 * back.GetPitch();
+    bool drawn = false;
+    for (std::int32_t x = 0; x < back.GetPitch() && !drawn; ++x)
+        drawn = row[x] != 0;
+    back.Unlock();
+    return drawn;
+}
+
+void PlayThroughController(benchmark::State& state, std::uint32_t formatId)
+{
+    BenchDrive drive;
+    auto const clip = drive.File().parent_path() / "clip.mov";
+    std::error_code copied;
+    std::filesystem::copy_file(std::filesystem::path(VORLUND_MOVIE_MEDIA) / "clip320x240.mov", clip, copied);
+    if (copied) {
+        state.SkipWithError("the generated clip is missing");
+        return;
+    }
+    plat::test::UseVirtualClock();
+    WNDCLASSEXA description {};
+    description.cbSize = sizeof(description);
+    description.lpfnWndProc = DefWindowProcA;
+    description.lpszClassName = "MovieControllerBench";
+    RegisterClassExA(&description);
+    HWND const window = CreateWindowExA(0, "MovieControllerBench", "Movie", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr,
+        nullptr, nullptr);
+    if (!window || !CreateQuickTimeEngineHook(window, nullptr, nullptr, nullptr)) {
+        state.SkipWithError("the movie services could not start");
+        return;
+    }
+    {
+        ControllerServices services;
+        PixelFormat format;
+        format.SetFormat(formatId);
+        Graphic back;
+        MovieController controller;
+        Movie movie;
+        String const text(kClip);
+        if (!back.Create(640, 480, &format, GraphicSystem::System, kRGBColourModel, GraphicSystem::kId)
+            || !controller.Open(Point(320, 240), static_cast<std::int32_t>(formatId), 0, 0, MovieSystem::kId)
+            || !movie.Open(Path(&text, nullptr), false, true, MovieSystem::kId) || !controller.AttachMovie(&movie, true)) {
+            state.SkipWithError("the controller could not show the clip");
+        } else {
+            static_cast<MemoryGraphicHandle*>(back.GetGraphicHandle())->SetRecording(false);
+            auto* picture = controller.GetControllerHandle()->Graphic();
+            PlayThrough(controller, *picture, back);
+            if (!Drawn(back))
+                state.SkipWithError("the controller drew nothing");
+            else
+                MeasureRatio(state, [&] { DecodeAllPictures(clip.string()); },
+                    [&] { PlayThrough(controller, *picture, back); });
+        }
+    }
+    DestroyQuickTimeEngineHook();
+    DestroyWindow(window);
+}
+
+void ControllerInto565(benchmark::State& state)
+{
+    PlayThroughController(state, PixelFormat::kRGB565);
+}
+
+void ControllerInto32(benchmark::State& state)
+{
+    PlayThroughController(state, PixelFormat::kXRGB8888);
+}
+
+}
+
+BENCHMARK(ControllerInto565)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ControllerInto32)->Unit(benchmark::kMillisecond)->MinTime(2.0);
