@@ -186,12 +186,10 @@ bool Win32DirectoryHandle::IsEmpty()
 bool Win32DirectoryHandle::HasDirectory(String const& name)
 {
     DWORD const attributes = DirectoryAttributes(name);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return false;
-    m_found = true;
+    m_found = attributes != INVALID_FILE_ATTRIBUTES;
     m_foundName = name;
     m_foundAttributes = attributes;
-    return true;
+    return m_found;
 }
 
 DWORD Win32DirectoryHandle::FoundDirectoryAttributes(String const& name)
