@@ -246,6 +246,23 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     if (absolute.size() >= MAX_PATH)
         return ERROR_FILENAME_EXCED_RANGE;
 
+    auto* const drive = DriveTable::Current().Find(absolute[0]);
+    auto& cache = FolderCache::Current();
+    cache.Update();
+    bool const watched = drive != nullptr && drive->HasMedia() && cache.Watch(drive->folder);
+    auto& answers = Answers::Current();
+    // Taken before any step: a change of what is kept during the resolution leaves its answer
+    // out of date at once.
+    auto const generation = cache.Generation();
+    // Only a path that resolved before has an answer: its names passed every check.
+    if (watched && last == LastName::Find) {
+        if (auto const* const answer = answers.Find(absolute, *drive, generation)) {
+            resolved = *answer;
+            resolved.drive = drive;
+            return ERROR_SUCCESS;
+        }
+    }
+
     std::vector<std::string_view> names;
     names.reserve(16);
     std::string_view rest = std::string_view(absolute).substr(2);
@@ -263,7 +280,6 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
             return ERROR_INVALID_NAME;
     }
 
-    auto* const drive = DriveTable::Current().Find(absolute[0]);
     if (drive == nullptr)
         return ERROR_PATH_NOT_FOUND;
     if (!drive->HasMedia())
@@ -271,20 +287,6 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     resolved.drive = drive;
     resolved.folder = drive->folder;
 
-    auto& cache = FolderCache::Current();
-    cache.Update();
-    bool const watched = cache.Watch(drive->folder);
-    auto& answers = Answers::Current();
-    // Taken before any step: a change of what is kept during the resolution leaves its answer
-    // out of date at once.
-    auto const generation = cache.Generation();
-    if (watched && last == LastName::Find) {
-        if (auto const* const answer = answers.Find(absolute, *drive, generation)) {
-            resolved = *answer;
-            resolved.drive = drive;
-            return ERROR_SUCCESS;
-        }
-    }
     if (names.empty()) {
         resolved.isRoot = true;
         resolved.exists = true;
