@@ -2,8 +2,12 @@
 
 #include "framework/core/Error.h"
 #include "framework/graphics/GraphicSystem.h"
+#include "framework/graphics/directx/DirectXViewportHandle.h"
+#include "framework/graphics/directx/DirectXWindow.h"
 #include "framework/media/QuickTimeMovieErrors.h"
 #include "framework/media/QuickTimeMovieHandle.h"
+
+#include <win32/user.h>
 
 #include <algorithm>
 #include <limits>
@@ -92,7 +96,10 @@ QuickTimeMovieControllerGraphic::QuickTimeMovieControllerGraphic() = default;
 QuickTimeMovieControllerGraphic::~QuickTimeMovieControllerGraphic()
 {
     DetachMovie();
-    if (m_port) {
+    // A window's port belongs to the services and stays.
+    if (m_viewport) {
+        m_viewport->PresentMode(m_savedPresentMode);
+    } else if (m_port) {
         QT::UnlockPixels(QT::GetGWorldPixMap(m_port));
         QT::DisposeGWorld(m_port);
     }
@@ -195,6 +202,29 @@ bool QuickTimeMovieControllerGraphic::MakeSection(std::int32_t width, std::int32
         return ReportFailure(QuickTimeMovieEngineError::kNoWorld);
     }
     QT::LockPixels(QT::GetGWorldPixMap(m_port));
+    return true;
+}
+
+bool QuickTimeMovieControllerGraphic::AttachToViewport(Viewport* viewport, std::uint32_t graphicIndex, bool alternate)
+{
+    if (!Open(viewport, graphicIndex, alternate))
+        return false;
+    QuickTimeMovieViewport shared;
+    if (!shared.OpenShared(viewport))
+        return false;
+    auto const* handle = dynamic_cast<DirectXViewportHandle*>(shared.GetViewportHandle());
+    DirectXWindow const* window = handle ? handle->GetDirectXWindow() : nullptr;
+    if (!window || !IsWindow(window->Handle()))
+        return false;
+    QT::CGrafPtr const port = QT::GetNativeWindowPort(window->Handle());
+    if (!port)
+        return false;
+    m_port = port;
+    m_viewport = viewport;
+    m_savedPresentMode = viewport->PresentMode();
+    viewport->PresentMode(kPresentByCaller);
+    if (viewport->HasFlipChain())
+        viewport->Flip(0, true);
     return true;
 }
 

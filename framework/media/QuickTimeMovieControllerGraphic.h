@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/graphics/PixelFormat.h"
+#include "framework/graphics/Viewport.h"
 #include "framework/media/MovieControllerGraphic.h"
 #include "framework/media/MovieControllerHandle.h"
 
@@ -25,16 +26,25 @@ struct MovieFrameRow {
 // bytes, in 64-bit arithmetic.
 std::optional<MovieFrameRow> MovieFrameRowFor(std::uint32_t width, std::uint32_t formatId);
 
+// A plain Viewport, through which the controller graphic shares a viewport's handle for a
+// moment to reach its window.
+class QuickTimeMovieViewport : public Viewport {
+};
+
 // Where the movie services draw a movie: off-screen, a section whose memory the Graphic
-// and a movie world share, so that each frame lands in the Graphic's pixels.
+// and a movie world share, so that each frame lands in the Graphic's pixels; or on a
+// viewport, its window's port, so that each frame lands in the window.
 class QuickTimeMovieControllerGraphic : public MovieControllerGraphic {
 public:
     // The largest side and the largest section accepted.
     static constexpr std::uint32_t kMaxSide = 16384;
     static constexpr std::uint64_t kMaxSectionBytes = std::uint64_t { 256 } << 20;
+    // The present mode that leaves presenting to the viewport's callers.
+    static constexpr std::uint32_t kPresentByCaller = 1;
 
     QuickTimeMovieControllerGraphic();
-    // Lets the movie go, disposes of the world, closes the Graphic, then frees the section.
+    // Lets the movie go. On a viewport, gives it back its present mode; off-screen,
+    // disposes of the world. Then closes the Graphic, and frees the section.
     ~QuickTimeMovieControllerGraphic() override;
 
     // Redirects a QuickTime movie's drawing here, letting a movie shown before go.
@@ -53,6 +63,15 @@ public:
     bool CreateOffscreenForDepth(std::int32_t width, std::int32_t height, std::int32_t depthCode,
         std::int32_t memoryKind, PixelFormat::AlphaInfo options, std::int32_t graphicFlag);
 
+    // The viewport form: opens the viewport's graphic of the index (of its alternate order
+    // when alternate is set) and draws into its window's port. While the graphic lives the
+    // viewport presents nothing by itself; with a flip chain it flips once to graphic 0 of
+    // the alternate order. False when the graphic or the viewport cannot be opened (they
+    // report), or the viewport's handle has no window with a port of the services. The
+    // viewport must outlive the graphic.
+    bool AttachToViewport(Viewport* viewport, std::uint32_t graphicIndex, bool alternate);
+
+    // The world over the section, or the window's port; null before either exists.
     QT::CGrafPtr Port() const { return m_port; }
 
 private:
@@ -65,6 +84,9 @@ private:
     QT::CGrafPtr m_port = nullptr;
     QT::CGrafPtr m_savedPort = nullptr;
     QT::GDHandle m_savedDevice = nullptr;
+    // The viewport form's viewport (not owned), and its present mode before.
+    Viewport* m_viewport = nullptr;
+    std::uint32_t m_savedPresentMode = 2;
 };
 
 // A QuickTime controller: the bounds are the attached movie's box.

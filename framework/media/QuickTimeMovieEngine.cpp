@@ -43,10 +43,10 @@ std::nullptr_t Abandon(QT::Movie movie, short fileRef, ErrorId code)
 }
 
 MovieControllerHandle* ControllerOn(MovieEngine* engine, std::unique_ptr<QuickTimeMovieControllerGraphic> graphic,
-    bool made)
+    bool made, ErrorId failure = MovieEngineError::kOffscreenGraphicFailed)
 {
     if (!made)
-        return ReportFailureNull(MovieEngineError::kOffscreenGraphicFailed);
+        return ReportFailureNull(failure);
     return new QuickTimeMovieControllerHandle(engine, std::move(graphic));
 }
 
@@ -132,9 +132,11 @@ MovieControllerHandle* QuickTimeMovieEngine::OpenControllerForDepth(Point const&
     return ControllerOn(this, std::move(graphic), made);
 }
 
-MovieControllerHandle* QuickTimeMovieEngine::OpenControllerOnViewport(Viewport*)
+MovieControllerHandle* QuickTimeMovieEngine::OpenControllerOnViewport(Viewport* viewport)
 {
-    return ReportFailureNull(MovieEngineError::kViewportGraphicFailed);
+    auto graphic = std::make_unique<QuickTimeMovieControllerGraphic>();
+    bool const made = graphic->AttachToViewport(viewport, 0, true);
+    return ControllerOn(this, std::move(graphic), made, MovieEngineError::kViewportGraphicFailed);
 }
 
 bool QuickTimeMovieEngine::CloseMovie(MovieHandle* handle)

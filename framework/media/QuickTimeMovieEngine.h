@@ -6,7 +6,7 @@ namespace Ravo::Omk {
 
 // The movie engine of the movie services (0x2020001, "QuickTime Movie Engine"): movies
 // from files or made empty, and controllers drawing into off-screen pictures whose memory
-// the services write.
+// the services write or into a viewport's window.
 class QuickTimeMovieEngine : public MovieEngine {
 public:
     static constexpr std::uint32_t kId = 0x2020001;
@@ -27,7 +27,8 @@ public:
         std::int32_t graphicFlag) override;
     MovieControllerHandle* OpenControllerForDepth(Point const& size, std::int32_t depthCode, std::int32_t memoryKind,
         std::int32_t graphicFlag) override;
-    // Not available: the viewports do not yet give their window's port. Engine code 7.
+    // A controller drawing into the viewport's window (graphic 0 of the alternate order);
+    // engine code 7 when the viewport gives no window with a port.
     MovieControllerHandle* OpenControllerOnViewport(Viewport* viewport) override;
     // Every step runs; false (reported, 5, 8 or 9) when one failed.
     bool CloseMovie(MovieHandle* handle) override;

@@ -189,5 +189,11 @@ void HoldMouseButton(int button, bool down);
 void FailMovieRoutine(const std::string& routine, int error, int count = 1, int after = 0);
 // The version that Gestalt('qtim') answers from now on.
 void SetMovieServicesVersion(long version);
+// The frames the movie decoders gave since the last Reset.
+std::size_t MovieFramesDecoded();
+// The bytes of decoded frames kept for steps and backward play, across every movie, and
+// their bound (64 MiB after each Reset): over it, the frames used longest ago go first.
+std::size_t MovieFrameCacheBytes();
+void SetMovieFrameCacheLimit(std::size_t bytes);
 
 }

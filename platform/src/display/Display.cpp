@@ -122,7 +122,7 @@ void Display::Reset()
     m_exclusiveOwner = nullptr;
     m_exclusiveWindow = nullptr;
     m_losses = 0;
-    m_dirty = false;
+    m_dirty = RECT {};
     m_front.reset();
     m_current = m_desktop;
     m_screen = pixels::Memory::Make(m_current.width, m_current.height, Format());
@@ -162,6 +162,18 @@ bool Display::ChangeDesktopDepth(int bits)
     else
         LoseSurfaces();
     return true;
+}
+
+void Display::MarkDirty(RECT const& area)
+{
+    if (pixels::IsEmpty(area))
+        return;
+    if (pixels::IsEmpty(m_dirty)) {
+        m_dirty = area;
+        return;
+    }
+    m_dirty = RECT { std::min(m_dirty.left, area.left), std::min(m_dirty.top, area.top),
+        std::max(m_dirty.right, area.right), std::max(m_dirty.bottom, area.bottom) };
 }
 
 void Display::SetFront(std::shared_ptr<pixels::Memory> front)

@@ -71,12 +71,15 @@ public:
     // Sleeps (on the virtual clock: moves it) to the next start or end of the blank.
     void WaitForVerticalBlank(bool toStart) const;
 
-    // Something was drawn on the screen; the next pump presents the windows on it.
-    void MarkDirty() { m_dirty = true; }
-    bool TakeDirty()
+    // Something was drawn on the screen: anywhere, or inside an area (screen
+    // coordinates). The next pump presents the windows over what was drawn.
+    void MarkDirty() { m_dirty = kWholeScreen; }
+    void MarkDirty(RECT const& area);
+    // The area drawn since the last time (empty when nothing was), which is then forgotten.
+    RECT TakeDirty()
     {
-        bool const dirty = m_dirty;
-        m_dirty = false;
+        RECT const dirty = m_dirty;
+        m_dirty = RECT {};
         return dirty;
     }
 
@@ -97,7 +100,9 @@ private:
     std::uint64_t m_losses = 0;
     void const* m_exclusiveOwner = nullptr;
     HWND m_exclusiveWindow = nullptr;
-    bool m_dirty = false;
+    // Larger than any screen and any window on it.
+    static constexpr RECT kWholeScreen { -(1 << 24), -(1 << 24), 1 << 24, 1 << 24 };
+    RECT m_dirty {};
     int m_dpi = 96;
 };
 

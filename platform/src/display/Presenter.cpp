@@ -4,6 +4,7 @@
 #include "display/Display.h"
 #include "user/WindowTable.h"
 
+#include <span>
 #include <vector>
 
 namespace plat::display {
@@ -40,7 +41,9 @@ void CopyToArgb(pixels::Buffer const& screen, RECT const& area, std::vector<std:
     pixels::Blit(target, into, target.Bounds(), screen, visible, {});
 }
 
-void Present(HWND handle, user::Window const& window)
+// Presents the window when the dirty area (screen coordinates) reaches its client image,
+// naming the part it reaches unless that is the whole image.
+void Present(HWND handle, user::Window const& window, RECT const& dirty)
 {
     auto const& display = Display::Current();
     auto const front = display.Front();
@@ -52,27 +55,32 @@ void Present(HWND handle, user::Window const& window)
         POINT const origin = user::ClientOrigin(window);
         area = RECT { origin.x, origin.y, origin.x + window.ClientWidth(), origin.y + window.ClientHeight() };
     }
-    if (pixels::IsEmpty(area))
+    RECT const reached = pixels::Intersect(area, dirty);
+    if (pixels::IsEmpty(area) || pixels::IsEmpty(reached))
         return;
     static std::vector<std::uint32_t> image;
     CopyToArgb(screen, area, image);
     backend::ClientImage const client { backend::PixelLayout::Argb8888, area.right - area.left, area.bottom - area.top,
         static_cast<std::size_t>(area.right - area.left) * 4, image.data() };
-    backend::Current().Present(handle, client, {});
+    RECT const part { reached.left - area.left, reached.top - area.top, reached.right - area.left,
+        reached.bottom - area.top };
+    bool const whole = part.left == 0 && part.top == 0 && part.right == client.width && part.bottom == client.height;
+    backend::Current().Present(handle, client, whole ? std::span<RECT const> {} : std::span<RECT const>(&part, 1));
 }
 
 }
 
 void PresentDirty()
 {
-    if (!Display::Current().TakeDirty())
+    RECT const dirty = Display::Current().TakeDirty();
+    if (pixels::IsEmpty(dirty))
         return;
     auto& table = user::WindowTable::Current();
     for (HWND const handle : table.Windows()) {
         user::Window const* window = table.Find(handle);
         if (window == nullptr || !window->IsTopLevel() || !user::IsShowing(*window))
             continue;
-        Present(handle, *window);
+        Present(handle, *window, dirty);
     }
 }
 

@@ -112,6 +112,8 @@ struct QT::MovieRecord {
     GDHandle device = nullptr;
     bool looping = false;
     bool redraw = true;
+    // Where on the screen the client area of the window it drew into last lay.
+    POINT drawnOrigin {};
     // Changes at every jump of the time base: the sound queued ahead is then stale.
     std::uint64_t generation = 0;
     MovieController controller = nullptr;
@@ -155,6 +157,8 @@ std::vector<QT::Movie>& Movies();
 std::vector<QT::MovieController>& Controllers();
 std::vector<QT::GWorldPtr>& Worlds();
 bool IsMovie(QT::Movie movie);
+// True for a world or window port that exists.
+bool IsWorld(QT::GWorldPtr world);
 // Bytes per pixel of a world's format; 0 for formats a world cannot have.
 int PixelBytes(QT::OSType format);
 bool IsTrack(QT::Track track);
@@ -168,6 +172,20 @@ bool MediaTimeAt(QT::TrackRecord const& track, std::int64_t time, std::int64_t& 
 
 // The union of the visual tracks' sizes; a box that was the natural one follows it.
 void UpdateNaturalBox(QT::MovieRecord& movie);
+
+// The pixels a movie draws into in one service: an off-screen world itself, or, for a
+// window's port, the part of the screen on show under the window's client area, as a
+// world whose bounds are in client coordinates.
+struct DrawTarget {
+    QT::GWorldRecord world;
+    bool onScreen = false;
+    // Where the client area's corner lies on the screen.
+    POINT origin {};
+};
+// False when there is nothing to draw into: no pixels, or a window not on show.
+bool TargetOf(QT::GWorldRecord const& port, DrawTarget& target);
+// Tells the display what part of a box was drawn on the screen, for presenting.
+void MarkDrawn(DrawTarget const& target, QT::Rect const& box);
 
 // Services one movie: draws the frame at its time into its world.
 void ServiceMovie(QT::Movie movie);

@@ -477,10 +477,12 @@ void SetMovieGWorld(Movie movie, CGrafPtr port, GDHandle device)
         SetError(invalidMovie);
         return;
     }
-    movie->world = port;
+    // A port that is gone (its window's association destroyed) draws nowhere.
+    bool const known = !port || plat::qt::IsWorld(port);
+    movie->world = known ? port : nullptr;
     movie->device = device;
     movie->redraw = true;
-    SetError(noErr);
+    SetError(known ? noErr : paramErr);
 }
 
 }

@@ -1,9 +1,12 @@
 // Servicing movies: each active movie's time is taken from the clock, and the frame
 // that each enabled visual track shows at that time is decoded and drawn into the
-// movie's world. Decoding goes forward from where it is when it can, and otherwise
-// seeks to the key frame before the frame; a small cache of decoded frames makes
-// stepping and playing backward cheap.
+// movie's world or window. Decoding goes forward from where it is when it can, and
+// otherwise seeks to the key frame before the frame; the cache of decoded frames makes
+// stepping and playing backward cheap, and while a movie plays backward the group of
+// pictures before the shown one is decoded into it a few frames at a time.
 
+#include "core/Settings.h"
+#include "qt/FrameCache.h"
 #include "qt/Model.h"
 #include "qt/PixelRows.h"
 #include "qt/Sound.h"
@@ -15,19 +18,26 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <plat/test.h>
+
 #include <algorithm>
+#include <chrono>
 #include <limits>
-#include <list>
 
 namespace plat::qt {
 
 namespace {
 
-// Decoded frames kept per track, within a byte budget.
-constexpr std::size_t kMaxCachedFrames = 64;
-constexpr std::size_t kCacheBytes = std::size_t(32) << 20;
 // Seeks tried before a frame is given up.
 constexpr int kMaxSeeks = 3;
+// What decoding ahead for backward play may take of one service: frames, and time once
+// one frame is done.
+constexpr int kPrefetchFrames = 3;
+constexpr auto kPrefetchTime = std::chrono::milliseconds(4);
+
+// Frames the decoders gave since the last reset.
+std::size_t s_framesDecoded = 0;
+bool const s_registered = (RegisterReset([] { s_framesDecoded = 0; }), true);
 
 // The FFmpeg format of a world format that the scaler writes itself.
 AVPixelFormat DirectFormat(QT::OSType format)
@@ -63,11 +73,6 @@ bool IsPlanarYuv(AVPixelFormat format)
         && (descriptor->flags & AV_PIX_FMT_FLAG_PLANAR) && descriptor->nb_components >= 3;
 }
 
-struct CachedFrame {
-    std::int64_t time = 0;
-    AVFrame* frame = nullptr;
-};
-
 }
 
 // The decoder of one visual track, with its own reader of the file.
@@ -82,8 +87,7 @@ public:
 
     ~VideoPlayer()
     {
-        for (auto& cached : m_cache)
-            av_frame_free(&cached.frame);
+        FrameCache::Current().Forget(this);
         av_frame_free(&m_decoded);
         av_frame_free(&m_current);
         av_packet_free(&m_packet);
@@ -114,6 +118,32 @@ public:
             key = KeyFrameAtOrBefore(m_media->frameTimes[static_cast<std::size_t>(key)] - 1);
         }
         return nullptr;
+    }
+
+    // While playing backward from a shown sample: decodes the next frames of the group of
+    // pictures before its own into the cache, within the budget of one service.
+    void Prefetch(std::int64_t shown)
+    {
+        auto const& times = m_media->frameTimes;
+        auto const current = KeyFrameAtOrBefore(shown);
+        if (current <= 0)
+            return;
+        auto const previous = KeyFrameAtOrBefore(times[static_cast<std::size_t>(current)] - 1);
+        auto const started = std::chrono::steady_clock::now();
+        int decoded = 0;
+        for (auto index = previous; index < current && decoded < kPrefetchFrames; ++index) {
+            auto const time = times[static_cast<std::size_t>(index)];
+            if (FrameCache::Current().Contains(this, time))
+                continue;
+            bool const ahead = m_position != kNone && time > m_position && !KeyFrameBetween(m_position, time);
+            if (!ahead)
+                Seek(times[static_cast<std::size_t>(previous)]);
+            if (!DecodeUntil(time, true))
+                return;
+            ++decoded;
+            if (std::chrono::steady_clock::now() - started >= kPrefetchTime)
+                return;
+        }
     }
 
     // Draws a frame at the movie box of a world, clipped to the world's bounds.
@@ -227,30 +257,9 @@ private:
         return avcodec_open2(m_decoder, codec, nullptr) >= 0 && m_packet && m_decoded && m_current;
     }
 
-    AVFrame* Cached(std::int64_t time)
-    {
-        auto found = std::find_if(m_cache.begin(), m_cache.end(), [time](auto const& c) { return c.time == time; });
-        if (found == m_cache.end())
-            return nullptr;
-        m_cache.splice(m_cache.begin(), m_cache, found);
-        return m_cache.front().frame;
-    }
+    AVFrame* Cached(std::int64_t time) { return FrameCache::Current().Find(this, time); }
 
-    void Keep(std::int64_t time, AVFrame* frame)
-    {
-        if (Cached(time))
-            return;
-        AVFrame* kept = av_frame_clone(frame);
-        if (!kept)
-            return;
-        m_cache.push_front({ time, kept });
-        std::size_t const frameBytes = std::max<std::size_t>(1, std::size_t(frame->width) * frame->height * 4);
-        std::size_t const capacity = std::clamp<std::size_t>(kCacheBytes / frameBytes, 2, kMaxCachedFrames);
-        while (m_cache.size() > capacity) {
-            av_frame_free(&m_cache.back().frame);
-            m_cache.pop_back();
-        }
-    }
+    void Keep(std::int64_t time, AVFrame const* frame) { FrameCache::Current().Keep(this, time, frame); }
 
     // The index of the key frame at or before a media time, or -1.
     std::int64_t KeyFrameAtOrBefore(std::int64_t time) const
@@ -291,6 +300,7 @@ private:
         for (;;) {
             int const received = avcodec_receive_frame(m_decoder, m_decoded);
             if (received == 0) {
+                ++s_framesDecoded;
                 auto const stamp = m_decoded->best_effort_timestamp != AV_NOPTS_VALUE ? m_decoded->best_effort_timestamp
                     : m_decoded->pts != AV_NOPTS_VALUE                                 ? m_decoded->pts
                                                                                        : 0;
@@ -348,8 +358,6 @@ private:
     std::int64_t m_position = kNone;
     bool m_ended = false;
     bool m_drained = false;
-    // Most recently used first.
-    std::list<CachedFrame> m_cache;
     std::vector<std::uint32_t> m_scratch;
     std::vector<std::uint8_t> m_zeros;
 };
@@ -364,23 +372,30 @@ std::int64_t SampleAt(QT::MediaRecord const& media, std::int64_t time)
     return found == times.begin() ? times.front() : *(found - 1);
 }
 
-void DrawTrack(QT::Movie movie, QT::TrackRecord& track, std::int64_t time)
+// Draws the frame a visual track shows at a movie time into a world, when it is not the
+// one drawn last or the movie needs drawing again; true when a frame was drawn.
+bool DrawTrack(QT::Movie movie, QT::TrackRecord& track, std::int64_t time, QT::GWorldRecord& world)
 {
     std::int64_t mediaTime = 0;
     if (!MediaTimeAt(track, time, mediaTime) || track.media->frameTimes.empty())
-        return;
+        return false;
     auto const sample = SampleAt(*track.media, mediaTime);
     if (!track.player) {
         track.player = VideoPlayer::Open(track.media);
         if (!track.player)
-            return;
+            return false;
     }
-    if (sample == track.player->shownTime && !movie->redraw)
-        return;
-    if (auto const* frame = track.player->FrameAt(sample)) {
-        track.player->Draw(frame, *movie->world, movie->box);
-        track.player->shownTime = sample;
+    bool drawn = false;
+    if (sample != track.player->shownTime || movie->redraw) {
+        if (auto const* frame = track.player->FrameAt(sample)) {
+            track.player->Draw(frame, world, movie->box);
+            track.player->shownTime = sample;
+            drawn = true;
+        }
     }
+    if (movie->rate < 0)
+        track.player->Prefetch(sample);
+    return drawn;
 }
 
 }
@@ -390,12 +405,21 @@ void ServiceMovie(QT::Movie movie)
     ServiceSound(movie);
     if (!movie->active)
         return;
-    if (movie->world && movie->world->pixels) {
+    DrawTarget target;
+    if (movie->world && TargetOf(*movie->world, target)) {
+        // A window that moved shows its movie at its new place.
+        if (target.onScreen && (target.origin.x != movie->drawnOrigin.x || target.origin.y != movie->drawnOrigin.y)) {
+            movie->redraw = true;
+            movie->drawnOrigin = target.origin;
+        }
         auto const time = movie->Now();
+        bool drawn = false;
         for (auto const& track : movie->tracks) {
             if (track->enabled && track->IsVisual())
-                DrawTrack(movie, *track, time);
+                drawn = DrawTrack(movie, *track, time, target.world) || drawn;
         }
+        if (drawn)
+            MarkDrawn(target, movie->box);
     }
     movie->redraw = false;
 }
@@ -422,6 +446,15 @@ void MoviesTask(Movie movie, long)
     }
     for (auto const each : plat::qt::Movies())
         plat::qt::ServiceMovie(each);
+}
+
+}
+
+namespace plat::test {
+
+std::size_t MovieFramesDecoded()
+{
+    return qt::s_framesDecoded;
 }
 
 }

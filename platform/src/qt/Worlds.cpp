@@ -2,6 +2,9 @@
 
 #include "qt/Model.h"
 
+#include "display/Display.h"
+#include "user/WindowTable.h"
+
 #include <algorithm>
 
 struct QT::PixMapRecord {
@@ -29,10 +32,19 @@ int BytesPerPixel(QT::OSType format)
     }
 }
 
-bool IsWorld(QT::GWorldPtr world)
+// The world format that stores pixels as the screen does; 0 for none.
+QT::OSType ScreenFormat(pixels::Layout const& layout)
 {
-    auto const& worlds = Worlds();
-    return world && std::find(worlds.begin(), worlds.end(), world) != worlds.end();
+    if (layout == pixels::Layout::Rgb555())
+        return QT::k16LE555PixelFormat;
+    if (layout == pixels::Layout::Rgb565())
+        return QT::k16LE565PixelFormat;
+    if (layout == pixels::Layout::Rgb888())
+        return QT::k24BGRPixelFormat;
+    // The fourth byte of the screen's pixels is unused: the world keeps it 0.
+    if (layout == pixels::Layout::Xrgb8888())
+        return QT::k32BGRAPixelFormat;
+    return 0;
 }
 
 QT::GWorldPtr Add(std::unique_ptr<QT::GWorldRecord> world)
@@ -64,6 +76,56 @@ void Remove(QT::GWorldPtr world)
 int PixelBytes(QT::OSType format)
 {
     return BytesPerPixel(format);
+}
+
+bool IsWorld(QT::GWorldPtr world)
+{
+    auto const& worlds = Worlds();
+    return world && std::find(worlds.begin(), worlds.end(), world) != worlds.end();
+}
+
+bool TargetOf(QT::GWorldRecord const& port, DrawTarget& target)
+{
+    target = DrawTarget {};
+    if (!port.window) {
+        target.world = port;
+        return port.pixels != nullptr;
+    }
+    auto const& display = display::Display::Current();
+    user::Window const* window = user::WindowTable::Current().Find(port.window);
+    auto const front = display.Front();
+    if (!window || !front || !user::IsShowing(*window))
+        return false;
+    pixels::Buffer const screen = front->View();
+    QT::OSType const format = ScreenFormat(screen.layout);
+    if (format == 0)
+        return false;
+    POINT const origin = display.ExclusiveWindow() == port.window ? POINT {} : user::ClientOrigin(*window);
+    RECT const client { origin.x, origin.y, origin.x + window->ClientWidth(), origin.y + window->ClientHeight() };
+    RECT const visible = pixels::Intersect(client, screen.Bounds());
+    if (pixels::IsEmpty(visible))
+        return false;
+    target.world.format = format;
+    target.world.bounds = QT::Rect { static_cast<short>(visible.top - origin.y), static_cast<short>(visible.left - origin.x),
+        static_cast<short>(visible.bottom - origin.y), static_cast<short>(visible.right - origin.x) };
+    target.world.pixels = screen.Row(visible.top) + static_cast<std::ptrdiff_t>(visible.left) * BytesPerPixel(format);
+    target.world.rowBytes = screen.pitch;
+    target.onScreen = true;
+    target.origin = origin;
+    return true;
+}
+
+void MarkDrawn(DrawTarget const& target, QT::Rect const& box)
+{
+    if (!target.onScreen)
+        return;
+    auto const& bounds = target.world.bounds;
+    RECT const drawn = pixels::Intersect(RECT { box.left, box.top, box.right, box.bottom },
+        RECT { bounds.left, bounds.top, bounds.right, bounds.bottom });
+    if (pixels::IsEmpty(drawn))
+        return;
+    display::Display::Current().MarkDirty(RECT { drawn.left + target.origin.x, drawn.top + target.origin.y,
+        drawn.right + target.origin.x, drawn.bottom + target.origin.y });
 }
 
 }
