@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <linux/openat2.h>
 #include <string_view>
 #include <sys/syscall.h>
@@ -44,16 +45,15 @@ bool IsValidName(std::string_view name, bool wildcards)
     return true;
 }
 
-// The absolute form "X:\..." of a path, joined to the current folder when it has no
-// drive or no separator after the drive; empty when the current folder has no drive.
-std::string Absolute(std::string_view text)
+// The absolute form "X:\..." of a path that is not absolute already: joined to the
+// current folder when it has no drive or no separator after the drive; empty when the
+// current folder has no drive.
+std::string MadeAbsolute(std::string_view text)
 {
     auto const& current = DriveTable::Current().CurrentDirectory();
     bool const currentHasDrive = HasDrive(current);
     if (HasDrive(text)) {
         auto const rest = text.substr(2);
-        if (rest.empty() || IsSeparator(rest.front()))
-            return std::string(text);
         bool const sameDrive = currentHasDrive && (current[0] | 0x20) == (text[0] | 0x20);
         return sameDrive ? current + "\\" + std::string(rest) : std::string(text.substr(0, 2)) + "\\" + std::string(rest);
     }
@@ -62,6 +62,16 @@ std::string Absolute(std::string_view text)
     if (IsSeparator(text.front()))
         return current.substr(0, 2) + std::string(text);
     return current + "\\" + std::string(text);
+}
+
+// The absolute form of a path: the path itself when it is absolute ("X:" or "X:\..."),
+// else the form made in `made`.
+std::string_view Absolute(std::string_view text, std::string& made)
+{
+    if (HasDrive(text) && (text.size() == 2 || IsSeparator(text[2])))
+        return text;
+    made = MadeAbsolute(text);
+    return made;
 }
 
 bool IsInside(std::string const& path, std::string const& folder)
@@ -164,18 +174,18 @@ public:
         static Answers answers;
         return answers;
     }
-    ResolvedPath const* Find(std::string const& absolute, Drive const& drive, std::uint64_t generation) const
+    ResolvedPath const* Find(std::string_view absolute, Drive const& drive, std::uint64_t generation) const
     {
         auto const found = m_answers.find(absolute);
         if (found == m_answers.end() || found->second.generation != generation || found->second.driveFolder != drive.folder)
             return nullptr;
         return &found->second.resolved;
     }
-    void Keep(std::string const& absolute, ResolvedPath const& resolved, std::uint64_t generation)
+    void Keep(std::string_view absolute, ResolvedPath const& resolved, std::uint64_t generation)
     {
         if (m_answers.size() >= kMostAnswers)
             m_answers.clear();
-        m_answers.insert_or_assign(absolute, Answer { generation, resolved.drive->folder, resolved });
+        m_answers.insert_or_assign(std::string(absolute), Answer { generation, resolved.drive->folder, resolved });
     }
 
 private:
@@ -189,7 +199,12 @@ private:
     {
         RegisterReset([] { Current().m_answers.clear(); });
     }
-    std::unordered_map<std::string, Answer> m_answers;
+    // Found by the path's view, so that a lookup makes no text.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
+    };
+    std::unordered_map<std::string, Answer, PathHash, std::equal_to<>> m_answers;
 };
 
 // From this many names on, one walk by the kernel costs less than a lookup per name.
@@ -240,7 +255,8 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     // Network and device paths ("\\server\share", "\\.\X:") are not files of a drive.
     if (given.size() >= 2 && IsSeparator(given[0]) && IsSeparator(given[1]))
         return ERROR_BAD_PATHNAME;
-    auto const absolute = Absolute(given);
+    std::string made;
+    auto const absolute = Absolute(given, made);
     if (absolute.empty())
         return ERROR_PATH_NOT_FOUND;
     if (absolute.size() >= MAX_PATH)
@@ -265,7 +281,7 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
 
     std::vector<std::string_view> names;
     names.reserve(16);
-    std::string_view rest = std::string_view(absolute).substr(2);
+    std::string_view rest = absolute.substr(2);
     while (!rest.empty()) {
         std::size_t end = 0;
         while (end < rest.size() && !IsSeparator(rest[end]))
