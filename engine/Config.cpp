@@ -36,6 +36,7 @@ public:
     }
 
     String const& Name() const { return m_name; }
+    EntryName LookupName() const { return NameOf(m_name); }
     String const& Value() const { return m_value; }
     void SetValue(String const& value) { m_value = value; }
 

@@ -1,9 +1,14 @@
 #include "engine/ConfigReader.h"
 
 #include "engine/ScriptCharacters.h"
+#include "engine/TextCache.h"
 
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using Ravo::Omk::String;
 
@@ -38,23 +43,35 @@ public:
 
     bool BlockCommentAt(std::uint32_t p) const { return m_end - p >= 2 && m_text[p] == '/' && m_text[p + 1] == '*'; }
 
+    // True when a comment may start with the character.
+    static bool MayStartComment(char c) { return c == ';' || c == '/' || c == 'r' || c == 'R'; }
+
     // The position of the first line end at or after p, or the end: the first line
     // feed, unless a carriage return stands in front of it.
-    std::uint32_t LineEnd(std::uint32_t p) const
-    {
-        if (p >= m_end)
-            return m_end;
-        std::uint32_t const feed = Find(p, m_end, '\n');
-        return Find(p, feed, '\r');
-    }
+    std::uint32_t LineEnd(std::uint32_t p) const { return FindAny(p, '\r', '\n', '\r', '\r'); }
 
-    // The position of the first of the characters at or after p, or the end.
-    std::uint32_t FindAny(std::uint32_t p, char a, char b, char c) const
+    // The position of the first of the characters at or after p, or the end. Sixteen
+    // characters are looked at together where the processor allows it.
+    std::uint32_t FindAny(std::uint32_t p, char a, char b, char c, char d) const
     {
-        while (p < m_end && m_text[p] != a && m_text[p] != b && m_text[p] != c)
+#if defined(__SSE2__)
+        __m128i const va = _mm_set1_epi8(a);
+        __m128i const vb = _mm_set1_epi8(b);
+        __m128i const vc = _mm_set1_epi8(c);
+        __m128i const vd = _mm_set1_epi8(d);
+        for (; p < m_end && m_end - p >= 16; p += 16) {
+            __m128i const chunk = _mm_loadu_si128(reinterpret_cast<__m128i const*>(m_text + p));
+            __m128i const hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, va), _mm_cmpeq_epi8(chunk, vb)),
+                                              _mm_or_si128(_mm_cmpeq_epi8(chunk, vc), _mm_cmpeq_epi8(chunk, vd)));
+            if (int const mask = _mm_movemask_epi8(hits))
+                return p + static_cast<std::uint32_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+#endif
+        while (p < m_end && m_text[p] != a && m_text[p] != b && m_text[p] != c && m_text[p] != d)
             ++p;
         return p;
     }
+    std::uint32_t FindAny(std::uint32_t p, char a, char b, char c) const { return FindAny(p, a, b, c, c); }
 
     // Past blanks, line comments and block comments; an unclosed block comment runs
     // to the end.
@@ -65,6 +82,8 @@ public:
                 ++p;
             if (p >= m_end)
                 return m_end;
+            if (!MayStartComment(m_text[p]))
+                return p;
             if (LineCommentAt(p)) {
                 p = LineEnd(p);
             } else if (BlockCommentAt(p)) {
@@ -78,7 +97,7 @@ public:
     // The piece [from, to) without what SkipBlanksAndComments passes over at its
     // beginning (comments count only inside the piece), cut at a NUL, which no String
     // holds, and without blanks at its end: its first character and its length.
-    std::pair<char const*, std::uint32_t> TrimmedPiece(std::uint32_t from, std::uint32_t to) const
+    EntryName TrimmedPiece(std::uint32_t from, std::uint32_t to) const
     {
         std::uint32_t const start = Cursor(m_text, to).SkipBlanksAndComments(from);
         std::uint32_t end = to;
@@ -89,27 +108,19 @@ public:
         return {m_text + start, end > start ? end - start : 0};
     }
 
-    // The trimmed piece as a String of its own.
-    String Trimmed(std::uint32_t from, std::uint32_t to) const
+    // The piece [from, to) without the blanks at its end: TrimmedPiece for a piece
+    // that holds no NUL and begins with neither a blank nor a comment.
+    EntryName TrimmedEnd(std::uint32_t from, std::uint32_t to) const
     {
-        auto const [start, length] = TrimmedPiece(from, to);
-        String piece;
-        if (length > 0)
-            piece.Assign(start, length);
-        return piece;
+        while (to > from && IsScriptBlank(m_text[to - 1]))
+            --to;
+        return {m_text + from, to - from};
     }
 
     char At(std::uint32_t p) const { return m_text[p]; }
     std::uint32_t End() const { return m_end; }
 
 private:
-    // The position of the first c in [p, end), or end.
-    std::uint32_t Find(std::uint32_t p, std::uint32_t end, char c) const
-    {
-        void const* found = std::memchr(m_text + p, c, end - p);
-        return found ? static_cast<std::uint32_t>(static_cast<char const*>(found) - m_text) : end;
-    }
-
     // The position after the first "*/" at or after p, or the end.
     std::uint32_t BlockCommentEnd(std::uint32_t p) const
     {
@@ -129,70 +140,66 @@ private:
     std::uint32_t m_end;
 };
 
-// Key names, and many values, repeat from line to line and section to section: a text
-// read again is handed out as the String that it was read into before, which its keys
-// then share.
-class TextPool {
+// Hands the pieces on as Strings. Key names, and many values, repeat from line to line
+// and section to section: a text read again is handed out as the String that it was
+// read into before, which its keys then share.
+class StringsOfPieces : public ConfigReader::PieceListener {
 public:
-    String const& Get(char const* text, std::uint32_t length)
+    explicit StringsOfPieces(ConfigReader::Listener& listener)
+        : m_listener(listener)
     {
-        // Two texts of one hash share a set; a third replaces the one used less lately.
-        std::uint32_t const set = Hash(text, length) % kSets;
-        String* const ways = m_texts[set];
-        for (unsigned way = 0; way < 2; ++way) {
-            if (Holds(ways[way], text, length)) {
-                m_lastWay[set] = static_cast<unsigned char>(way);
-                return ways[way];
-            }
-        }
-        unsigned const way = 1u - m_lastWay[set];
-        m_lastWay[set] = static_cast<unsigned char>(way);
-        return ways[way].Assign(text, length);
+    }
+
+    void OnSection(EntryName name) override
+    {
+        String text;
+        if (name.length > 0)
+            text.Assign(name.text, name.length);
+        m_listener.OnSection(text);
+    }
+
+    bool OnKey(EntryName name, bool hasValue, EntryName value) override
+    {
+        String const& nameText = Pooled(m_names, name);
+        if (!hasValue)
+            return m_listener.OnKey(nameText, nullptr);
+        return m_listener.OnKey(nameText, value.length > 0 ? &Pooled(m_values, value) : &kNoText);
     }
 
 private:
-    static constexpr std::uint32_t kSets = 61;
+    struct PooledText {
+        String text;
+    };
+    using TextPool = TextCache<PooledText>;
 
-    static bool Holds(String const& kept, char const* text, std::uint32_t length)
+    static String const& Pooled(TextPool& pool, EntryName piece)
     {
-        return kept.Length() == length && kept.IsShareable() && std::memcmp(kept.CStr(), text, length) == 0;
+        bool found;
+        return pool.Get(piece.text, piece.length, found).text;
     }
 
-    // The length and the characters at both ends pick the String; the comparison
-    // confirms it.
-    static constexpr std::uint32_t kHashedEnd = 8;
+    static String const kNoText;
 
-    static std::uint32_t Hash(char const* text, std::uint32_t length)
-    {
-        std::uint32_t hash = (2166136261u ^ length) * 16777619u;
-        auto const mix = [&hash](char const* from, std::uint32_t count) {
-            for (std::uint32_t i = 0; i < count; ++i)
-                hash = (hash ^ static_cast<unsigned char>(from[i])) * 16777619u;
-        };
-        if (length <= 2 * kHashedEnd) {
-            mix(text, length);
-        } else {
-            mix(text, kHashedEnd);
-            mix(text + length - kHashedEnd, kHashedEnd);
-        }
-        return hash;
-    }
-
-    String m_texts[kSets][2];
-    unsigned char m_lastWay[kSets] = {};
+    ConfigReader::Listener& m_listener;
+    TextPool m_names;
+    TextPool m_values;
 };
 
-String const kNoText;
+String const StringsOfPieces::kNoText;
 
 }
 
 bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listener)
 {
+    StringsOfPieces pieces(listener);
+    return Read(text, length, pieces);
+}
+
+bool ConfigReader::Read(char const* text, std::uint32_t length, PieceListener& listener)
+{
     if (!text)
         return true;
     Cursor const cursor(text, length);
-    TextPool names;
-    TextPool values;
     std::uint32_t const end = cursor.End();
     std::uint32_t p = cursor.SkipBlanksAndComments(0);
     while (p < end) {
@@ -201,22 +208,29 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listen
             if (close >= end)
                 return true;
             if (cursor.At(close) == ']')
-                listener.OnSection(cursor.Trimmed(p + 1, close));
+                listener.OnSection(cursor.TrimmedPiece(p + 1, close));
             p = cursor.SkipBlanksAndComments(cursor.LineEnd(close));
             continue;
         }
 
-        std::uint32_t const nameEnd = cursor.FindAny(p, '\r', '\n', '=');
-        auto const [nameStart, nameLength] = cursor.TrimmedPiece(p, nameEnd);
-        if (nameLength == 0) {
+        // p stands on a character that is neither a blank nor the start of a comment,
+        // so the name begins there unless a NUL stands in it.
+        std::uint32_t nameEnd = cursor.FindAny(p, '\r', '\n', '=', '\0');
+        EntryName name;
+        if (nameEnd < end && cursor.At(nameEnd) == '\0') {
+            nameEnd = cursor.FindAny(nameEnd, '\r', '\n', '=');
+            name = cursor.TrimmedPiece(p, nameEnd);
+        } else {
+            name = cursor.TrimmedEnd(p, nameEnd);
+        }
+        if (name.length == 0) {
             // Only a line that begins with "=" has no name: it holds nothing to keep.
             p = cursor.SkipBlanksAndComments(cursor.LineEnd(nameEnd));
             continue;
         }
-        String const& name = names.Get(nameStart, nameLength);
         p = nameEnd;
         if (p >= end || cursor.At(p) != '=') {
-            if (!listener.OnKey(name, nullptr))
+            if (!listener.OnKey(name, false, EntryName()))
                 return false;
             p = cursor.SkipBlanksAndComments(p);
             continue;
@@ -227,11 +241,18 @@ bool ConfigReader::Read(char const* text, std::uint32_t length, Listener& listen
         while (p < end && Cursor::IsInlineBlank(cursor.At(p)))
             ++p;
         if (p >= end)
-            return listener.OnKey(name, nullptr);
-        std::uint32_t const valueEnd = cursor.LineEnd(p);
-        auto const [valueStart, valueLength] = cursor.TrimmedPiece(p, valueEnd);
-        String const& value = valueLength > 0 ? values.Get(valueStart, valueLength) : kNoText;
-        if (!listener.OnKey(name, &value))
+            return listener.OnKey(name, false, EntryName());
+        std::uint32_t valueEnd = cursor.FindAny(p, '\r', '\n', '\0');
+        EntryName value;
+        if (valueEnd < end && cursor.At(valueEnd) == '\0') {
+            valueEnd = cursor.LineEnd(valueEnd);
+            value = cursor.TrimmedPiece(p, valueEnd);
+        } else if (Cursor::MayStartComment(cursor.At(p))) {
+            value = cursor.TrimmedPiece(p, valueEnd);
+        } else {
+            value = cursor.TrimmedEnd(p, valueEnd);
+        }
+        if (!listener.OnKey(name, true, value))
             return false;
         p = cursor.SkipBlanksAndComments(valueEnd);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/NamedEntries.h"
 #include "framework/core/String.h"
 
 #include <cstdint>
@@ -23,9 +24,20 @@ public:
         virtual bool OnKey(Ravo::Omk::String const& name, Ravo::Omk::String const* value) = 0;
     };
 
+    // The same findings as pieces of the text, which hold no NUL: for those who keep
+    // windows on the text rather than strings of their own.
+    class PieceListener {
+    public:
+        virtual ~PieceListener() = default;
+        virtual void OnSection(EntryName name) = 0;
+        // `hasValue` is false where Listener::OnKey has no value.
+        virtual bool OnKey(EntryName name, bool hasValue, EntryName value) = 0;
+    };
+
     // Reads `length` bytes of `text` and tells the listener what they hold. Returns
     // false when the listener stopped the reading, true otherwise: unreadable lines
     // are passed over, and a "[" without "]" or line end behind it, or a "/*"
     // without "*/", ends the reading early.
     static bool Read(char const* text, std::uint32_t length, Listener& listener);
+    static bool Read(char const* text, std::uint32_t length, PieceListener& listener);
 };

@@ -26,7 +26,7 @@ void FragmentWindows::SetInPiece(SubString& window, std::uint32_t start, std::ui
     window.Assign(m_piece, start - m_pieceStart, length);
 }
 
-FragmentNodes::FragmentNodes(String const& text, std::unique_ptr<FragmentNode[]> heap, BasicVector<String>&& spliced)
+FragmentNodes::FragmentNodes(String const& text, NodeStorage heap, BasicVector<String>&& spliced)
     : m_nodes(heap ? heap.get() : reinterpret_cast<FragmentNode const*>(this + 1))
     , m_heap(std::move(heap))
     , m_text(text)
@@ -38,7 +38,7 @@ FragmentNodes::FragmentNodes(String const& text, std::unique_ptr<FragmentNode[]>
 static_assert(sizeof(FragmentNodes) % alignof(FragmentNode) == 0);
 
 FragmentNodes* FragmentNodes::Create(String const& text, FragmentNode const* nodes, std::uint32_t count,
-                                     std::unique_ptr<FragmentNode[]> heap, BasicVector<String>&& spliced)
+                                     NodeStorage heap, BasicVector<String>&& spliced)
 {
     std::size_t const copied = heap ? 0 : count;
     void* block = ::operator new(sizeof(FragmentNodes) + copied * sizeof(FragmentNode));

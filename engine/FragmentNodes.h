@@ -6,6 +6,7 @@
 #include "framework/core/String.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 // A parse keeps the items of its argument lists in one flat array of nodes, each
@@ -28,6 +29,15 @@ struct FragmentNode {
     std::uint32_t first;
     std::uint32_t count;
 };
+
+// Frees node storage that NodeStorage made.
+struct FreeNodes {
+    void operator()(FragmentNode* nodes) const { std::free(nodes); }
+};
+
+// Node storage on the heap; it grows in place where the allocator can extend it, so a
+// large parse does not copy its nodes at every growth.
+using NodeStorage = std::unique_ptr<FragmentNode[], FreeNodes>;
 
 // Cuts windows on a text for fragment texts. Once the text has all the owners it
 // takes, the windows share copies of pieces of it, one piece at a time.
@@ -64,7 +74,7 @@ public:
     // Takes the nodes, which lie in `heap` when that is not null; otherwise copies
     // them behind the new array's fields, in one allocation. Counted once.
     static FragmentNodes* Create(Ravo::Omk::String const& text, FragmentNode const* nodes, std::uint32_t count,
-                                 std::unique_ptr<FragmentNode[]> heap,
+                                 NodeStorage heap,
                                  Ravo::Omk::BasicVector<Ravo::Omk::String>&& spliced);
     FragmentNodes(FragmentNodes const&) = delete;
     FragmentNodes& operator=(FragmentNodes const&) = delete;
@@ -84,13 +94,13 @@ public:
                       Ravo::Omk::BasicVector<Ravo::Omk::String> const& spliced, FragmentNodes* nodes);
 
 private:
-    FragmentNodes(Ravo::Omk::String const& text, std::unique_ptr<FragmentNode[]> heap,
+    FragmentNodes(Ravo::Omk::String const& text, NodeStorage heap,
                   Ravo::Omk::BasicVector<Ravo::Omk::String>&& spliced);
     ~FragmentNodes() = default;
 
     std::uint32_t m_owners = 1;
     FragmentNode const* m_nodes;
-    std::unique_ptr<FragmentNode[]> m_heap;
+    NodeStorage m_heap;
     Ravo::Omk::String m_text;
     FragmentWindows m_windows;
     Ravo::Omk::BasicVector<Ravo::Omk::String> m_spliced;

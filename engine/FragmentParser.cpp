@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 using Ravo::Omk::BasicVector;
@@ -112,7 +113,7 @@ public:
     // Drops the nodes from `size` on.
     void Truncate(std::uint32_t size) { m_size = size; }
     // The nodes' storage when it is on the heap, given up to the caller; else null.
-    std::unique_ptr<FragmentNode[]> TakeHeap() { return std::move(m_heap); }
+    NodeStorage TakeHeap() { return std::move(m_heap); }
 
 private:
     static constexpr std::uint32_t kLocal = 32;
@@ -121,15 +122,20 @@ private:
     void Grow(std::uint32_t size)
     {
         std::uint32_t const capacity = std::max(size, m_capacity * 2);
-        std::unique_ptr<FragmentNode[]> grown(new FragmentNode[capacity]);
-        std::copy(m_data, m_data + m_size, grown.get());
-        m_heap = std::move(grown);
+        bool const local = !m_heap;
+        void* grown = std::realloc(m_heap.get(), std::size_t(capacity) * sizeof(FragmentNode));
+        if (!grown)
+            throw std::bad_alloc();
+        m_heap.release();
+        m_heap.reset(static_cast<FragmentNode*>(grown));
+        if (local)
+            std::copy(m_data, m_data + m_size, m_heap.get());
         m_data = m_heap.get();
         m_capacity = capacity;
     }
 
     FragmentNode m_local[kLocal];
-    std::unique_ptr<FragmentNode[]> m_heap;
+    NodeStorage m_heap;
     FragmentNode* m_data = m_local;
     std::uint32_t m_size = 0;
     std::uint32_t m_capacity = kLocal;
@@ -138,16 +144,15 @@ private:
 class Parser {
 public:
     explicit Parser(String const& text)
-        : m_text(text)
-        , m_data(text.CStr())
+        : m_data(text.CStr())
         , m_length(text.Length())
-        , m_windows(text)
     {
     }
 
     bool ParseList(unsigned& position, unsigned depth);
-    // Clears `out` and hands out the top-level fragments finished so far.
-    void Emit(BasicVector<Fragment>& out);
+    // Clears `out` and hands out the top-level fragments finished so far, as windows
+    // on the parsed text.
+    void Emit(String const& text, BasicVector<Fragment>& out);
 
 private:
     bool IsCommentAt(unsigned position) const
@@ -157,10 +162,8 @@ private:
     bool SkipComment(unsigned& position) const;
     void Finish(Item const& item);
 
-    String const& m_text;
     char const* m_data;
     unsigned m_length;
-    FragmentWindows m_windows;
     // The finished items of the lists still open, the innermost list last.
     NodeBuffer m_open;
     // The items of the argument lists that have closed, each list contiguous.
@@ -216,18 +219,19 @@ inline void Parser::Finish(Item const& item)
     m_open.Push({ item.spliced, FragmentNode::kSpliced, item.first, item.count });
 }
 
-void Parser::Emit(BasicVector<Fragment>& out)
+void Parser::Emit(String const& text, BasicVector<Fragment>& out)
 {
+    FragmentWindows windows(text);
     out.clear();
     out.reserve(m_open.Size());
     // The node array, when there is one, takes its share of the text before the
     // windows do.
     FragmentNodes* nodes = nullptr;
     if (m_closed.Size() != 0)
-        nodes = FragmentNodes::Create(m_text, m_closed.Data(), m_closed.Size(), m_closed.TakeHeap(), std::move(m_spliced));
+        nodes = FragmentNodes::Create(text, m_closed.Data(), m_closed.Size(), m_closed.TakeHeap(), std::move(m_spliced));
     BasicVector<String> const& spliced = nodes ? nodes->Spliced() : m_spliced;
     for (std::uint32_t i = 0; i < m_open.Size(); ++i)
-        FragmentNodes::Build(out.emplace_back(), m_open[i], m_windows, spliced, nodes);
+        FragmentNodes::Build(out.emplace_back(), m_open[i], windows, spliced, nodes);
     if (nodes)
         nodes->Release();
 }
@@ -325,7 +329,11 @@ bool Parser::ParseList(unsigned& position, unsigned depth)
             return true;
         case kComma:
             Finish(item);
-            ++at;
+            // The blanks in front of the next item belong to no item; the NUL behind
+            // the text ends them.
+            do
+                ++at;
+            while (kKinds[static_cast<unsigned char>(m_data[at])] == kBlank);
             item.Restart(at);
             break;
         case kSlash:
@@ -373,6 +381,13 @@ bool ParseFragmentsFrom(String const& text, unsigned& position, BasicVector<Frag
     if (position > text.Length())
         position = text.Length();
     bool const parsed = parser.ParseList(position, 0);
-    parser.Emit(out);
+    parser.Emit(text, out);
     return parsed;
+}
+
+bool CheckFragments(String const& text)
+{
+    Parser parser(text);
+    unsigned position = 0;
+    return parser.ParseList(position, 0);
 }

@@ -21,3 +21,7 @@ bool ParseFragments(Ravo::Omk::String const& text, Ravo::Omk::BasicVector<Fragme
 // at the end of the text (`position` = its length). Returns false after reporting
 // a syntax error; `out` then holds the fragments completed before it.
 bool ParseFragmentsFrom(Ravo::Omk::String const& text, unsigned& position, Ravo::Omk::BasicVector<Fragment>& out);
+
+// Parses `text` as ParseFragments does, with the same reports, and keeps nothing:
+// true when it parses.
+bool CheckFragments(Ravo::Omk::String const& text);

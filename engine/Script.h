@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/ConfigFile.h"
 #include "engine/Fragment.h"
 #include "engine/NamedEntries.h"
 #include "framework/core/BasicVector.h"
 #include "framework/core/String.h"
 #include "framework/storage/Path.h"
 
+#include <cstdint>
 #include <vector>
 
 // One script file in memory: named sections whose keys may repeat, in file order,
@@ -35,7 +37,8 @@ public:
 
     // Replaces the contents with those of the file. With parseNow every value is
     // parsed at once, and a value that does not parse ends the load with false (the
-    // parser has reported it; what was read so far stays). False as Config::Load
+    // parser has reported it; what was read so far stays); the fragments of the
+    // values that parse are made on first use either way. False as Config::Load
     // otherwise. The path is recorded only on success.
     virtual bool Load(Ravo::Omk::Path const& path, bool parseNow);
     // Writes the contents (value texts) to the file as Config::Save does; false after
@@ -61,50 +64,99 @@ public:
     Ravo::Omk::Path const& GetPath() const { return m_path; }
 
 private:
-    using Sections = NamedEntries<Section>;
     class Reader;
+    class CheckedValues;
+    class SectionKeys;
 
-    // The keys of all sections, made in blocks rather than one by one; the sections
-    // point into it.
-    class KeyStore {
+    // Objects made in blocks rather than one by one, which stay where they are made.
+    template <class T>
+    class BlockStore {
     public:
-        Key* Add(Ravo::Omk::String const& name);
-        void Clear();
+        template <class... Arguments>
+        T* Add(Arguments&&... arguments);
+        void Clear() { m_blocks.clear(); }
+        template <class Visit>
+        void ForEach(Visit const& visit)
+        {
+            for (std::vector<T>& block : m_blocks)
+                for (T& object : block)
+                    visit(object);
+        }
 
     private:
-        std::vector<std::vector<Key>> m_blocks;
+        std::vector<std::vector<T>> m_blocks;
     };
+
+    using Sections = NamedEntries<Section, KeptElsewhere>;
+
+    // Frees the keys and the strings made for them.
+    void ClearKeys();
 
     // Parses the key's value when needed and calls OnKey. Sets `stop` when OnKey
     // asked to stop; false after reporting a value that does not parse.
     static bool Visit(Key& key, KeyEnumerator& enumerator, bool& stop);
 
-    KeyStore m_keys;
+    // The file's bytes: the names and values of the sections and keys are windows on them.
+    ConfigFile::Contents m_text;
+    BlockStore<Key> m_keys;
+    // True once a key or its strings may have been handed out: until then no key has
+    // strings to free.
+    mutable bool m_keysHandedOut = false;
+    BlockStore<Section> m_sectionStore;
     Sections m_sections;
     Ravo::Omk::Path m_path;
 };
 
-// One key line of a script.
+// One key line of a script. Its name and value are windows on the script's text and
+// become Strings when first asked for.
 class Script::Key {
 public:
-    explicit Key(Ravo::Omk::String const& name);
-
-    Ravo::Omk::String const& Name() const { return m_name; }
+    Ravo::Omk::String const& Name() const;
     // The value text as read.
-    Ravo::Omk::String const& Value() const { return m_value; }
+    Ravo::Omk::String const& Value() const;
     // The parsed value; empty until parsed and for an empty value.
-    Ravo::Omk::BasicVector<Fragment>& Fragments() { return m_fragments; }
+    Ravo::Omk::BasicVector<Fragment>& Fragments() { return Made().fragments; }
+
+    // The name as the section's index compares it.
+    EntryName LookupName() const { return {m_nameText, m_nameLength}; }
+
+    // A key as the script's reader makes it.
+    Key(EntryName name, EntryName value)
+        : m_nameText(name.text)
+        , m_valueText(value.text)
+        , m_nameLength(name.length)
+        , m_valueLength(value.length)
+    {
+    }
 
 private:
     friend class Script;
+
+    // The strings and the parsed value, made on first use.
+    struct Strings {
+        Ravo::Omk::String name;
+        Ravo::Omk::String value;
+        Ravo::Omk::BasicVector<Fragment> fragments;
+        bool nameMade = false;
+        bool valueMade = false;
+        bool parsed = false;
+    };
+
+    EntryName ValueText() const { return {m_valueText, m_valueLength}; }
+    Strings& Made() const;
 
     // Parses the value unless it has been parsed; an empty value parses to no
     // fragments. False after the parser has reported an error; the fragments are
     // then empty and the next call parses again.
     bool Parse();
 
-    Ravo::Omk::String m_name;
-    Ravo::Omk::String m_value;
-    Ravo::Omk::BasicVector<Fragment> m_fragments;
-    bool m_parsed = false;
+    // The name and the value: windows on the script's text.
+    char const* m_nameText;
+    char const* m_valueText;
+    std::uint32_t m_nameLength;
+    std::uint32_t m_valueLength;
+    // The next key of the same section.
+    Key* m_nextInSection = nullptr;
+    // Made on first use; the script frees them.
+    mutable Strings* m_made = nullptr;
 };

@@ -116,6 +116,43 @@ TEST(ConfigReaderTest, ANulEndsTheNameOrValueItStandsIn)
     EXPECT_EQ(Read(text), "[S]\nk=v\nj=\nlast=1\n");
 }
 
+// The keys read, each name and value with all the characters its String holds.
+std::string ReadExactly(std::string const& text)
+{
+    struct : ConfigReader::Listener {
+        void OnSection(String const& name) override {}
+        bool OnKey(String const& name, String const* value) override
+        {
+            keys += std::string(name.CStr(), name.Length());
+            if (value)
+                keys += "=" + std::string(value->CStr(), value->Length());
+            keys += "\n";
+            return true;
+        }
+        std::string keys;
+    } keys;
+    ConfigReader::Read(text.data(), std::uint32_t(text.size()), keys);
+    return keys.keys;
+}
+
+TEST(ConfigReaderTest, FindsEqualsSignsLineEndsAndNulsWhereverTheyStand)
+{
+    // Names and values are searched many characters at a time: lengths up to well past
+    // two such runs put the "=", the line end or the NUL at every place within one.
+    for (std::size_t nameLength = 1; nameLength <= 40; ++nameLength) {
+        for (std::size_t valueLength = 0; valueLength <= 40; ++valueLength) {
+            SCOPED_TRACE(std::to_string(nameLength) + " " + std::to_string(valueLength));
+            std::string const name(nameLength, 'n');
+            std::string const value(valueLength, 'v');
+            std::string const key = name + "=" + value + "\n";
+            EXPECT_EQ(ReadExactly(name + " = " + value + " \t\r\nnext=1"), key + "next=1\n");
+            EXPECT_EQ(ReadExactly(name + "=" + value + std::string("\0tail", 5) + "\nnext=1"), key + "next=1\n");
+            EXPECT_EQ(ReadExactly(name + std::string("\0x", 2) + "=" + value + "\n"), key);
+            EXPECT_EQ(ReadExactly(name + "=" + value), valueLength > 0 ? key : name + "\n");
+        }
+    }
+}
+
 TEST(ConfigReaderTest, StopsWhenTheListenerSaysSo)
 {
     std::string const text = "a=1\nb\nc=3\n";

@@ -10,6 +10,7 @@
 #include "qt/Model.h"
 #include "qt/PixelRows.h"
 #include "qt/Sound.h"
+#include "qt/YuvPictures.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -177,6 +178,9 @@ public:
         bool const inside = firstColumn == 0 && firstRow == 0 && lastColumn == boxWidth && lastRow == boxHeight;
         auto const source = AVPixelFormat(frame->format);
         if (direct != AV_PIX_FMT_NONE && inside && IsPlanarYuv(source)) {
+            if (auto const picture = scaled ? std::nullopt : YuvPictureOf(*frame);
+                picture && WriteYuvPicture(*picture, world.format, corner, static_cast<std::ptrdiff_t>(world.rowBytes)))
+                return;
             // Worlds whose fourth byte is not alpha get it from a plane of zeros, which
             // costs the scaler nothing; a pass over the pixels afterwards would.
             bool const noAlpha = direct == AV_PIX_FMT_BGRA || direct == AV_PIX_FMT_RGBA;
