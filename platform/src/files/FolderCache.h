@@ -6,9 +6,9 @@
 // Where the system reports changes (inotify, on local file systems) a folder is watched
 // from the first time it is used: what is kept of it stays until a change of the folder
 // is reported, and is used without asking the disk. A file found in a watched folder is
-// watched itself, since a change of its status may come through another link to it. The reports are taken in by Update,
-// which every resolution of a path calls first. A watched folder's listing names every
-// entry. Changes the layer makes itself are applied in place; any other change, or a
+// watched itself, since a change of its status may come through another link to it. The
+// reports are taken in by Update, which every resolution of a path calls first. A watched
+// folder's listing names every entry. Changes the layer makes itself are applied in place; any other change, or a
 // lost report (the queue overflowed), drops what was kept, and the folder is read again
 // at its next use. A folder is watched only below a watched folder or as a drive's
 // folder, so that a change anywhere on the way to it is reported.
@@ -133,7 +133,7 @@ private:
     Cached const* Scan(std::string const& folder, struct stat const& status, bool afterOwnChange);
     // Takes in one reported change; false when the reports were lost and all is dropped.
     bool TakeIn(int watch, std::uint32_t events, std::string_view name);
-    // Drops what is kept of a name of a watched folder: the sub-folder found under any ANSI
+    // Drops what is kept of a name of a watched folder: the entry found under any ANSI
     // name of the same folded form, and, unless only its status changed, the folders below.
     void ForgetName(Cached& cached, std::string const& folder, std::string_view name, bool statusOnly);
     // Drops a folder and every folder below it.
