@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::ErrorId;
@@ -42,6 +47,42 @@ constexpr std::array<unsigned char, 256> MakeKinds()
 }
 
 constexpr std::array<unsigned char, 256> kKinds = MakeKinds();
+
+// The first position from `at` on whose character is not of the ordinary kind, in a
+// text of `length` characters that a NUL follows. Sixteen characters at a time while
+// they lie within the text and its NUL, then one at a time.
+inline unsigned SkipOrdinary(char const* data, unsigned length, unsigned at)
+{
+#if defined(__SSE2__)
+    __m128i const blank = _mm_set1_epi8(' ');
+    __m128i const quote = _mm_set1_epi8('"');
+    __m128i const comma = _mm_set1_epi8(',');
+    __m128i const slash = _mm_set1_epi8('/');
+    __m128i const open = _mm_set1_epi8('(');
+    __m128i const tab = _mm_set1_epi8('\t');
+    __m128i const one = _mm_set1_epi8(1);
+    __m128i const four = _mm_set1_epi8(4);
+    __m128i const zero = _mm_setzero_si128();
+    while (std::size_t(at) + 16 <= std::size_t(length) + 1) {
+        __m128i const chunk = _mm_loadu_si128(reinterpret_cast<__m128i const*>(data + at));
+        // '(' and ')', and the blanks from tab to carriage return, as ranges.
+        __m128i const parentheses = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(chunk, open), one), zero);
+        __m128i const controls = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(chunk, tab), four), zero);
+        __m128i const marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, blank), _mm_cmpeq_epi8(chunk, quote)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, slash)));
+        __m128i const special = _mm_or_si128(_mm_or_si128(parentheses, controls),
+                                             _mm_or_si128(marks, _mm_cmpeq_epi8(chunk, zero)));
+        if (int const mask = _mm_movemask_epi8(special))
+            return at + static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(mask)));
+        at += 16;
+    }
+#else
+    (void)length;
+#endif
+    while (kKinds[static_cast<unsigned char>(data[at])] == kOrdinary)
+        ++at;
+    return at;
+}
 
 // What may stand next after a closing quote or an argument list's ')', blanks and
 // comments aside.
@@ -265,9 +306,7 @@ bool Parser::ParseList(unsigned& position, unsigned depth)
         switch (kind) {
         case kOrdinary:
         case kNul:
-            do
-                ++at;
-            while (kKinds[static_cast<unsigned char>(m_data[at])] == kOrdinary);
+            at = SkipOrdinary(m_data, m_length, at + 1);
             item.end = at;
             item.begun = true;
             break;
