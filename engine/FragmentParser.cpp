@@ -48,32 +48,32 @@ constexpr std::array<unsigned char, 256> MakeKinds()
 
 constexpr std::array<unsigned char, 256> kKinds = MakeKinds();
 
+// Every character of another kind than the ordinary one lies at or below '/'.
+constexpr bool OthersLieAtOrBelowSlash()
+{
+    for (unsigned c = '/' + 1; c < 256; ++c) {
+        if (kKinds[c] != kOrdinary)
+            return false;
+    }
+    return true;
+}
+static_assert(OthersLieAtOrBelowSlash());
+
 // The first position from `at` on whose character is not of the ordinary kind, in a
 // text of `length` characters that a NUL follows. Sixteen characters at a time while
-// they lie within the text and its NUL, then one at a time.
+// they lie within the text and its NUL: only those at or below '/' are looked up.
 inline unsigned SkipOrdinary(char const* data, unsigned length, unsigned at)
 {
 #if defined(__SSE2__)
-    __m128i const blank = _mm_set1_epi8(' ');
-    __m128i const quote = _mm_set1_epi8('"');
-    __m128i const comma = _mm_set1_epi8(',');
     __m128i const slash = _mm_set1_epi8('/');
-    __m128i const open = _mm_set1_epi8('(');
-    __m128i const tab = _mm_set1_epi8('\t');
-    __m128i const one = _mm_set1_epi8(1);
-    __m128i const four = _mm_set1_epi8(4);
-    __m128i const zero = _mm_setzero_si128();
     while (std::size_t(at) + 16 <= std::size_t(length) + 1) {
         __m128i const chunk = _mm_loadu_si128(reinterpret_cast<__m128i const*>(data + at));
-        // '(' and ')', and the blanks from tab to carriage return, as ranges.
-        __m128i const parentheses = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(chunk, open), one), zero);
-        __m128i const controls = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(chunk, tab), four), zero);
-        __m128i const marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, blank), _mm_cmpeq_epi8(chunk, quote)),
-                                           _mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, slash)));
-        __m128i const special = _mm_or_si128(_mm_or_si128(parentheses, controls),
-                                             _mm_or_si128(marks, _mm_cmpeq_epi8(chunk, zero)));
-        if (int const mask = _mm_movemask_epi8(special))
-            return at + static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(mask)));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, slash), chunk)));
+        for (; mask != 0; mask &= mask - 1) {
+            unsigned const candidate = at + static_cast<unsigned>(std::countr_zero(mask));
+            if (kKinds[static_cast<unsigned char>(data[candidate])] != kOrdinary)
+                return candidate;
+        }
         at += 16;
     }
 #else
