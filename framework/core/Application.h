@@ -18,9 +18,20 @@ inline constexpr ErrorId kDestroySystemsFailed = MakeErrorId(kApplicationFacilit
 inline constexpr ErrorId kCreateStateGraphFailed = MakeErrorId(kApplicationFacility, 7);
 inline constexpr ErrorId kStartGraphFailed = MakeErrorId(kApplicationFacility, 8);
 inline constexpr ErrorId kStopGraphFailed = MakeErrorId(kApplicationFacility, 9);
-// Codes 10 to 17 are reported by the derived multimedia application.
-inline constexpr ErrorId kDerivedFirst = MakeErrorId(kApplicationFacility, 10);
-inline constexpr ErrorId kDerivedLast = MakeErrorId(kApplicationFacility, 17);
+// Codes 10 to 17 are reported by the derived multimedia application, each with the name
+// of the system, engine or hook as its context.
+// A resource system cannot be created.
+inline constexpr ErrorId kNoSystem = MakeErrorId(kApplicationFacility, 10);
+// An engine cannot be created.
+inline constexpr ErrorId kNoEngine = MakeErrorId(kApplicationFacility, 11);
+// An engine cannot be added to its system (it is destroyed).
+inline constexpr ErrorId kAddEngineFailed = MakeErrorId(kApplicationFacility, 12);
+// A resource system cannot be shut down.
+inline constexpr ErrorId kShutDownSystemFailed = MakeErrorId(kApplicationFacility, 15);
+// An engine hook cannot be created or installed.
+inline constexpr ErrorId kEngineHookFailed = MakeErrorId(kApplicationFacility, 16);
+// An engine hook cannot be destroyed.
+inline constexpr ErrorId kDestroyEngineHookFailed = MakeErrorId(kApplicationFacility, 17);
 }
 
 // The platform-neutral application: owns the main state graph and runs the frame

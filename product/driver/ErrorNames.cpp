@@ -35,6 +35,7 @@
 #include "framework/storage/StorageSystem.h"
 #include "framework/storage/Win32StorageEngine.h"
 #include "framework/storage/ZobrStorageEngine.h"
+#include "product/driver/ApplicationSystems.h"
 
 namespace {
 
@@ -122,8 +123,12 @@ NamedError const kNamedErrors[] = {
     {ApplicationError::kCreateStateGraphFailed, "ApplicationError::kCreateStateGraphFailed"},
     {ApplicationError::kStartGraphFailed, "ApplicationError::kStartGraphFailed"},
     {ApplicationError::kStopGraphFailed, "ApplicationError::kStopGraphFailed"},
-    {ApplicationError::kDerivedFirst, "ApplicationError::kDerivedFirst"},
-    {ApplicationError::kDerivedLast, "ApplicationError::kDerivedLast"},
+    {ApplicationError::kNoSystem, "ApplicationError::kNoSystem"},
+    {ApplicationError::kNoEngine, "ApplicationError::kNoEngine"},
+    {ApplicationError::kAddEngineFailed, "ApplicationError::kAddEngineFailed"},
+    {ApplicationError::kShutDownSystemFailed, "ApplicationError::kShutDownSystemFailed"},
+    {ApplicationError::kEngineHookFailed, "ApplicationError::kEngineHookFailed"},
+    {ApplicationError::kDestroyEngineHookFailed, "ApplicationError::kDestroyEngineHookFailed"},
     {ErrorEngineError::kNoCode, "ErrorEngineError::kNoCode"},
     {ErrorEngineError::kReportFailed, "ErrorEngineError::kReportFailed"},
     {ErrorEngineError::kReserved3, "ErrorEngineError::kReserved3"},
@@ -554,6 +559,7 @@ NamedError const kNamedErrors[] = {
     {ZobrStorageEngineError::kChunkInUse, "ZobrStorageEngineError::kChunkInUse"},
     {ZobrStorageEngineError::kBadLayout, "ZobrStorageEngineError::kBadLayout"},
     {ZobrStorageEngineError::kChecksumMismatch, "ZobrStorageEngineError::kChecksumMismatch"},
+    {MultimediaApplicationError::kNoMainWindow, "MultimediaApplicationError::kNoMainWindow"},
 };
 
 }

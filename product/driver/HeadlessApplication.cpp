@@ -7,6 +7,7 @@
 #include "engine/Script.h"
 #include "engine/ScriptKeyFragmentStreamEnumerator.h"
 #include "engine/TextLocale.h"
+#include "framework/core/Application.h"
 #include "framework/core/Error.h"
 #include "framework/core/ErrorEngine.h"
 #include "framework/core/ErrorSystem.h"
@@ -14,16 +15,16 @@
 #include "framework/core/Win32EngineHook.h"
 #include "framework/storage/Directory.h"
 #include "framework/storage/Path.h"
-#include "framework/storage/StorageSystem.h"
-#include "framework/storage/Win32StorageEngine.h"
 #include "product/driver/ErrorNames.h"
 #include "product/driver/ReplayControl.h"
 
 #include <plat/codepage.h>
+#include <win32/gdi.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 using Ravo::Omk::BasicVector;
@@ -91,6 +92,16 @@ HeadlessApplication::HeadlessApplication(String const& name)
 }
 
 HeadlessApplication::~HeadlessApplication() = default;
+
+bool HeadlessApplication::Initialise(BasicVector<String> const& arguments)
+{
+    for (String const& line : arguments) {
+        std::istringstream words(std::string(line.CStr(), line.Length()));
+        for (std::string word; words >> word;)
+            m_untilClosed = m_untilClosed || word == "--until-closed";
+    }
+    return MessengerApplication::Initialise(arguments);
+}
 
 bool HeadlessApplication::FindFile(Fragment const& name, Path& path)
 {
@@ -182,24 +193,40 @@ void HeadlessApplication::RunFrame()
     MessengerApplication::RunFrame();
     if (IsQuitRequested())
         return;
-    Ravo::Omk::State const* const end = MainGraph() ? MainGraph()->CurrentEndState() : nullptr;
-    if (end != nullptr) {
-        if (end->Number() == StateGraph::kBuiltInEndNumber) {
-            ReportFailure(MessengerError::kGeneralFailure);
-            Trace("the graph ends in its built-in end state");
-        } else {
-            auto const* const state = dynamic_cast<Messenger const*>(end);
-            Trace("the graph ends in " + (state ? state->GetName() : Number(end->Number())));
-        }
+    m_showcase.Update();
+    if (m_showcase.WasClosed()) {
+        Trace("the showcase window was closed");
         Flush("end");
         Quit();
         return;
     }
-    if (m_updates >= kMaxUpdates) {
+    if (!m_graphEnded && TraceGraphEnd()) {
+        m_graphEnded = true;
+        Flush("end");
+        if (!m_untilClosed || m_showcase.Window() == nullptr)
+            Quit();
+        return;
+    }
+    if (!m_graphEnded && m_updates >= kMaxUpdates) {
         Trace("no end state after " + Number(m_updates) + " updates");
         Flush("end");
         PostQuitMessage(2);
     }
+}
+
+bool HeadlessApplication::TraceGraphEnd()
+{
+    Ravo::Omk::State const* const end = MainGraph() ? MainGraph()->CurrentEndState() : nullptr;
+    if (end == nullptr)
+        return false;
+    if (end->Number() == StateGraph::kBuiltInEndNumber) {
+        ReportFailure(MessengerError::kGeneralFailure);
+        Trace("the graph ends in its built-in end state");
+    } else {
+        auto const* const state = dynamic_cast<Messenger const*>(end);
+        Trace("the graph ends in " + (state ? state->GetName() : Number(end->Number())));
+    }
+    return true;
 }
 
 bool HeadlessApplication::CreateSystems()
@@ -218,25 +245,49 @@ bool HeadlessApplication::CreateSystems()
     m_previousServices = Ravo::Omk::ApplicationServices::Install(this);
     m_previousControlServices = ControlServices::Install(this);
     m_servicesInstalled = true;
+    if (!m_systems.CreateSystems())
+        return false;
     if (!Ravo::Omk::Win32EngineHook::Install(Instance()))
+        return ReportFailure(Ravo::Omk::ApplicationError::kEngineHookFailed, String("Win32 Engine Hook"));
+    // The main window's class; the layer draws the pointer itself.
+    auto* const black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    String const windowClass("Quiltrix Window Class");
+    if (!Ravo::Omk::Win32EngineHook::RegisterWindowClass(windowClass, CS_VREDRAW | CS_HREDRAW, nullptr, black, nullptr,
+            nullptr, String()))
+        return ReportFailure(Ravo::Omk::Win32EngineHookError::kRegisterClassFailed, windowClass);
+    if (!m_systems.CreateMedia(Instance(), GetClassName()))
         return false;
-    m_storageSystem = Ravo::Omk::CreateStorageSystem(nullptr);
-    if (m_storageSystem == nullptr)
-        return false;
-    Ravo::Omk::Win32StorageEngine* const storage = Ravo::Omk::CreateWin32StorageEngine(nullptr);
-    return storage != nullptr && m_storageSystem->AddEngine(storage);
+    OpenShowcase();
+    return true;
+}
+
+void HeadlessApplication::OpenShowcase()
+{
+    // A medium that cannot be found is reported and left out.
+    auto const find = [this](char const* name, Path& path) { return FindFile(Fragment(String(name)), path); };
+    Path movie;
+    Path tone;
+    Path picture;
+    bool const hasMovie = find("Media/Showcase.mov", movie);
+    bool const hasTone = find("Media/Tone.wav", tone);
+    bool const hasPicture = find("Media/Picture.bmp", picture);
+    m_showcase.Open(hasMovie ? &movie : nullptr, hasTone ? &tone : nullptr, hasPicture ? &picture : nullptr);
+}
+
+void HeadlessApplication::UpdateSystems()
+{
+    m_systems.Update(m_errorSystem);
 }
 
 bool HeadlessApplication::DestroySystems()
 {
     Flush("shut-down");
+    m_showcase.Close();
     m_locales.clear();
-    bool result = true;
-    if (m_storageSystem != nullptr && !Ravo::Omk::DestroyResourceSystem(m_storageSystem))
-        result = false;
-    m_storageSystem = nullptr;
+    bool result = m_systems.DestroyMedia();
     if (Ravo::Omk::Win32EngineHook::Installed() != nullptr)
         Ravo::Omk::Win32EngineHook::Uninstall();
+    result = m_systems.DestroySystems() && result;
     Flush("shut-down");
     if (m_errorSystem != nullptr && !Ravo::Omk::DestroyResourceSystem(m_errorSystem))
         result = false;
@@ -291,6 +342,8 @@ bool HeadlessApplication::ReadEvents()
 
 void HeadlessApplication::UpdateGraph()
 {
+    if (m_graphEnded)
+        return;
     Flush("start");
     ++m_updates;
     m_eventTaken = false;

@@ -62,16 +62,16 @@ bool Backend::DeliverInjected()
 
 int BytesPerPixel(PixelLayout layout)
 {
-    return layout == PixelLayout::Argb8888 ? 4 : 2;
+    return layout == PixelLayout::Argb8888 || layout == PixelLayout::Xrgb8888 ? 4 : 2;
 }
 
 std::uint32_t Argb8888At(ClientImage const& image, int x, int y)
 {
     auto const* row = static_cast<std::uint8_t const*>(image.pixels) + static_cast<std::size_t>(y) * image.pitch;
-    if (image.layout == PixelLayout::Argb8888) {
+    if (BytesPerPixel(image.layout) == 4) {
         std::uint32_t pixel = 0;
         std::memcpy(&pixel, row + static_cast<std::size_t>(x) * 4, 4);
-        return pixel;
+        return image.layout == PixelLayout::Xrgb8888 ? pixel | 0xFF000000u : pixel;
     }
     std::uint16_t pixel = 0;
     std::memcpy(&pixel, row + static_cast<std::size_t>(x) * 2, 2);

@@ -22,6 +22,8 @@ namespace plat::backend {
 // pixel a native-endian word.
 enum class PixelLayout {
     Argb8888,
+    // 32 bits with the top byte not used: shown opaque.
+    Xrgb8888,
     Rgb565,
     Rgb555,
 };

@@ -58,10 +58,22 @@ void Present(HWND handle, user::Window const& window, RECT const& dirty)
     RECT const reached = pixels::Intersect(area, dirty);
     if (pixels::IsEmpty(area) || pixels::IsEmpty(reached))
         return;
+    int const width = area.right - area.left;
+    int const height = area.bottom - area.top;
+    RECT const visible = pixels::Intersect(area, screen.Bounds());
+    bool const covered = visible.left == area.left && visible.top == area.top && visible.right == area.right
+        && visible.bottom == area.bottom;
     static std::vector<std::uint32_t> image;
-    CopyToArgb(screen, area, image);
-    backend::ClientImage const client { backend::PixelLayout::Argb8888, area.right - area.left, area.bottom - area.top,
-        static_cast<std::size_t>(area.right - area.left) * 4, image.data() };
+    backend::ClientImage client { backend::PixelLayout::Argb8888, width, height, static_cast<std::size_t>(width) * 4,
+        nullptr };
+    if (covered && screen.layout == pixels::Layout::Xrgb8888()) {
+        // A 32-bit screen under the whole client area is shown from its own rows.
+        client = { backend::PixelLayout::Xrgb8888, width, height, static_cast<std::size_t>(screen.pitch),
+            screen.Row(area.top) + static_cast<std::size_t>(area.left) * 4 };
+    } else {
+        CopyToArgb(screen, area, image);
+        client.pixels = image.data();
+    }
     RECT const part { reached.left - area.left, reached.top - area.top, reached.right - area.left,
         reached.bottom - area.top };
     bool const whole = part.left == 0 && part.top == 0 && part.right == client.width && part.bottom == client.height;

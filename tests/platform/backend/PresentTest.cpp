@@ -70,6 +70,21 @@ TEST_F(PresentTest, AWholeImageReachesTheFrameWithoutThePitchPadding)
     }
 }
 
+TEST_F(PresentTest, ThirtyTwoBitPixelsWithAnUnusedTopByteAreShownOpaque)
+{
+    HWND const window = MakeWindow(3, 2);
+    TestImage<std::uint32_t> image(3, 2, PixelLayout::Xrgb8888);
+    image.Fill(0x00123456u);
+    image.At(1, 0) = 0x7F00FF00u;
+    Present(window, image.View());
+    auto const frame = Frame(window);
+    ASSERT_EQ(frame.width, 3);
+    EXPECT_EQ(frame.At(0, 0), 0xFF123456u);
+    EXPECT_EQ(frame.At(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(frame.At(2, 1), 0xFF123456u);
+    EXPECT_EQ(plat::backend::Argb8888At(image.View(), 1, 0), 0xFF00FF00u);
+}
+
 TEST_F(PresentTest, OnlyTheDirtyRectanglesChangeClippedToTheImage)
 {
     HWND const window = MakeWindow(8, 6);

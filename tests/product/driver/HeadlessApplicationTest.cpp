@@ -4,6 +4,7 @@
 #include "tests/support/TemporaryDrives.h"
 
 #include <plat/codepage.h>
+#include <plat/test.h>
 
 #include <gtest/gtest.h>
 
@@ -27,28 +28,43 @@ public:
         trace += plat::AnsiToUtf8(std::string(line.CStr(), line.Length())) + "\n";
     }
 
+    // Asks the showcase's window to close once that many frames have run; 0: never.
+    void RunFrame() override
+    {
+        HeadlessApplication::RunFrame();
+        if (++frames == closeAfter)
+            plat::test::RequestClose(GetShowcase().Window());
+    }
+
     std::string trace;
+    std::uint32_t frames = 0;
+    std::uint32_t closeAfter = 0;
 };
 
-// The demo title on fresh drives: its installed files on the fixed drive C:, its disc in
-// the CD-ROM drive D:.
+// The demo title on fresh drives: its installed files on the fixed drive C: with the
+// generated media and the temporary folder, its disc in the CD-ROM drive D:.
 class HeadlessApplicationTest : public testing::Test {
 protected:
     HeadlessApplicationTest()
     {
         fs::path const demo = VORLUND_DEMO_FOLDER;
         m_installed = m_drives.Add('C', "fixed");
-        fs::copy(demo / "Installed", m_installed, fs::copy_options::recursive);
+        fs::copy(demo / "Installed", m_installed, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::create_directories(m_installed / "Temp");
+        fs::create_directories(m_installed / "Media");
+        for (char const* name : { "Showcase.mov", "Tone.wav", "Picture.bmp" })
+            fs::copy_file(fs::path(VORLUND_SHOWCASE_MEDIA) / name, m_installed / "Media" / name,
+                fs::copy_options::overwrite_existing);
         fs::copy(demo / "Disc", m_drives.Add('D', "cdrom"), fs::copy_options::recursive);
         m_drives.Apply();
     }
 
-    // Runs the application as the program entry does; its exit code.
-    int Run()
+    // Runs the application as the program entry does, with that command line; its exit code.
+    int Run(char const* commandLine = "Vorlund")
     {
         Ravo::Omk::StartValues() = { reinterpret_cast<HINSTANCE>(0x400000), nullptr, 5 };
         Ravo::Omk::BasicVector<String> arguments;
-        arguments.push_back(String("Vorlund"));
+        arguments.push_back(String(commandLine));
         return Ravo::Omk::RunApplication(arguments);
     }
 
@@ -113,6 +129,34 @@ TEST_F(HeadlessApplicationTest, ARunThatCannotStartOrNeverEndsFails)
         // Only a built-in end is an orderly one.
         EXPECT_EQ(code, std::string(row.traced).starts_with("the graph ends") ? 0 : 2);
         WriteTestFile(m_installed / row.file, original);
+    }
+}
+
+TEST_F(HeadlessApplicationTest, ClosingTheShowcaseWindowEndsTheRunAndUntilClosedWaitsForIt)
+{
+    struct Row {
+        char const* commandLine;
+        std::uint32_t closeAfter;
+        bool graphEnds;
+    };
+    // The graph ends in the fifth frame.
+    Row const rows[] = {
+        { "Vorlund --until-closed", 30, true },
+        { "Vorlund", 2, false },
+        { "\"C:\\Vorlund.exe\" --until-closed", 8, true },
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.commandLine);
+        CollectingApplication application;
+        application.closeAfter = row.closeAfter;
+        EXPECT_EQ(Run(row.commandLine), 0);
+        std::string const& trace = application.trace;
+        EXPECT_EQ(trace.find("the graph ends in Bye") != std::string::npos, row.graphEnds) << trace;
+        EXPECT_NE(trace.find("end\n  the showcase window was closed\n"), std::string::npos) << trace;
+        EXPECT_EQ(trace.find("error"), std::string::npos) << trace;
+        // The request passes the window's system command, then its close.
+        EXPECT_LE(application.frames, row.closeAfter + 2);
+        EXPECT_GE(application.GetShowcase().Frames(), row.closeAfter);
     }
 }
 

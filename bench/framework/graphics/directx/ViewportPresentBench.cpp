@@ -3,12 +3,8 @@
 // window) and a busy frame (a full fill, twenty keyed 64 by 64 sprites, then the
 // present) against memcpy of one frame of the display's pixels. The counter "ratio" is
 // the viewport's time over memcpy's, both measured in the same iterations.
-#include "bench/support/BenchDirectXServices.h"
+#include "bench/support/BusyFrameScene.h"
 #include "bench/support/Ratio.h"
-#include "framework/graphics/Graphic.h"
-#include "framework/graphics/RasterOp.h"
-#include "framework/graphics/Viewport.h"
-#include "framework/graphics/ViewportSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,60 +15,20 @@ using namespace Ravo::Omk;
 
 namespace {
 
-constexpr std::int32_t kWidth = 640;
-constexpr std::int32_t kHeight = 480;
-constexpr int kSprites = 20;
-
-struct PresentScene {
-    BenchDirectXServices services;
-    Viewport viewport;
-    Graphic back;
-    Graphic sprite;
+// memcpy of one frame of the display's pixels.
+struct FrameCopy {
     std::vector<std::uint8_t> from;
     std::vector<std::uint8_t> to;
-    bool ready = false;
 
-    PresentScene()
+    explicit FrameCopy(Viewport& viewport)
     {
-        ViewportSettings const settings(String("Bench"), Point(0, 0), true, Point(kWidth, kHeight), true, false, true,
-            true, false, 0, 1, 1, 1, false, false);
-        if (!viewport.Open(&settings, DirectX6GraphicEngine::kId) || !back.Open(&viewport, 1, false))
-            return;
-        PixelFormat const* format = viewport.GetPixelFormat();
-        if (!sprite.Create(64, 64, format, GraphicSystem::Hardware, kRGBColourModel, DirectX6GraphicEngine::kId))
-            return;
-        Rect const whole(0, 0, 64, 64);
-        Rect const inner(8, 8, 56, 56);
-        sprite.DrawRectangle(&whole, std::uint32_t(0), true, kRasterOpCopy);
-        Colour const orange(0x4080FF);
-        sprite.DrawRectangle(&inner, &orange, true, kRasterOpCopy);
-        sprite.ColourKeyPixel(0);
-        sprite.ColourKeyEnabled(true);
-        std::size_t const bytes = std::size_t(kWidth) * std::size_t(kHeight) * BytesPerPixel(format->depthCode);
+        std::size_t const bytes = std::size_t(BusyFrameScene::kWidth) * std::size_t(BusyFrameScene::kHeight)
+            * BytesPerPixel(viewport.GetPixelFormat()->depthCode);
         from.assign(bytes, 0x5A);
         to.assign(bytes, 0);
-        ready = true;
     }
 
-    void Present()
-    {
-        viewport.CopyToScreen(1, false);
-        MSG message;
-        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    }
-
-    void Frame(int turn)
-    {
-        Rect const whole(0, 0, kWidth, kHeight);
-        back.DrawRectangle(&whole, std::uint32_t(turn & 0xFF), true, kRasterOpCopy);
-        for (int i = 0; i < kSprites; ++i) {
-            Point const at((i * 29 + turn) % (kWidth - 64), (i * 23) % (kHeight - 64));
-            back.Blit(&at, &sprite, kRasterOpCopy);
-        }
-        Present();
-    }
-
-    void CopyFrame()
+    void operator()()
     {
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::DoNotOptimize(to.data());
@@ -82,23 +38,25 @@ struct PresentScene {
 
 void HeadlessPresent(benchmark::State& state)
 {
-    PresentScene scene;
+    BusyFrameScene scene;
     if (!scene.ready) {
         state.SkipWithError("no viewport");
         return;
     }
-    MeasureRatio(state, [&] { scene.CopyFrame(); }, [&] { scene.Present(); });
+    FrameCopy copy(scene.viewport);
+    MeasureRatio(state, copy, [&] { scene.Present(); });
 }
 
 void BusyFrame(benchmark::State& state)
 {
-    PresentScene scene;
+    BusyFrameScene scene;
     if (!scene.ready) {
         state.SkipWithError("no viewport");
         return;
     }
+    FrameCopy copy(scene.viewport);
     int turn = 0;
-    MeasureRatio(state, [&] { scene.CopyFrame(); }, [&] { scene.Frame(++turn); });
+    MeasureRatio(state, copy, [&] { scene.Frame(++turn); });
 }
 
 }

@@ -177,10 +177,16 @@ void HeadlessBackend::Present(HWND window, ClientImage const& image, std::span<R
         RECT const part = ClipToImage(rect, image);
         for (LONG y = part.top; y < part.bottom; ++y) {
             std::uint32_t* row = frame.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+            auto const* from = static_cast<std::uint8_t const*>(image.pixels) + static_cast<std::size_t>(y) * image.pitch;
             if (image.layout == PixelLayout::Argb8888) {
-                auto const* from = static_cast<std::uint8_t const*>(image.pixels) + static_cast<std::size_t>(y) * image.pitch;
                 std::memcpy(row + part.left, from + static_cast<std::size_t>(part.left) * 4,
                     static_cast<std::size_t>(part.right - part.left) * 4);
+                continue;
+            }
+            if (image.layout == PixelLayout::Xrgb8888) {
+                auto const* pixels = reinterpret_cast<std::uint32_t const*>(from);
+                for (LONG x = part.left; x < part.right; ++x)
+                    row[x] = pixels[x] | 0xFF000000u;
                 continue;
             }
             for (LONG x = part.left; x < part.right; ++x)

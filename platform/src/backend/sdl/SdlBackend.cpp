@@ -47,6 +47,8 @@ Uint32 SdlPixelFormat(PixelLayout layout)
         return SDL_PIXELFORMAT_RGB565;
     case PixelLayout::Rgb555:
         return SDL_PIXELFORMAT_RGB555;
+    case PixelLayout::Xrgb8888:
+        return SDL_PIXELFORMAT_RGB888;
     case PixelLayout::Argb8888:
         break;
     }
