@@ -4,6 +4,7 @@
 // frames of every movie.
 
 #include "tests/platform/qt/MovieTest.h"
+#include "tests/support/WindowMessages.h"
 
 #include <plat/test.h>
 #include <win32/gdi.h>
@@ -17,16 +18,11 @@
 namespace {
 
 using namespace QT;
+using Ravo::Omk::DispatchWaitingMessages;
+using Ravo::Omk::RegisterPlainWindowClass;
 using namespace std::chrono_literals;
 
 constexpr char const* kWindowClass = "MovieWindowTest";
-
-void Pump()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
-}
 
 // Whether an opaque ARGB pixel shows frame N of the numbered clips, at any screen depth:
 // the top five bits of every channel survive each of them.
@@ -45,11 +41,7 @@ protected:
     {
         plat::test::Reset(m_drives.SettingsText() + "[display]\ndesktop = 320x240x" + std::to_string(bits) + "\n");
         plat::test::UseVirtualClock();
-        WNDCLASSEXA description {};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = DefWindowProcA;
-        description.lpszClassName = kWindowClass;
-        RegisterClassExA(&description);
+        RegisterPlainWindowClass(kWindowClass);
     }
 
     // A visible window without a frame: its client area is the rectangle on the screen.
@@ -58,7 +50,7 @@ protected:
         HWND const window = CreateWindowExA(0, kWindowClass, "Movie", WS_POPUP | WS_VISIBLE, x, y, width, height,
             nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(window, nullptr);
-        Pump();
+        DispatchWaitingMessages();
         return window;
     }
 
@@ -79,7 +71,7 @@ protected:
     {
         SetMovieTimeValue(movie, time);
         MoviesTask(movie, 0);
-        Pump();
+        DispatchWaitingMessages();
     }
 
     static std::uint32_t OnScreen(int x, int y) { return plat::test::PrimaryPixels().At(x, y); }
@@ -223,7 +215,7 @@ TEST_F(MovieWindowTest, OnlyWindowsUnderTheDrawnBoxArePresentedAgain)
     EXPECT_EQ(plat::test::Frame(beside).presents, besidePresents);
     // The same frame again draws nothing and presents nothing.
     MoviesTask(movie, 0);
-    Pump();
+    DispatchWaitingMessages();
     EXPECT_EQ(plat::test::Frame(movieWindow).presents, moviePresents + 2);
     EXPECT_TRUE(ShowsFrame(plat::test::Frame(movieWindow).At(8, 8), 2));
 }
@@ -232,23 +224,18 @@ TEST_F(MovieWindowTest, ARepaintedWindowGetsItsStoppedMoviesFrameBackOnceWithout
 {
     UseScreen(32);
     // Erasing fills the client area white.
-    WNDCLASSEXA description {};
-    description.cbSize = sizeof(description);
-    description.lpfnWndProc = DefWindowProcA;
-    description.lpszClassName = "MovieWindowTestWhite";
-    description.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    RegisterClassExA(&description);
+    RegisterPlainWindowClass("MovieWindowTestWhite", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     HWND const window = CreateWindowExA(0, "MovieWindowTestWhite", "Movie", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80,
         nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    Pump();
+    DispatchWaitingMessages();
     Rect const box { 8, 8, 56, 72 };
     Movie movie = OpenInto(window, box, "gop-mpeg4.mov");
     MovieController controller = NewMovieController(movie, &box, mcNotVisible);
     ASSERT_NE(controller, nullptr);
     SetMovieTimeValue(movie, 17 * 40);
     MoviesTask(movie, 0);
-    Pump();
+    DispatchWaitingMessages();
     ASSERT_EQ(FrameNumberOf(OnScreen(32, 32) >> 16 & 0xFF), 17);
 
     std::size_t const decoded = plat::test::MovieFramesDecoded();
@@ -258,7 +245,7 @@ TEST_F(MovieWindowTest, ARepaintedWindowGetsItsStoppedMoviesFrameBackOnceWithout
         void (*repaint)(HWND);
     };
     Repaint const repaints[] = {
-        { "WM_PAINT with erasing", [](HWND each) { InvalidateRect(each, nullptr, TRUE); Pump(); } },
+        { "WM_PAINT with erasing", [](HWND each) { InvalidateRect(each, nullptr, TRUE); DispatchWaitingMessages(); } },
         { "UpdateWindow", [](HWND each) { InvalidateRect(each, nullptr, TRUE); UpdateWindow(each); } },
         { "GetUpdateRect erasing", [](HWND each) {
              InvalidateRect(each, nullptr, TRUE);
@@ -276,7 +263,7 @@ TEST_F(MovieWindowTest, ARepaintedWindowGetsItsStoppedMoviesFrameBackOnceWithout
                 MCDoAction(controller, mcActionDraw, nullptr);
             else
                 MoviesTask(nullptr, 0);
-            Pump();
+            DispatchWaitingMessages();
             EXPECT_EQ(FrameNumberOf(OnScreen(32, 32) >> 16 & 0xFF), 17);
             EXPECT_EQ(OnScreen(4, 4), 0xFFFFFFFFu);
             // Once: the next services draw nothing.
@@ -284,7 +271,7 @@ TEST_F(MovieWindowTest, ARepaintedWindowGetsItsStoppedMoviesFrameBackOnceWithout
             EXPECT_GT(redrawn, presents);
             MoviesTask(nullptr, 0);
             MCDoAction(controller, mcActionDraw, nullptr);
-            Pump();
+            DispatchWaitingMessages();
             EXPECT_EQ(plat::test::Frame(window).presents, redrawn);
         }
     }
