@@ -47,7 +47,7 @@ bool Directory::Create(String const& name, Directory const& parent, bool mayOpen
     return OpenIn(name, parent, true, mayOpenExisting);
 }
 
-bool Directory::OpenPath(Path const& path, bool mayCreate, bool mayOpenExisting)
+bool Directory::OpenPath(Path const& path, bool mayCreate, bool mayOpenExisting, bool foundByCaller)
 {
     if (StorageFronts::IsOpenAlready(*this, "Directory"))
         return false;
@@ -55,6 +55,7 @@ bool Directory::OpenPath(Path const& path, bool mayCreate, bool mayOpenExisting)
     criterion.m_kind = StorageSearchCriterion::kDirectory;
     criterion.m_mayCreate = mayCreate;
     criterion.m_mayOpenExisting = mayOpenExisting;
+    criterion.m_foundByCaller = foundByCaller;
     criterion.m_name = &path.m_name;
     // Without a directory the storage system finds no parent and says so.
     if (path.m_directory) {
@@ -132,6 +133,11 @@ bool Directory::Open(Path const& path, bool mayCreate)
 bool Directory::Open(String const& name, Directory const& parent, bool mayCreate)
 {
     return OpenIn(name, parent, mayCreate, true);
+}
+
+bool Directory::OpenFound(Path const& path)
+{
+    return OpenPath(path, false, true, true);
 }
 
 bool Directory::Delete(String const& name) const

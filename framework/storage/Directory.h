@@ -44,6 +44,9 @@ public:
     virtual bool Open(Path const& path, bool mayCreate);
     // The name in parent.
     virtual bool Open(String const& name, Directory const& parent, bool mayCreate);
+    // The path's pending name in the path's directory, which HasDirectory has just found
+    // there: the engine may take that answer for its own check.
+    bool OpenFound(Path const& path);
 
     // The entry operations refuse a name that is not one entry of the folder
     // (StorageEngineError::kInvalidName). Deletes the entry.
@@ -99,7 +102,7 @@ public:
 
 private:
     // The open steps for the path's pending name in the path's directory.
-    bool OpenPath(Path const& path, bool mayCreate, bool mayOpenExisting);
+    bool OpenPath(Path const& path, bool mayCreate, bool mayOpenExisting, bool foundByCaller = false);
     // The open steps for the name in parent.
     bool OpenIn(String const& name, Directory const& parent, bool mayCreate, bool mayOpenExisting);
     // Reports and returns false unless this directory is open, out is not and there is a

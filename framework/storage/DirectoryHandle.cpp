@@ -294,17 +294,25 @@ bool DirectoryHandle::Name(String const& newName)
 
 String const& DirectoryHandle::FullName(bool full, bool native)
 {
-    String text;
-    if (full && m_parent) {
-        text = m_parent->FullName(true, native);
+    m_resultText = String();
+    if (full)
+        AppendFullName(m_resultText, native);
+    else
+        m_resultText = native ? m_nativeName : m_name;
+    return m_resultText;
+}
+
+void DirectoryHandle::AppendFullName(String& text, bool native)
+{
+    // One text grows from the top down, rather than each directory copying its parent's.
+    if (m_parent) {
+        m_parent->AppendFullName(text, native);
         text += m_parent->Separator(native);
-    } else if (full && m_volume) {
-        text = m_volume->FullName(true, native);
+    } else if (m_volume) {
+        text += m_volume->FullName(true, native);
         text += m_volume->Separator(native);
     }
     text += native ? m_nativeName : m_name;
-    m_resultText = text;
-    return m_resultText;
 }
 
 String const& DirectoryHandle::Separator(bool native)

@@ -53,7 +53,8 @@ public:
     virtual bool Name(String const& newName);
     // The directory's name (native: its platform name); full: preceded by the full name and
     // separator of its parent, or of its volume for a root. Lives in the handle until the
-    // next such call.
+    // next such call. (A full name is made of the directories' own names, not of their
+    // FullName.)
     virtual String const& FullName(bool full, bool native);
     // What follows the directory in a full name: "/" symbolic, the separator field native.
     virtual String const& Separator(bool native);
@@ -109,6 +110,8 @@ private:
     using FileList = BasicList<FileHandle*>;
 
     FileList* FindFileList(String const& name) const;
+    // Appends the full name to text.
+    void AppendFullName(String& text, bool native);
     // Takes a reference on the child through the storage system; false after a report.
     bool TakeReference(ResourceHandle* child);
     // Unlists the child (by id) and releases it; false when it is not listed.

@@ -125,7 +125,7 @@ bool Path::Resolve()
 {
     auto resolved = std::make_unique<Directory>();
     if (m_directory && m_directory->HasDirectory(m_name)) {
-        if (!resolved->Open(*this, false))
+        if (!resolved->OpenFound(*this))
             return false;
     } else {
         // Not a sub-directory: a volume of that name, an archive when it lies in the

@@ -36,6 +36,9 @@ public:
     String const* m_name = nullptr;
     // The directory in which the name is looked for (directories and files).
     DirectoryHandle* m_parent = nullptr;
+    // For a directory: the caller has just asked m_parent whether it holds a directory of
+    // that name, and it does; the engine may take that answer for its own check.
+    bool m_foundByCaller = false;
     // The open mode of a file; null means read with share-read.
     AccessStyle const* m_accessStyle = nullptr;
     // For a volume: the open file that holds an archive volume.

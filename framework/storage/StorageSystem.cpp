@@ -200,8 +200,11 @@ bool StorageSystem::PreClose(ResourceHandle* handle, ResourceEngine* engine, Res
 {
     // A handle whose count is 2 is held by the closing reference and the one from above:
     // the link is cut (pointers first, so that the nested closes only lower counts) and
-    // the handle above is released, which may release its own link in turn.
-    if (auto* directory = dynamic_cast<DirectoryHandle*>(handle); directory && directory->ReferenceCount() == 2) {
+    // the handle above is released, which may release its own link in turn. The count is
+    // looked at first: most closes only lower it, and they need not learn the handle's class.
+    bool const linkOnly = handle->ReferenceCount() == 2;
+    auto* const directory = linkOnly ? dynamic_cast<DirectoryHandle*>(handle) : nullptr;
+    if (directory) {
         DirectoryHandle* parent = directory->Parent();
         VolumeHandle* volume = directory->Volume();
         if (parent) {
@@ -215,7 +218,8 @@ bool StorageSystem::PreClose(ResourceHandle* handle, ResourceEngine* engine, Res
             Close(volume, nullptr);
         }
     }
-    if (auto* file = dynamic_cast<FileHandle*>(handle); file && file->ReferenceCount() == 2) {
+    auto* const file = linkOnly && !directory ? dynamic_cast<FileHandle*>(handle) : nullptr;
+    if (file && file->ReferenceCount() == 2) {
         if (DirectoryHandle* directory = file->Directory()) {
             file->SetDirectory(nullptr);
             directory->RemoveFile(file);
@@ -224,7 +228,7 @@ bool StorageSystem::PreClose(ResourceHandle* handle, ResourceEngine* engine, Res
     }
     if (!ResourceSystem::PreClose(handle, engine, resource))
         return false;
-    if (auto* volume = dynamic_cast<VolumeHandle*>(handle); volume && volume->ReferenceCount() == 0) {
+    if (auto* volume = handle->ReferenceCount() == 0 ? dynamic_cast<VolumeHandle*>(handle) : nullptr) {
         for (auto it = m_openVolumes.begin(); it != m_openVolumes.end(); ++it) {
             if ((*it)->Id() == volume->Id()) {
                 m_openVolumes.erase(it);

@@ -185,7 +185,18 @@ bool Win32DirectoryHandle::IsEmpty()
 
 bool Win32DirectoryHandle::HasDirectory(String const& name)
 {
-    return DirectoryAttributes(name) != INVALID_FILE_ATTRIBUTES;
+    DWORD const attributes = DirectoryAttributes(name);
+    m_found = attributes != INVALID_FILE_ATTRIBUTES;
+    m_foundName = name;
+    m_foundAttributes = attributes;
+    return m_found;
+}
+
+DWORD Win32DirectoryHandle::FoundDirectoryAttributes(String const& name)
+{
+    if (m_found && m_foundName == name)
+        return m_foundAttributes;
+    return DirectoryAttributes(name);
 }
 
 DWORD Win32DirectoryHandle::DirectoryAttributes(String const& name)

@@ -42,6 +42,9 @@ public:
     // The attributes of the entry when HasDirectory would say true, else
     // INVALID_FILE_ATTRIBUTES: one question to the platform for both.
     DWORD DirectoryAttributes(String const& name);
+    // The attributes that the last HasDirectory found, when it was asked for that name and
+    // said true; else DirectoryAttributes asks again.
+    DWORD FoundDirectoryAttributes(String const& name);
     // The entry exists and is not a folder.
     bool HasFile(String const& name) override;
     // Appends a new Descriptor (owned by the caller) per entry that the platform's wildcard
@@ -58,6 +61,11 @@ private:
     // name is not one entry of a folder.
     DWORD EntryAttributes(String const& name);
     bool DeleteFolder(String const& name, String const& path);
+
+    // What the last HasDirectory found.
+    bool m_found = false;
+    String m_foundName;
+    DWORD m_foundAttributes = 0;
 };
 
 }

@@ -131,21 +131,24 @@ ResourceHandle* Win32StorageEngine::NewDirectoryHandle(StorageSearchCriterion co
     if (criterion.m_name && criterion.m_parent) {
         String const& name = *criterion.m_name;
         DirectoryHandle& parent = *criterion.m_parent;
-        String const path = NativeEntryPath(parent, name);
+        // The native path is made only when it is needed: an opened folder has no use for it.
+        auto const path = [&] { return NativeEntryPath(parent, name); };
         // A folder of this engine tells the attributes with the answer.
         auto* const folder = dynamic_cast<Win32DirectoryHandle*>(&parent);
-        DWORD const attributes = folder ? folder->DirectoryAttributes(name) : INVALID_FILE_ATTRIBUTES;
+        DWORD attributes = INVALID_FILE_ATTRIBUTES;
+        if (folder)
+            attributes = criterion.m_foundByCaller ? folder->FoundDirectoryAttributes(name) : folder->DirectoryAttributes(name);
         if (folder ? attributes != INVALID_FILE_ATTRIBUTES : parent.HasDirectory(name)) {
             if (!criterion.m_mayOpenExisting)
-                return ReportFailureNull(StorageEngineError::kDirectoryExists, path);
+                return ReportFailureNull(StorageEngineError::kDirectoryExists, path());
             if (folder)
                 return new Win32DirectoryHandle(this, name, attributes);
         } else if (!criterion.m_mayCreate) {
-            return ReportFailureNull(StorageEngineError::kNoSuchDirectory, path);
-        } else if (!Win32::CreateDirectory(path, nullptr)) {
-            return ReportFailureNull(StorageEngineError::kCreateDirectoryFailed, path);
+            return ReportFailureNull(StorageEngineError::kNoSuchDirectory, path());
+        } else if (!Win32::CreateDirectory(path(), nullptr)) {
+            return ReportFailureNull(StorageEngineError::kCreateDirectoryFailed, path());
         }
-        return new Win32DirectoryHandle(this, name, Win32::GetFileAttributes(path));
+        return new Win32DirectoryHandle(this, name, Win32::GetFileAttributes(path()));
     }
     if (criterion.m_sourceVolume) {
         // The root of the volume ("C:\"); no folder is created or tested.
@@ -188,8 +191,7 @@ bool Win32StorageEngine::DeleteHandle(ResourceHandle* handle, Resource* resource
 {
     if (handle->ReferenceCount() != 0)
         return true;
-    if (auto* file = dynamic_cast<Win32FileHandle*>(handle))
-        file->ClosePlatformFile();
+    // A file handle closes its platform file as it goes.
     delete handle;
     return true;
 }

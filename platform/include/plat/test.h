@@ -38,6 +38,10 @@ void SetDiskSpace(char letter, std::uint64_t totalBytes, std::uint64_t freeBytes
 
 // How many times the layer has read a folder's listing since the last Reset.
 std::size_t FolderScanCount();
+// Whether the layer watches folders for changes reported by the system (from each Reset
+// on it does, where the system reports them). Off, it checks folders on the disk at each
+// use, as it does where changes are not reported.
+void WatchFolders(bool on);
 
 // How many times a function of <win32/kernel.h> was called since the last Reset,
 // by its name ("SetFilePointer", "MoveFileA", "DeviceIoControl", ...).

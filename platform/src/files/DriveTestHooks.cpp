@@ -28,6 +28,11 @@ std::size_t FolderScanCount()
     return files::FolderCache::Current().ScanCount();
 }
 
+void WatchFolders(bool on)
+{
+    files::FolderCache::Current().SetReporting(on);
+}
+
 std::size_t FileCallCount(std::string const& function)
 {
     return files::CallCount(function);

@@ -2,13 +2,19 @@
 
 #include "core/CodePage.h"
 #include "core/Settings.h"
+#include "files/DriveTable.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <dirent.h>
+#include <sys/epoll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 namespace plat::files {
 
@@ -31,14 +37,61 @@ bool SameTime(timespec const& a, timespec const& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+constexpr std::uint32_t kNameEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+// The folder itself is gone from its place, or its watch ended.
+constexpr std::uint32_t kGoneEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
+constexpr std::uint32_t kWatchedEvents = kNameEvents | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+// A file's status changes with IN_ATTRIB (its mode, owner, times and links).
+constexpr std::uint32_t kWatchedFileEvents = IN_ATTRIB | IN_DELETE_SELF;
+constexpr std::size_t kMostFiles = 1024;
+
+// File systems whose every change passes through this kernel, so that it reports them
+// all. Network, FUSE and layered file systems can change without a report.
+bool ReportsEveryChange(std::string const& folder)
+{
+    struct statfs status {};
+    if (statfs(folder.c_str(), &status) != 0)
+        return false;
+    switch (static_cast<std::uint32_t>(status.f_type)) {
+    case 0xEF53: // ext2, ext3, ext4
+    case 0x01021994: // tmpfs
+    case 0x858458F6: // ramfs
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0xF2F52010: // f2fs
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsDriveFolder(std::string const& folder)
+{
+    auto const& drives = DriveTable::Current().Drives();
+    return std::any_of(drives.begin(), drives.end(), [&](Drive const& drive) { return drive.folder == folder; });
+}
+
+std::string ParentOf(std::string const& folder)
+{
+    return folder.substr(0, folder.rfind('/'));
+}
+
 }
 
 struct FolderCache::Cached {
+    // Unwatched folders: the folder that was listed, and when.
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified {};
     bool trusted = false;
+    // The watch of a watched folder, else -1.
+    int watch = -1;
+    // Null while not read (a watched folder's listing once a change from outside dropped it).
     std::shared_ptr<FolderListing> entries;
+    // Watched folders: the entries found by lookups, by the ANSI name looked up.
+    std::unordered_map<std::string, KnownEntry> known;
+    bool hasStatus = false;
+    struct stat status {};
 };
 
 std::string BaseName(std::string const& path)
@@ -59,7 +112,10 @@ FolderCache::FolderCache()
     RegisterReset([] { Current().Clear(); });
 }
 
-FolderCache::~FolderCache() = default;
+FolderCache::~FolderCache()
+{
+    StopWatching();
+}
 
 FolderCache& FolderCache::Current()
 {
@@ -69,13 +125,212 @@ FolderCache& FolderCache::Current()
 
 void FolderCache::Clear()
 {
+    StopWatching();
     m_cached.clear();
     m_scans = 0;
+    m_reporting = true;
+}
+
+void FolderCache::StopWatching()
+{
+    ++m_generation;
+    // Closing the notifier ends every watch and drops the reports not yet read.
+    if (m_poller >= 0)
+        close(m_poller);
+    if (m_notifier >= 0)
+        close(m_notifier);
+    m_poller = -1;
+    m_notifier = -1;
+    m_watched.clear();
+    m_watchedFiles.clear();
+    m_ownChanges.clear();
+    std::erase_if(m_cached, [](auto const& cached) { return cached.second->watch >= 0; });
+}
+
+void FolderCache::SetReporting(bool on)
+{
+    if (!on)
+        StopWatching();
+    m_reporting = on;
+}
+
+void FolderCache::MakeRoom()
+{
+    StopWatching();
+    m_cached.clear();
+}
+
+FolderCache::Cached* FolderCache::Find(std::string const& folder) const
+{
+    auto const found = m_cached.find(folder);
+    return found != m_cached.end() ? found->second.get() : nullptr;
+}
+
+bool FolderCache::Watch(std::string const& folder)
+{
+    Cached* cached = Find(folder);
+    if (cached != nullptr && cached->watch >= 0)
+        return true;
+    if (!m_reporting || m_unavailable)
+        return false;
+    Cached const* const parent = Find(ParentOf(folder));
+    bool const top = parent == nullptr || parent->watch < 0;
+    if (top && !IsDriveFolder(folder))
+        return false;
+    if (!ReportsEveryChange(folder))
+        return false;
+    if (m_notifier < 0) {
+        m_notifier = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_notifier < 0) {
+            m_unavailable = true;
+            return false;
+        }
+        // Without the poller every update reads the notifier.
+        m_poller = epoll_create1(EPOLL_CLOEXEC);
+        epoll_event interest {};
+        interest.events = EPOLLIN;
+        if (m_poller >= 0 && epoll_ctl(m_poller, EPOLL_CTL_ADD, m_notifier, &interest) != 0) {
+            close(m_poller);
+            m_poller = -1;
+        }
+    }
+    if (m_cached.size() >= kMostFolders) {
+        MakeRoom();
+        cached = nullptr;
+        if (!top)
+            return false;
+    }
+    int const watch = inotify_add_watch(m_notifier, folder.c_str(), kWatchedEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
+    if (watch < 0)
+        return false;
+    // One folder reached by two paths has one watch: its reports could not tell which path
+    // changed, so the second path is not watched.
+    if (auto const other = m_watched.find(watch); other != m_watched.end())
+        return false;
+    m_watched.emplace(watch, folder);
+    if (cached == nullptr)
+        cached = m_cached.emplace(folder, std::make_unique<Cached>()).first->second.get();
+    // A listing kept the unwatched way may be out of date: it is read again once watched.
+    cached->entries.reset();
+    cached->watch = watch;
+    return true;
+}
+
+void FolderCache::Update()
+{
+    if (m_notifier < 0)
+        return;
+    // The kernel queues a report before the change that caused it returns, and marks the
+    // notifier ready at once: a poller that finds it not ready means no report is waiting.
+    if (epoll_event ready {}; m_poller >= 0 && epoll_wait(m_poller, &ready, 1, 0) == 0)
+        return;
+    alignas(inotify_event) char buffer[16 * 1024];
+    constexpr std::size_t kLargestReport = sizeof(inotify_event) + NAME_MAX + 1;
+    for (;;) {
+        ssize_t const length = read(m_notifier, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        for (ssize_t at = 0; at < length;) {
+            auto const* const report = reinterpret_cast<inotify_event const*>(buffer + at);
+            std::string_view const name = report->len > 0 ? std::string_view(report->name) : std::string_view();
+            if (!TakeIn(report->wd, report->mask, name))
+                return;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + report->len);
+        }
+        // A read that left room for another report emptied the queue.
+        if (sizeof buffer - static_cast<std::size_t>(length) >= kLargestReport)
+            break;
+    }
+    // Every report of the layer's own changes is in by now.
+    m_ownChanges.clear();
+}
+
+bool FolderCache::TakeIn(int watch, std::uint32_t events, std::string_view name)
+{
+    // Whatever the report, answers made of what was kept are made again.
+    ++m_generation;
+    if (events & IN_Q_OVERFLOW) {
+        StopWatching();
+        return false;
+    }
+    if (auto const file = m_watchedFiles.find(watch); file != m_watchedFiles.end()) {
+        if (Cached* const cached = Find(file->second.folder))
+            ForgetEntries(*cached, [watch](auto const& known) { return known.second.watch == watch; });
+        if (m_watchedFiles.erase(watch) > 0 && (events & IN_IGNORED) == 0)
+            inotify_rm_watch(m_notifier, watch);
+        return true;
+    }
+    auto const watched = m_watched.find(watch);
+    if (watched == m_watched.end())
+        return true;
+    std::string const folder = watched->second;
+    if (events & kGoneEvents) {
+        ForgetTree(folder);
+        return true;
+    }
+    Cached* const cached = Find(folder);
+    if (cached == nullptr)
+        return true;
+    if (name.empty()) {
+        if (events & IN_ATTRIB)
+            cached->hasStatus = false;
+        return true;
+    }
+    if (events & kNameEvents) {
+        auto const own = std::find_if(m_ownChanges.begin(), m_ownChanges.end(), [&](OwnChange const& change) {
+            return change.watch == watch && (change.events & events) != 0 && change.name == name;
+        });
+        if (own != m_ownChanges.end()) {
+            m_ownChanges.erase(own);
+            return true;
+        }
+        cached->entries.reset();
+    }
+    ForgetName(*cached, folder, name, (events & kNameEvents) == 0);
+    return true;
+}
+
+void FolderCache::ForgetName(Cached& cached, std::string const& folder, std::string_view name, bool statusOnly)
+{
+    if (auto const ansi = Utf8ToAnsi(name)) {
+        auto const folded = FoldName(*ansi);
+        ForgetEntries(cached, [&](auto const& known) { return FoldName(known.first) == folded; });
+    }
+    if (!statusOnly)
+        ForgetTree(folder + "/" + std::string(name));
+}
+
+void FolderCache::ForgetTree(std::string const& folder)
+{
+    ++m_generation;
+    for (auto at = m_cached.begin(); at != m_cached.end();) {
+        std::string const& path = at->first;
+        bool const below = path.size() > folder.size() && path[folder.size()] == '/' && path.starts_with(folder);
+        if (path != folder && !below) {
+            ++at;
+            continue;
+        }
+        ForgetEntries(*at->second, [](auto const&) { return true; });
+        if (int const watch = at->second->watch; watch >= 0) {
+            inotify_rm_watch(m_notifier, watch);
+            m_watched.erase(watch);
+        }
+        at = m_cached.erase(at);
+    }
 }
 
 void FolderCache::Forget(std::string const& folder)
 {
-    m_cached.erase(folder);
+    ForgetTree(folder);
+}
+
+void FolderCache::ExpectOwnChange(std::string const& folder, std::string const& name, std::uint32_t events)
+{
+    Cached* const cached = Find(folder);
+    if (cached == nullptr || cached->watch < 0)
+        return;
+    m_ownChanges.push_back({ cached->watch, events, name });
+    ForgetName(*cached, folder, name, false);
 }
 
 FolderListing* FolderCache::Changed(std::string const& folder)
@@ -84,19 +339,23 @@ FolderListing* FolderCache::Changed(std::string const& folder)
     if (found == m_cached.end())
         return nullptr;
     auto& cached = *found->second;
-    struct stat status {};
-    if (stat(folder.c_str(), &status) != 0 || cached.device != status.st_dev || cached.inode != status.st_ino) {
-        m_cached.erase(found);
-        return nullptr;
+    if (cached.watch < 0) {
+        struct stat status {};
+        if (stat(folder.c_str(), &status) != 0 || cached.device != status.st_dev || cached.inode != status.st_ino) {
+            m_cached.erase(found);
+            return nullptr;
+        }
+        // A listing that was read shortly after a change from outside is read again now,
+        // once, and holds the layer's change with everything else.
+        if (!cached.trusted) {
+            m_cached.erase(found);
+            Scan(folder, status, true);
+            return nullptr;
+        }
+        cached.modified = status.st_mtim;
     }
-    // A listing that was read shortly after a change from outside is read again now, once,
-    // and holds the layer's change with everything else.
-    if (!cached.trusted) {
-        m_cached.erase(found);
-        Scan(folder, status, true);
+    if (!cached.entries)
         return nullptr;
-    }
-    cached.modified = status.st_mtim;
     if (cached.entries.use_count() > 1)
         cached.entries = std::make_shared<FolderListing>(*cached.entries);
     return cached.entries.get();
@@ -104,6 +363,8 @@ FolderListing* FolderCache::Changed(std::string const& folder)
 
 void FolderCache::Added(std::string const& folder, std::string const& name)
 {
+    ++m_generation;
+    ExpectOwnChange(folder, name, IN_CREATE | IN_MOVED_TO);
     FolderListing* const entries = Changed(folder);
     if (entries == nullptr)
         return;
@@ -125,6 +386,8 @@ void FolderCache::Added(std::string const& folder, std::string const& name)
 
 void FolderCache::Removed(std::string const& folder, std::string const& name)
 {
+    ++m_generation;
+    ExpectOwnChange(folder, name, IN_DELETE | IN_MOVED_FROM);
     if (FolderListing* const entries = Changed(folder)) {
         auto const at = std::find_if(entries->begin(), entries->end(),
             [&name](FolderEntry const& entry) { return entry.name == name; });
@@ -135,16 +398,21 @@ void FolderCache::Removed(std::string const& folder, std::string const& name)
 
 void FolderCache::Made(std::string const& folder)
 {
+    ++m_generation;
+    // The layer has just made it, empty.
+    if (Watch(folder)) {
+        Find(folder)->entries = std::make_shared<FolderListing>();
+        return;
+    }
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0)
         return;
     if (m_cached.size() >= kMostFolders)
-        m_cached.clear();
+        MakeRoom();
     auto cached = std::make_unique<Cached>();
     cached->device = status.st_dev;
     cached->inode = status.st_ino;
     cached->modified = status.st_mtim;
-    // The layer has just made it, empty.
     cached->trusted = true;
     cached->entries = std::make_shared<FolderListing>();
     m_cached.insert_or_assign(folder, std::move(cached));
@@ -158,15 +426,24 @@ bool FolderCache::IsCurrent(Cached const& cached, struct stat const& status)
 
 std::shared_ptr<FolderListing const> FolderCache::Kept(std::string const& folder)
 {
-    auto const found = m_cached.find(folder);
-    struct stat status {};
-    if (found == m_cached.end() || stat(folder.c_str(), &status) != 0 || !IsCurrent(*found->second, status))
+    Cached const* const cached = Find(folder);
+    if (cached == nullptr)
         return nullptr;
-    return found->second->entries;
+    if (cached->watch >= 0)
+        return cached->entries;
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0 || !IsCurrent(*cached, status))
+        return nullptr;
+    return cached->entries;
 }
 
 std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& folder)
 {
+    if (Cached* const cached = Find(folder); cached != nullptr && cached->watch >= 0) {
+        if (!cached->entries)
+            cached->entries = Read(folder);
+        return cached->entries;
+    }
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0)
         return nullptr;
@@ -179,10 +456,83 @@ std::shared_ptr<FolderListing const> FolderCache::Entries(std::string const& fol
     return cached != nullptr ? cached->entries : nullptr;
 }
 
-FolderCache::Cached const* FolderCache::Scan(std::string const& folder, struct stat const& status, bool afterOwnChange)
+KnownEntry const* FolderCache::Known(std::string const& folder, std::string_view ansi) const
 {
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
+    Cached const* const cached = Find(folder);
+    if (cached == nullptr || cached->watch < 0)
+        return nullptr;
+    auto const found = cached->known.find(std::string(ansi));
+    return found != cached->known.end() ? &found->second : nullptr;
+}
+
+bool FolderCache::Keep(std::string const& folder, std::string_view ansi, std::string const& name, struct stat const& status)
+{
+    Cached* const cached = Find(folder);
+    if (cached == nullptr || cached->watch < 0)
+        return false;
+    ForgetEntries(*cached, [&](auto const& known) { return known.first == ansi; });
+    KnownEntry entry { name, status, -1 };
+    if (!S_ISDIR(status.st_mode)) {
+        if (!S_ISREG(status.st_mode) || m_watchedFiles.size() >= kMostFiles)
+            return false;
+        auto const path = folder + "/" + name;
+        int const watch = inotify_add_watch(m_notifier, path.c_str(), kWatchedFileEvents | IN_DONT_FOLLOW);
+        if (watch < 0)
+            return false;
+        auto const [watched, added] = m_watchedFiles.try_emplace(watch, WatchedFile { folder, name });
+        // Another name of the same file: its reports could not tell which name is meant.
+        if (!added && (watched->second.folder != folder || watched->second.name != name))
+            return false;
+        // The status read after the watch began holds every change not reported.
+        if (lstat(path.c_str(), &entry.status) != 0 || !S_ISREG(entry.status.st_mode)
+            || entry.status.st_ino != status.st_ino || entry.status.st_dev != status.st_dev) {
+            if (added) {
+                inotify_rm_watch(m_notifier, watch);
+                m_watchedFiles.erase(watch);
+            }
+            return false;
+        }
+        entry.watch = watch;
+    }
+    cached->known.emplace(std::string(ansi), std::move(entry));
+    return true;
+}
+
+template <class Match>
+void FolderCache::ForgetEntries(Cached& cached, Match const& match)
+{
+    std::vector<int> ended;
+    std::erase_if(cached.known, [&](auto const& known) {
+        if (!match(known))
+            return false;
+        if (known.second.watch >= 0)
+            ended.push_back(known.second.watch);
+        return true;
+    });
+    for (int const watch : ended) {
+        bool const used = std::any_of(cached.known.begin(), cached.known.end(),
+            [watch](auto const& known) { return known.second.watch == watch; });
+        if (!used && m_watchedFiles.erase(watch) > 0)
+            inotify_rm_watch(m_notifier, watch);
+    }
+}
+
+struct stat const* FolderCache::KnownStatus(std::string const& folder) const
+{
+    Cached const* const cached = Find(folder);
+    return cached != nullptr && cached->watch >= 0 && cached->hasStatus ? &cached->status : nullptr;
+}
+
+void FolderCache::KeepStatus(std::string const& folder, struct stat const& status)
+{
+    if (Cached* const cached = Find(folder); cached != nullptr && cached->watch >= 0) {
+        cached->status = status;
+        cached->hasStatus = true;
+    }
+}
+
+std::shared_ptr<FolderListing> FolderCache::Read(std::string const& folder)
+{
     DIR* const directory = opendir(folder.c_str());
     if (directory == nullptr)
         return nullptr;
@@ -202,9 +552,18 @@ FolderCache::Cached const* FolderCache::Scan(std::string const& folder, struct s
     }
     closedir(directory);
     std::sort(entries->begin(), entries->end());
+    return entries;
+}
 
+FolderCache::Cached const* FolderCache::Scan(std::string const& folder, struct stat const& status, bool afterOwnChange)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    auto entries = Read(folder);
+    if (!entries)
+        return nullptr;
     if (m_cached.size() >= kMostFolders)
-        m_cached.clear();
+        MakeRoom();
     auto cached = std::make_unique<Cached>();
     cached->device = status.st_dev;
     cached->inode = status.st_ino;

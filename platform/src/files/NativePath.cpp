@@ -1,16 +1,19 @@
 #include "files/NativePath.h"
 
 #include "core/CodePage.h"
+#include "core/Settings.h"
 #include "files/FolderCache.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <linux/openat2.h>
 #include <string_view>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace plat::files {
@@ -42,16 +45,15 @@ bool IsValidName(std::string_view name, bool wildcards)
     return true;
 }
 
-// The absolute form "X:\..." of a path, joined to the current folder when it has no
-// drive or no separator after the drive; empty when the current folder has no drive.
-std::string Absolute(std::string_view text)
+// The absolute form "X:\..." of a path that is not absolute already: joined to the
+// current folder when it has no drive or no separator after the drive; empty when the
+// current folder has no drive.
+std::string MadeAbsolute(std::string_view text)
 {
     auto const& current = DriveTable::Current().CurrentDirectory();
     bool const currentHasDrive = HasDrive(current);
     if (HasDrive(text)) {
         auto const rest = text.substr(2);
-        if (rest.empty() || IsSeparator(rest.front()))
-            return std::string(text);
         bool const sameDrive = currentHasDrive && (current[0] | 0x20) == (text[0] | 0x20);
         return sameDrive ? current + "\\" + std::string(rest) : std::string(text.substr(0, 2)) + "\\" + std::string(rest);
     }
@@ -60,6 +62,16 @@ std::string Absolute(std::string_view text)
     if (IsSeparator(text.front()))
         return current.substr(0, 2) + std::string(text);
     return current + "\\" + std::string(text);
+}
+
+// The absolute form of a path: the path itself when it is absolute ("X:" or "X:\..."),
+// else the form made in `made`.
+std::string_view Absolute(std::string_view text, std::string& made)
+{
+    if (HasDrive(text) && (text.size() == 2 || IsSeparator(text[2])))
+        return text;
+    made = MadeAbsolute(text);
+    return made;
 }
 
 bool IsInside(std::string const& path, std::string const& folder)
@@ -83,35 +95,61 @@ void SetFolderKind(struct stat& status)
 
 // Finds a name in a Linux folder of a drive: its name on disk, and its status. A caller
 // that needs to know only whether the name is a folder may take the listing's word for
-// it: the status then holds just the kind.
+// it: the status then holds just the kind. In a watched folder the kept listing names
+// every entry, and the entries found are kept with their status. `kept` tells whether the
+// answer is one that the watched folders keep up.
 DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ansi, std::string& found,
-    struct stat& status, bool kindOnly = false)
+    struct stat& status, bool& kept, bool kindOnly = false)
 {
-    if (kindOnly) {
-        if (auto const entries = FolderCache::Current().Kept(folder)) {
+    auto& cache = FolderCache::Current();
+    kept = false;
+    if (auto const* known = cache.Known(folder, ansi)) {
+        found = known->name;
+        status = known->status;
+        kept = true;
+        return ERROR_SUCCESS;
+    }
+    // The watch begins before the folder is asked, so that no change after the answer goes unreported.
+    bool const watched = cache.Watch(folder);
+    bool haveName = false;
+    if (kindOnly || watched) {
+        if (auto const entries = cache.Kept(folder)) {
             auto const* entry = FolderCache::FindExact(*entries, ansi);
             if (entry == nullptr)
                 entry = FolderCache::FindNoCase(*entries, ansi);
-            if (entry != nullptr && entry->isFolder) {
+            if (entry == nullptr && watched) {
+                kept = true;
+                return ERROR_FILE_NOT_FOUND;
+            }
+            if (entry != nullptr && kindOnly && entry->isFolder) {
                 found = entry->name;
                 SetFolderKind(status);
+                kept = watched;
                 return ERROR_SUCCESS;
+            }
+            if (entry != nullptr && watched) {
+                found = entry->name;
+                haveName = true;
             }
         }
     }
-    found = AnsiToUtf8(ansi);
+    if (!haveName)
+        found = AnsiToUtf8(ansi);
     if (lstat((folder + "/" + found).c_str(), &status) != 0) {
-        if (errno != ENOENT)
-            return ErrorOf(errno);
-        auto const entries = FolderCache::Current().Entries(folder);
+        if (errno != ENOENT || haveName)
+            return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorOf(errno);
+        auto const entries = cache.Entries(folder);
         if (!entries)
             return ErrorOf(errno);
         auto const* const entry = FolderCache::FindNoCase(*entries, ansi);
-        if (entry == nullptr)
+        if (entry == nullptr) {
+            kept = watched;
             return ERROR_FILE_NOT_FOUND;
+        }
         found = entry->name;
         if (kindOnly && entry->isFolder) {
             SetFolderKind(status);
+            kept = watched;
             return ERROR_SUCCESS;
         }
         if (lstat((folder + "/" + found).c_str(), &status) != 0)
@@ -121,9 +159,53 @@ DWORD Lookup(Drive const& drive, std::string const& folder, std::string_view ans
         auto const path = folder + "/" + found;
         if (!LinkStaysInDrive(path, drive) || stat(path.c_str(), &status) != 0)
             return ERROR_ACCESS_DENIED;
+    } else if (watched) {
+        kept = cache.Keep(folder, ansi, found, status);
     }
     return ERROR_SUCCESS;
 }
+
+// Whole answers of resolutions made only of what watched folders keep, by the absolute path:
+// they hold while nothing kept changes.
+class Answers {
+public:
+    static Answers& Current()
+    {
+        static Answers answers;
+        return answers;
+    }
+    ResolvedPath const* Find(std::string_view absolute, Drive const& drive, std::uint64_t generation) const
+    {
+        auto const found = m_answers.find(absolute);
+        if (found == m_answers.end() || found->second.generation != generation || found->second.driveFolder != drive.folder)
+            return nullptr;
+        return &found->second.resolved;
+    }
+    void Keep(std::string_view absolute, ResolvedPath const& resolved, std::uint64_t generation)
+    {
+        if (m_answers.size() >= kMostAnswers)
+            m_answers.clear();
+        m_answers.insert_or_assign(std::string(absolute), Answer { generation, resolved.drive->folder, resolved });
+    }
+
+private:
+    static constexpr std::size_t kMostAnswers = 1024;
+    struct Answer {
+        std::uint64_t generation = 0;
+        std::string driveFolder;
+        ResolvedPath resolved;
+    };
+    Answers()
+    {
+        RegisterReset([] { Current().m_answers.clear(); });
+    }
+    // Found by the path's view, so that a lookup makes no text.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
+    };
+    std::unordered_map<std::string, Answer, PathHash, std::equal_to<>> m_answers;
+};
 
 // From this many names on, one walk by the kernel costs less than a lookup per name.
 constexpr std::size_t kNamesForOneWalk = 3;
@@ -173,14 +255,33 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     // Network and device paths ("\\server\share", "\\.\X:") are not files of a drive.
     if (given.size() >= 2 && IsSeparator(given[0]) && IsSeparator(given[1]))
         return ERROR_BAD_PATHNAME;
-    auto const absolute = Absolute(given);
+    std::string made;
+    auto const absolute = Absolute(given, made);
     if (absolute.empty())
         return ERROR_PATH_NOT_FOUND;
     if (absolute.size() >= MAX_PATH)
         return ERROR_FILENAME_EXCED_RANGE;
 
+    auto* const drive = DriveTable::Current().Find(absolute[0]);
+    auto& cache = FolderCache::Current();
+    cache.Update();
+    bool const watched = drive != nullptr && drive->HasMedia() && cache.Watch(drive->folder);
+    auto& answers = Answers::Current();
+    // Taken before any step: a change of what is kept during the resolution leaves its answer
+    // out of date at once.
+    auto const generation = cache.Generation();
+    // Only a path that resolved before has an answer: its names passed every check.
+    if (watched && last == LastName::Find) {
+        if (auto const* const answer = answers.Find(absolute, *drive, generation)) {
+            resolved = *answer;
+            resolved.drive = drive;
+            return ERROR_SUCCESS;
+        }
+    }
+
     std::vector<std::string_view> names;
-    std::string_view rest = std::string_view(absolute).substr(2);
+    names.reserve(16);
+    std::string_view rest = absolute.substr(2);
     while (!rest.empty()) {
         std::size_t end = 0;
         while (end < rest.size() && !IsSeparator(rest[end]))
@@ -195,7 +296,6 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
             return ERROR_INVALID_NAME;
     }
 
-    auto* const drive = DriveTable::Current().Find(absolute[0]);
     if (drive == nullptr)
         return ERROR_PATH_NOT_FOUND;
     if (!drive->HasMedia())
@@ -207,28 +307,44 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
         resolved.isRoot = true;
         resolved.exists = true;
         resolved.path = drive->folder;
-        return stat(drive->folder.c_str(), &resolved.status) == 0 ? ERROR_SUCCESS : ERROR_NOT_READY;
+        if (auto const* const known = cache.KnownStatus(drive->folder)) {
+            resolved.status = *known;
+            return ERROR_SUCCESS;
+        }
+        if (stat(drive->folder.c_str(), &resolved.status) != 0)
+            return ERROR_NOT_READY;
+        cache.KeepStatus(drive->folder, resolved.status);
+        return ERROR_SUCCESS;
     }
     auto const lastName = names.back();
     resolved.givenName = std::string(lastName);
     std::string found;
-    bool const foundByExactNames = last == LastName::Find && names.size() >= kNamesForOneWalk
+    // Watched folders answer from what is kept, which the walk name by name keeps up.
+    bool const foundByExactNames = !watched && last == LastName::Find && names.size() >= kNamesForOneWalk
         && FindByExactNames(*drive, names, resolved.folder, found, resolved.status);
+    // The answer may be kept when every step came from what watched folders keep.
+    bool keptThroughout = watched && !foundByExactNames;
     if (!foundByExactNames) {
         resolved.folder = drive->folder;
         for (std::size_t i = 0; i + 1 < names.size(); ++i) {
             struct stat status {};
-            auto const error = Lookup(*drive, resolved.folder, names[i], found, status, true);
+            bool kept = false;
+            auto const error = Lookup(*drive, resolved.folder, names[i], found, status, kept, true);
+            keptThroughout = keptThroughout && kept;
             if (error == ERROR_FILE_NOT_FOUND || (error == ERROR_SUCCESS && !S_ISDIR(status.st_mode)))
                 return ERROR_PATH_NOT_FOUND;
             if (error != ERROR_SUCCESS)
                 return error;
-            resolved.folder += "/" + found;
+            resolved.folder += '/';
+            resolved.folder += found;
         }
     }
 
     if (last == LastName::Find) {
-        auto const error = foundByExactNames ? ERROR_SUCCESS : Lookup(*drive, resolved.folder, lastName, found, resolved.status);
+        bool kept = false;
+        auto const error =
+            foundByExactNames ? ERROR_SUCCESS : Lookup(*drive, resolved.folder, lastName, found, resolved.status, kept);
+        keptThroughout = keptThroughout && kept;
         if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND)
             return error;
         resolved.exists = error == ERROR_SUCCESS;
@@ -237,11 +353,16 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     }
     if (resolved.exists) {
         resolved.name = Utf8ToAnsi(found).value_or(std::string(lastName));
-        resolved.path = resolved.folder + "/" + found;
+        resolved.path.reserve(resolved.folder.size() + 1 + found.size());
+        resolved.path = resolved.folder;
+        resolved.path += '/';
+        resolved.path += found;
     } else {
         resolved.name = resolved.givenName;
         resolved.path = resolved.folder + "/" + AnsiToUtf8(lastName);
     }
+    if (keptThroughout && last == LastName::Find)
+        answers.Keep(absolute, resolved, generation);
     return ERROR_SUCCESS;
 }
 

@@ -36,7 +36,9 @@ struct ResolvedPath {
     bool isRoot = false;
     // The path ended in a separator.
     bool trailingSeparator = false;
-    // The status of the name when it exists (symbolic links followed).
+    // The status of the name when it exists (symbolic links followed). A folder's size and
+    // times may be those of its first lookup: what changes them inside it is not reported
+    // as a change of the folder.
     struct stat status {};
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -267,6 +268,186 @@ TEST_F(NativePathTest, RecentOutsideChangesAreSeenAtOnce)
     timespec const same[2] = { before.st_atim, before.st_mtim };
     ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), same, 0), 0);
     EXPECT_NE(GetFileAttributesA("C:\\DATA\\ADDED.INI"), INVALID_FILE_ATTRIBUTES);
+}
+
+// The attributes of a path, or "missing N" with the error.
+std::string AttributesText(std::string const& path)
+{
+    DWORD const attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return "missing " + std::to_string(GetLastError());
+    std::string text = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? "folder" : "file";
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        text += " read-only";
+    return text;
+}
+
+std::string const kFile = "file";
+std::string const kFolder = "folder";
+std::string const kNoFile = "missing " + std::to_string(ERROR_FILE_NOT_FOUND);
+std::string const kNoPath = "missing " + std::to_string(ERROR_PATH_NOT_FOUND);
+
+// Every check runs with folders watched for reported changes and with them checked on
+// the disk at each use.
+class OutsideChangeTest : public NativePathTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        NativePathTest::SetUp();
+        plat::test::WatchFolders(GetParam());
+    }
+
+    // Resolves the paths in the exact case and in another, so that both the kept entries and
+    // the kept listings take part, each twice: the second answer may come whole from the first.
+    static void ExpectBoth(std::string const& exact, std::string const& other, std::string const& expected)
+    {
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(AttributesText(exact), expected) << exact;
+            EXPECT_EQ(AttributesText(other), expected) << other;
+        }
+    }
+};
+
+TEST_P(OutsideChangeTest, NamesMadeRemovedOrRenamedAreSeenAtTheNextResolution)
+{
+    WriteTestFile(m_c / "a" / "b" / "c" / "d" / "old.txt", "");
+    ExpectBoth("C:\\a\\b\\c\\d\\old.txt", "C:\\A\\B\\C\\D\\OLD.TXT", kFile);
+    ExpectBoth("C:\\a\\b\\c\\d\\new.txt", "C:\\A\\B\\C\\D\\NEW.TXT", kNoFile);
+
+    WriteTestFile(m_c / "a" / "b" / "c" / "d" / "new.txt", "");
+    ExpectBoth("C:\\a\\b\\c\\d\\new.txt", "C:\\A\\B\\C\\D\\NEW.TXT", kFile);
+    fs::rename(m_c / "a" / "b" / "c" / "d" / "old.txt", m_c / "a" / "b" / "c" / "d" / "renamed.txt");
+    ExpectBoth("C:\\a\\b\\c\\d\\old.txt", "C:\\A\\B\\C\\D\\OLD.TXT", kNoFile);
+    ExpectBoth("C:\\a\\b\\c\\d\\renamed.txt", "C:\\A\\B\\C\\D\\RENAMED.TXT", kFile);
+    fs::remove(m_c / "a" / "b" / "c" / "d" / "new.txt");
+    ExpectBoth("C:\\a\\b\\c\\d\\new.txt", "C:\\A\\B\\C\\D\\NEW.TXT", kNoFile);
+
+    // A name in the exact case, made beside one that differed in case, is preferred.
+    WriteTestFile(m_c / "a" / "b" / "c" / "d" / "RENAMED.TXT", "");
+    fs::permissions(m_c / "a" / "b" / "c" / "d" / "RENAMED.TXT", fs::perms::owner_read);
+    EXPECT_EQ(AttributesText("C:\\A\\B\\C\\D\\RENAMED.TXT"), kFile + " read-only");
+    EXPECT_EQ(AttributesText("C:\\A\\B\\C\\D\\renamed.txt"), kFile);
+}
+
+TEST_P(OutsideChangeTest, FoldersRenamedUpThePathAreSeen)
+{
+    WriteTestFile(m_c / "a" / "b" / "c" / "d" / "file.txt", "");
+    std::string const exact = "C:\\a\\b\\c\\d\\file.txt";
+    std::string const other = "C:\\A\\B\\C\\D\\FILE.TXT";
+    ExpectBoth(exact, other, kFile);
+
+    // Each folder on the way in turn, the drive's top folder first.
+    for (fs::path const& folder : { m_c / "a", m_c / "a" / "b", m_c / "a" / "b" / "c", m_c / "a" / "b" / "c" / "d" }) {
+        SCOPED_TRACE(folder.string());
+        auto const away = folder.parent_path() / "away";
+        fs::rename(folder, away);
+        ExpectBoth(exact, other, kNoPath);
+        // A new folder of the same name, without the file, then the old one back.
+        fs::create_directory(folder);
+        ExpectBoth(exact, other, folder.filename() == "d" ? kNoFile : kNoPath);
+        fs::remove(folder);
+        fs::rename(away, folder);
+        ExpectBoth(exact, other, kFile);
+    }
+    EXPECT_EQ(AttributesText("C:\\a\\away"), kNoFile);
+
+    // A folder made a file, a file made a folder.
+    fs::remove_all(m_c / "a" / "b" / "c");
+    WriteTestFile(m_c / "a" / "b" / "c", "");
+    ExpectBoth(exact, other, kNoPath);
+    ExpectBoth("C:\\a\\b\\c", "C:\\A\\B\\C", kFile);
+    fs::remove(m_c / "a" / "b" / "c");
+    WriteTestFile(m_c / "a" / "b" / "c" / "d" / "file.txt", "");
+    ExpectBoth(exact, other, kFile);
+    ExpectBoth("C:\\a\\b\\c", "C:\\A\\B\\C", kFolder);
+}
+
+TEST_P(OutsideChangeTest, FolderAttributesAndLinksAreSeen)
+{
+    WriteTestFile(m_c / "a" / "b" / "file.txt", "");
+    ExpectBoth("C:\\a\\b", "C:\\A\\B", kFolder);
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile);
+    ExpectBoth("C:\\", "c:\\", kFolder);
+
+    fs::permissions(m_c / "a" / "b", fs::perms::owner_read | fs::perms::owner_exec);
+    ExpectBoth("C:\\a\\b", "C:\\A\\B", kFolder + " read-only");
+    fs::permissions(m_c / "a" / "b", fs::perms::owner_all);
+    ExpectBoth("C:\\a\\b", "C:\\A\\B", kFolder);
+    fs::permissions(m_c, fs::perms::owner_read | fs::perms::owner_exec);
+    ExpectBoth("C:\\", "c:\\", kFolder + " read-only");
+    fs::permissions(m_c, fs::perms::owner_all);
+    ExpectBoth("C:\\", "c:\\", kFolder);
+
+    // A file's status changed through its name, or through another link from outside the drive.
+    fs::permissions(m_c / "a" / "b" / "file.txt", fs::perms::owner_read);
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile + " read-only");
+    fs::create_directories(m_drives.Root() / "links");
+    fs::create_hard_link(m_c / "a" / "b" / "file.txt", m_drives.Root() / "links" / "file.txt");
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile + " read-only");
+    fs::permissions(m_drives.Root() / "links" / "file.txt", fs::perms::owner_read | fs::perms::owner_write);
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile);
+    fs::remove(m_drives.Root() / "links" / "file.txt");
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile);
+
+    // A folder on the way replaced by a link out of the drive is refused; one inside it is followed.
+    fs::create_directories(m_drives.Root() / "outside" / "b");
+    WriteTestFile(m_drives.Root() / "outside" / "b" / "file.txt", "");
+    fs::rename(m_c / "a", m_c / "kept");
+    fs::create_directory_symlink(m_drives.Root() / "outside", m_c / "a");
+    std::string const denied = "missing " + std::to_string(ERROR_ACCESS_DENIED);
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", denied);
+    fs::remove(m_c / "a");
+    fs::create_directory_symlink(m_c / "kept", m_c / "a");
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile);
+    fs::remove(m_c / "kept" / "b" / "file.txt");
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kNoFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(WatchedAndChecked, OutsideChangeTest, testing::Bool(),
+    [](testing::TestParamInfo<bool> const& info) { return info.param ? "Watched" : "Checked"; });
+
+TEST_F(NativePathTest, WatchedFoldersSeeChangesThatKeepTheFolderTime)
+{
+    // An outside change within the time step of the folder's modification time: checked
+    // on the disk, a listing read before may stand for it; a watched folder reports it.
+    auto const folder = (m_c / "data").string();
+    struct stat before {};
+    ASSERT_EQ(stat(folder.c_str(), &before), 0);
+    timespec const old[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), old, 0), 0);
+    EXPECT_EQ(AttributesText("C:\\DATA\\ADDED.INI"), kNoFile);
+    WriteTestFile(m_c / "data" / "added.ini", "");
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), old, 0), 0);
+    EXPECT_EQ(AttributesText("C:\\DATA\\ADDED.INI"), kFile);
+    // Answers come from what is kept: no folder is read again.
+    auto const scans = plat::test::FolderScanCount();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(AttributesText("C:\\DATA\\ADDED.INI"), kFile);
+        EXPECT_EQ(AttributesText("C:\\DATA\\MISSING.INI"), kNoFile);
+    }
+    EXPECT_EQ(plat::test::FolderScanCount(), scans);
+}
+
+TEST_F(NativePathTest, LostReportsDropWhatIsKept)
+{
+    // More changes than the system queues for the layer: the reports are lost, and all that
+    // was kept is read again.
+    std::ifstream limit("/proc/sys/fs/inotify/max_queued_events");
+    long queued = 0;
+    if (!(limit >> queued) || queued <= 0 || queued > 100000)
+        GTEST_SKIP() << "no known limit of queued changes";
+    auto const folder = m_c / "many";
+    fs::create_directories(folder);
+    WriteTestFile(m_c / "data" / "gone.ini", "");
+    EXPECT_EQ(AttributesText("C:\\DATA\\GONE.INI"), kFile);
+    EXPECT_EQ(AttributesText("C:\\MANY\\NONE"), kNoFile);
+    for (long i = 0; i <= queued; ++i)
+        close(open((folder / std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    fs::remove(m_c / "data" / "gone.ini");
+    WriteTestFile(m_c / "data" / "new.ini", "");
+    EXPECT_EQ(AttributesText("C:\\DATA\\GONE.INI"), kNoFile);
+    EXPECT_EQ(AttributesText("C:\\DATA\\NEW.INI"), kFile);
+    EXPECT_EQ(AttributesText("C:\\MANY\\" + std::to_string(queued)), kFile);
 }
 
 }
