@@ -1,7 +1,8 @@
 // The 320x240 test clip played through a movie controller on the virtual clock: every
 // frame MovieController::Idle draws into the controller's off-screen picture, which is then
 // blitted into a 640x480 back picture, as a 565 and a 32-bit display would. The ratio is
-// to libavcodec decoding the same clip's pictures alone.
+// to libavcodec decoding the same clip's pictures alone. Every play decodes the whole clip,
+// as the first play of a movie does: no decoded frames are kept from one play to the next.
 
 #include "bench/support/BenchDrive.h"
 #include "bench/support/LibavcodecDecode.h"
@@ -27,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -37,6 +39,8 @@ using namespace Ravo::Omk;
 constexpr int kFrames = 150;
 constexpr std::chrono::nanoseconds kFramePeriod { 1'000'000'000 / 15 + 1 };
 constexpr char const* kClip = "C:\\Alpha\\Bravo\\Charlie\\Delta\\clip.mov";
+// The bound of the movie services' cache of decoded frames after a reset.
+constexpr std::size_t kFrameCacheLimit = std::size_t(64) << 20;
 
 // The graphic system on the tests' memory engine and the movie system with the movie
 // services' engine, reached as the application's; no error system.
@@ -137,12 +141,15 @@ void PlayThroughController(benchmark::State& state, std::uint32_t formatId)
         } else {
             static_cast<MemoryGraphicHandle*>(back.GetGraphicHandle())->SetRecording(false);
             auto* picture = controller.GetControllerHandle()->Graphic();
+            // Replays would otherwise show more and more frames from the cache.
+            plat::test::SetMovieFrameCacheLimit(0);
             PlayThrough(controller, *picture, back);
             if (!Drawn(back))
                 state.SkipWithError("the controller drew nothing");
             else
                 MeasureRatio(state, [&] { DecodeAllPictures(clip.string()); },
                     [&] { PlayThrough(controller, *picture, back); });
+            plat::test::SetMovieFrameCacheLimit(kFrameCacheLimit);
         }
     }
     DestroyQuickTimeEngineHook();
