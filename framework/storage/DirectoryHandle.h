@@ -19,6 +19,9 @@ struct Descriptor;
 // between any two directory handles, of any engines.
 class DirectoryHandle : public ResourceHandle {
 public:
+    // The kind of every directory handle: the storage family (0x30000) and the class.
+    static constexpr std::uint32_t kHandleKind = 0x30002;
+
     // A directory of the engine (not owned) with the given names; every flag false.
     explicit DirectoryHandle(ResourceEngine* engine, String const& name = String(),
                              String const& nativeName = String(), String const& separator = String());

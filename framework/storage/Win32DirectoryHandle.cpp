@@ -60,8 +60,8 @@ bool MayReplace(String const& source, String const& destination)
 
 }
 
-Win32DirectoryHandle::Win32DirectoryHandle(ResourceEngine* engine, String const& name, DWORD attributes)
-    : DirectoryHandle(engine, name, name, "\\")
+Win32DirectoryHandle::Win32DirectoryHandle(StorageEngine* engine, String const& name, DWORD attributes)
+    : DirectoryHandle(engine, name, name, "\\"), m_storageEngine(engine)
 {
     m_readable = true;
     m_writeable = true;
@@ -74,8 +74,7 @@ Win32DirectoryHandle::~Win32DirectoryHandle() = default;
 
 DWORD Win32DirectoryHandle::EntryAttributes(String const& name)
 {
-    StorageEngine* engine = StorageEngineOf(this);
-    if (!engine || !engine->IsValidName(name) || !IsSafeComponent(name))
+    if (!m_storageEngine || !m_storageEngine->IsValidName(name) || !IsSafeComponent(name))
         return INVALID_FILE_ATTRIBUTES;
     return Win32::GetFileAttributes(NativeEntryPath(*this, name));
 }
