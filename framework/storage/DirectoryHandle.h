@@ -86,6 +86,9 @@ public:
     void SetParent(DirectoryHandle* parent) { m_parent = parent; }
     void SetVolume(VolumeHandle* volume) { m_volume = volume; }
 
+    // Appends the full name, as FullName(true, native) gives it, to text.
+    void AppendFullName(String& text, bool native);
+
     // The child directories, each held with a reference.
     BasicList<DirectoryHandle*> const& ChildDirectories() const { return m_childDirectories; }
     BasicList<VolumeHandle*> const& ChildVolumes() const { return m_childVolumes; }
@@ -113,8 +116,6 @@ private:
     using FileList = BasicList<FileHandle*>;
 
     FileList* FindFileList(String const& name) const;
-    // Appends the full name to text.
-    void AppendFullName(String& text, bool native);
     // Takes a reference on the child through the storage system; false after a report.
     bool TakeReference(ResourceHandle* child);
     // Unlists the child (by id) and releases it; false when it is not listed.

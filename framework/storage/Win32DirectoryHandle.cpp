@@ -22,6 +22,13 @@ bool Has(DWORD attributes, DWORD bit)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & bit) != 0;
 }
 
+// One text that every folder shares.
+String const& NativeSeparator()
+{
+    static String const separator("\\");
+    return separator;
+}
+
 bool IsDotName(String const& name)
 {
     return name == "." || name == "..";
@@ -61,7 +68,7 @@ bool MayReplace(String const& source, String const& destination)
 }
 
 Win32DirectoryHandle::Win32DirectoryHandle(StorageEngine* engine, String const& name, DWORD attributes)
-    : DirectoryHandle(engine, name, name, "\\"), m_storageEngine(engine)
+    : DirectoryHandle(engine, name, name, NativeSeparator()), m_storageEngine(engine)
 {
     m_readable = true;
     m_writeable = true;

@@ -313,7 +313,9 @@ Win32StorageEngine* CreateWin32StorageEngine(Win32StorageEngine* given)
 
 String NativeEntryPath(DirectoryHandle& directory, String const& name)
 {
-    String path = directory.FullName(true, true);
+    // Built in a text of its own: a copy of the folder's full name would be copied again to grow.
+    String path;
+    directory.AppendFullName(path, true);
     path += "\\";
     path += name;
     return path;
