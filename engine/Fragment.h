@@ -13,8 +13,9 @@ class FragmentNodes;
 // message name; a text in the message syntax parses into a list of them.
 class Fragment {
 public:
-    // Empty text, no arguments.
-    Fragment() = default;
+    // Empty text, no arguments. Provided, so that a value-initialised fragment (as
+    // emplace_back() makes) is not zero-filled before its members are set.
+    Fragment() noexcept {}
     // Parses `text`; when that succeeds with exactly one top-level fragment, this
     // takes its text and arguments, otherwise it stays empty. Syntax errors are
     // reported by the parser.

@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::ErrorId;
@@ -42,6 +47,42 @@ constexpr std::array<unsigned char, 256> MakeKinds()
 }
 
 constexpr std::array<unsigned char, 256> kKinds = MakeKinds();
+
+// Every character of another kind than the ordinary one lies at or below '/'.
+constexpr bool OthersLieAtOrBelowSlash()
+{
+    for (unsigned c = '/' + 1; c < 256; ++c) {
+        if (kKinds[c] != kOrdinary)
+            return false;
+    }
+    return true;
+}
+static_assert(OthersLieAtOrBelowSlash());
+
+// The first position from `at` on whose character is not of the ordinary kind, in a
+// text of `length` characters that a NUL follows. Sixteen characters at a time while
+// they lie within the text and its NUL: only those at or below '/' are looked up.
+inline unsigned SkipOrdinary(char const* data, unsigned length, unsigned at)
+{
+#if defined(__SSE2__)
+    __m128i const slash = _mm_set1_epi8('/');
+    while (std::size_t(at) + 16 <= std::size_t(length) + 1) {
+        __m128i const chunk = _mm_loadu_si128(reinterpret_cast<__m128i const*>(data + at));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, slash), chunk)));
+        for (; mask != 0; mask &= mask - 1) {
+            unsigned const candidate = at + static_cast<unsigned>(std::countr_zero(mask));
+            if (kKinds[static_cast<unsigned char>(data[candidate])] != kOrdinary)
+                return candidate;
+        }
+        at += 16;
+    }
+#else
+    (void)length;
+#endif
+    while (kKinds[static_cast<unsigned char>(data[at])] == kOrdinary)
+        ++at;
+    return at;
+}
 
 // What may stand next after a closing quote or an argument list's ')', blanks and
 // comments aside.
@@ -265,9 +306,7 @@ bool Parser::ParseList(unsigned& position, unsigned depth)
         switch (kind) {
         case kOrdinary:
         case kNul:
-            do
-                ++at;
-            while (kKinds[static_cast<unsigned char>(m_data[at])] == kOrdinary);
+            at = SkipOrdinary(m_data, m_length, at + 1);
             item.end = at;
             item.begun = true;
             break;

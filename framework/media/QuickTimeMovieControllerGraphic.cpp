@@ -59,6 +59,16 @@ Rect FrameworkRect(QT::Rect const& rect)
     return Rect(rect.left, rect.top, rect.right, rect.bottom);
 }
 
+// The services' port of a viewport handle's window; null without a window or a port.
+QT::CGrafPtr WindowPortOf(ViewportHandle* viewport)
+{
+    auto const* handle = dynamic_cast<DirectXViewportHandle*>(viewport);
+    DirectXWindow const* window = handle ? handle->GetDirectXWindow() : nullptr;
+    if (!window || !IsWindow(window->Handle()))
+        return nullptr;
+    return QT::GetNativeWindowPort(window->Handle());
+}
+
 }
 
 std::optional<MovieFrameRow> MovieFrameRowFor(std::uint32_t width, std::uint32_t formatId)
@@ -212,11 +222,7 @@ bool QuickTimeMovieControllerGraphic::AttachToViewport(Viewport* viewport, std::
     QuickTimeMovieViewport shared;
     if (!shared.OpenShared(viewport))
         return false;
-    auto const* handle = dynamic_cast<DirectXViewportHandle*>(shared.GetViewportHandle());
-    DirectXWindow const* window = handle ? handle->GetDirectXWindow() : nullptr;
-    if (!window || !IsWindow(window->Handle()))
-        return false;
-    QT::CGrafPtr const port = QT::GetNativeWindowPort(window->Handle());
+    QT::CGrafPtr const port = WindowPortOf(shared.GetViewportHandle());
     if (!port)
         return false;
     m_port = port;
@@ -236,9 +242,7 @@ bool QuickTimeMovieControllerGraphic::AttachMovie(MovieHandle* movie)
     if (m_movie)
         DetachMovie();
     QT::GetMovieGWorld(quickTime->NativeMovie(), &m_savedPort, &m_savedDevice);
-    QT::SetMovieGWorld(quickTime->NativeMovie(), m_port, nullptr);
-    if (QT::MovieController controller = quickTime->LoopController())
-        QT::MCSetControllerPort(controller, m_port);
+    DrawInto(quickTime, m_port, nullptr);
     m_movie = movie;
     return true;
 }
@@ -249,13 +253,30 @@ bool QuickTimeMovieControllerGraphic::DetachMovie()
     if (!quickTime)
         return true;
     quickTime->Stop(false);
-    QT::SetMovieGWorld(quickTime->NativeMovie(), m_savedPort, m_savedDevice);
-    if (QT::MovieController controller = quickTime->LoopController())
-        QT::MCSetControllerPort(controller, m_savedPort);
+    DrawInto(quickTime, m_savedPort, m_savedDevice);
     m_savedPort = nullptr;
     m_savedDevice = nullptr;
     m_movie = nullptr;
     return true;
+}
+
+void QuickTimeMovieControllerGraphic::OnRestored(bool*)
+{
+    if (!m_viewport)
+        return;
+    // The new window's port may lie where the old one's did: the movie is redirected
+    // even when the address is the same.
+    m_port = WindowPortOf(m_viewport->GetViewportHandle());
+    if (m_movie)
+        DrawInto(m_movie, m_port, nullptr);
+}
+
+void QuickTimeMovieControllerGraphic::DrawInto(MovieHandle* movie, QT::CGrafPtr port, QT::GDHandle device)
+{
+    auto* quickTime = static_cast<QuickTimeMovieHandle*>(movie);
+    QT::SetMovieGWorld(quickTime->NativeMovie(), port, device);
+    if (QT::MovieController controller = quickTime->LoopController())
+        QT::MCSetControllerPort(controller, port);
 }
 
 Rect QuickTimeMovieControllerHandle::Bounds()

@@ -74,7 +74,14 @@ public:
     // The world over the section, or the window's port; null before either exists.
     QT::CGrafPtr Port() const { return m_port; }
 
+    // On a viewport: its window may have been made anew (full screen and back), so the
+    // port is that of the window in force, and the movie draws there. The picture is
+    // left to be cleared; the movie draws its frame again at its next service.
+    void OnRestored(bool* handled) override;
+
 private:
+    // Where a movie and its looping controller draw.
+    static void DrawInto(MovieHandle* movie, QT::CGrafPtr port, QT::GDHandle device);
     bool MakeSection(std::int32_t width, std::int32_t height, std::uint32_t formatId, std::int32_t memoryKind,
         std::int32_t graphicFlag);
     // Closes the Graphic, then frees the section.

@@ -147,6 +147,67 @@ TEST_F(FragmentParserTest, ParsesTheTableOfTexts)
     }
 }
 
+// Words are crossed many characters at a time: a character that ends a word must be
+// seen wherever it stands against those steps and the end of the text.
+TEST_F(FragmentParserTest, FindsTheEndOfAWordAtEveryPosition)
+{
+    struct Mark {
+        char const* name;
+        std::string text;  // what stands between the two words
+        char const* tree;  // with A for the first word and B for the second
+    };
+    std::vector<Mark> marks = {
+        { "comma", ",", "<A>,<B>" },
+        { "argument list", "(", "<A>(<B>)" },
+        { "closing parenthesis", ")", "<A>" },
+        { "single slash", "/", "<A/B>" },
+        { "block comment", "/*c*/", "<AB>" },
+        { "line comment", "//", "<A>" },
+    };
+    for (char blank : std::string(" \t\n\v\f\r"))
+        marks.push_back({ "blank", std::string(1, blank), nullptr });
+    // The neighbours of the special characters and bytes from 0x80 on are ordinary.
+    for (char ordinary : std::string("\x08\x0E\x1F!#'*+-.0:\x7F\x80\xA0\xAF\xFF"))
+        marks.push_back({ "ordinary", std::string(1, ordinary), nullptr });
+
+    for (Mark const& mark : marks) {
+        for (unsigned first = 1; first <= 40; ++first) {
+            for (unsigned second = 1; second <= 40; ++second) {
+                std::string const a(first, 'a');
+                std::string const b(second, 'b');
+                std::string text = a + mark.text + b;
+                if (mark.text == "(")
+                    text += ')';
+                std::string expected = mark.tree ? mark.tree : "<A" + mark.text + "B>";
+                expected.replace(expected.find('A'), 1, a);
+                if (std::size_t const at = expected.find('B'); at != std::string::npos)
+                    expected.replace(at, 1, b);
+                SCOPED_TRACE(std::string(mark.name) + " after " + std::to_string(first) + " of "
+                             + std::to_string(text.size()));
+                BasicVector<Fragment> fragments;
+                ASSERT_TRUE(ParseFragments(String(text.c_str()), fragments));
+                ASSERT_EQ(Print(fragments), expected);
+            }
+        }
+    }
+
+    // A quote inside a word is refused where it stands; NULs that end the text belong
+    // to the word.
+    for (unsigned first = 1; first <= 40; ++first) {
+        SCOPED_TRACE(first);
+        std::string const a(first, 'a');
+        BasicVector<Fragment> fragments;
+        EXPECT_FALSE(ParseFragments(String((a + "\"b\"").c_str()), fragments));
+        EXPECT_TRUE(m_services.TakeReports({ At(ScriptError::kUnexpectedCharacter, first) }));
+        for (unsigned nuls = 1; nuls <= 20; ++nuls) {
+            String text;
+            text.Assign(a.c_str(), first + nuls);
+            ASSERT_TRUE(ParseFragments(text, fragments));
+            ASSERT_EQ(Print(fragments), "<" + a + std::string(nuls, '\0') + ">");
+        }
+    }
+}
+
 TEST_F(FragmentParserTest, RefusesNestingPastTheLimit)
 {
     std::string const text = Nested(kMaxFragmentDepth + 1);

@@ -1,5 +1,7 @@
 #include "tests/support/MediaFixture.h"
 
+#include "tests/support/WindowMessages.h"
+
 #include <cstring>
 
 namespace Ravo::Omk {
@@ -14,11 +16,7 @@ MediaFixture::MediaFixture(std::string const& settings)
 {
     plat::test::Reset(settings);
     plat::test::UseVirtualClock();
-    WNDCLASSEXA description {};
-    description.cbSize = sizeof(description);
-    description.lpfnWndProc = DefWindowProcA;
-    description.lpszClassName = kClassName;
-    RegisterClassExA(&description);
+    RegisterPlainWindowClass(kClassName);
 }
 
 HWND MediaFixture::MakeWindow(int width, int height)

@@ -12,6 +12,7 @@
 #include "framework/media/Sound.h"
 #include "framework/media/SoundSystem.h"
 #include "framework/storage/Path.h"
+#include "tests/support/WindowMessages.h"
 
 #include <plat/test.h>
 #include <win32/user.h>
@@ -142,11 +143,7 @@ void MixFourSoundsAndAMovie(benchmark::State& state)
     }
     buffers.push_back(WavSamples(folder / "track.wav"));
 
-    WNDCLASSEXA description {};
-    description.cbSize = sizeof(description);
-    description.lpfnWndProc = DefWindowProcA;
-    description.lpszClassName = "SoundMixBench";
-    RegisterClassExA(&description);
+    RegisterPlainWindowClass("SoundMixBench");
     HWND const window = CreateWindowExA(0, "SoundMixBench", "Mix", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr, nullptr,
         nullptr);
     SoundSystem* system = CreateSoundSystem(nullptr);

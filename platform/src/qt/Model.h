@@ -112,8 +112,10 @@ struct QT::MovieRecord {
     GDHandle device = nullptr;
     bool looping = false;
     bool redraw = true;
-    // Where on the screen the client area of the window it drew into last lay.
+    // Where on the screen the client area of the window it drew into last lay, and how
+    // often that window had been repainted then.
     POINT drawnOrigin {};
+    std::uint64_t drawnPaints = 0;
     // Changes at every jump of the time base: the sound queued ahead is then stale.
     std::uint64_t generation = 0;
     MovieController controller = nullptr;
@@ -179,8 +181,9 @@ void UpdateNaturalBox(QT::MovieRecord& movie);
 struct DrawTarget {
     QT::GWorldRecord world;
     bool onScreen = false;
-    // Where the client area's corner lies on the screen.
+    // Where the client area's corner lies on the screen, and the window's repaints so far.
     POINT origin {};
+    std::uint64_t paints = 0;
 };
 // False when there is nothing to draw into: no pixels, or a window not on show.
 bool TargetOf(QT::GWorldRecord const& port, DrawTarget& target);

@@ -3,7 +3,9 @@
 // movie's world or window. Decoding goes forward from where it is when it can, and
 // otherwise seeks to the key frame before the frame; the cache of decoded frames makes
 // stepping and playing backward cheap, and while a movie plays backward the group of
-// pictures before the shown one is decoded into it a few frames at a time.
+// pictures it comes to next (the one before the shown one's, or past the start of a
+// looping movie its last) is decoded into it a few frames at a time. The frame
+// shown last is kept as decoded, for drawing again where the picture was overwritten.
 
 #include "core/Settings.h"
 #include "qt/FrameCache.h"
@@ -91,6 +93,7 @@ public:
         FrameCache::Current().Forget(this);
         av_frame_free(&m_decoded);
         av_frame_free(&m_current);
+        av_frame_free(&m_shown);
         av_packet_free(&m_packet);
         avcodec_free_context(&m_decoder);
         sws_freeContext(m_scaler);
@@ -121,31 +124,70 @@ public:
         return nullptr;
     }
 
-    // While playing backward from a shown sample: decodes the next frames of the group of
-    // pictures before its own into the cache, within the budget of one service.
-    void Prefetch(std::int64_t shown)
+    // The sample that playing backward comes to after the group of pictures of a shown
+    // one: the last before the group's key frame; kNone in the first group.
+    std::int64_t BeforeGroupOf(std::int64_t shown) const
+    {
+        auto const current = KeyFrameAtOrBefore(shown);
+        return current <= 0 ? kNone : m_media->frameTimes[static_cast<std::size_t>(current - 1)];
+    }
+
+    // While playing backward: decodes the frames of the group of pictures that ends at a
+    // sample into the cache, one at a time from the key frame or from where the decoder
+    // is, within the budget of one service. Frames already kept are decoded again only
+    // on the way to one that is not.
+    void Prefetch(std::int64_t last)
     {
         auto const& times = m_media->frameTimes;
-        auto const current = KeyFrameAtOrBefore(shown);
-        if (current <= 0)
+        auto const key = KeyFrameAtOrBefore(last);
+        if (key < 0)
             return;
-        auto const previous = KeyFrameAtOrBefore(times[static_cast<std::size_t>(current)] - 1);
         auto const started = std::chrono::steady_clock::now();
-        int decoded = 0;
-        for (auto index = previous; index < current && decoded < kPrefetchFrames; ++index) {
-            auto const time = times[static_cast<std::size_t>(index)];
-            if (FrameCache::Current().Contains(this, time))
-                continue;
-            bool const ahead = m_position != kNone && time > m_position && !KeyFrameBetween(m_position, time);
-            if (!ahead)
-                Seek(times[static_cast<std::size_t>(previous)]);
-            if (!DecodeUntil(time, true))
+        for (int decoded = 0; decoded < kPrefetchFrames; ++decoded) {
+            auto missing = static_cast<std::size_t>(key);
+            while (missing < times.size() && times[missing] <= last && FrameCache::Current().Contains(this, times[missing]))
+                ++missing;
+            if (missing == times.size() || times[missing] > last)
                 return;
-            ++decoded;
+            bool const ahead
+                = m_position != kNone && times[missing] > m_position && !KeyFrameBetween(m_position, times[missing]);
+            std::int64_t next = times[static_cast<std::size_t>(key)];
+            if (ahead)
+                next = *std::upper_bound(times.begin(), times.end(), m_position);
+            else
+                Seek(next);
+            if (!DecodeUntil(next, true))
+                return;
             if (std::chrono::steady_clock::now() - started >= kPrefetchTime)
                 return;
         }
     }
+
+    // Draws the frame of a sample and keeps it for drawing again.
+    void Show(std::int64_t sample, AVFrame const* frame, QT::GWorldRecord& world, QT::Rect const& box)
+    {
+        av_frame_unref(m_shown);
+        av_frame_ref(m_shown, frame);
+        shownTime = sample;
+        Draw(frame, world, box);
+    }
+
+    // Draws the frame shown last again, as it was decoded; false when there is none.
+    bool ShowAgain(QT::GWorldRecord& world, QT::Rect const& box)
+    {
+        if (!m_shown->data[0])
+            return false;
+        Draw(m_shown, world, box);
+        return true;
+    }
+
+    // The sample drawn last.
+    std::int64_t shownTime = kNone;
+
+    static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
+
+private:
+    VideoPlayer() = default;
 
     // Draws a frame at the movie box of a world, clipped to the world's bounds.
     void Draw(AVFrame const* frame, QT::GWorldRecord& world, QT::Rect const& box)
@@ -221,14 +263,6 @@ public:
         }
     }
 
-    // The sample drawn last, and where.
-    std::int64_t shownTime = kNone;
-
-    static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
-
-private:
-    VideoPlayer() = default;
-
     bool Start()
     {
         QT::OSErr error = QT::noErr;
@@ -258,7 +292,8 @@ private:
         m_packet = av_packet_alloc();
         m_decoded = av_frame_alloc();
         m_current = av_frame_alloc();
-        return avcodec_open2(m_decoder, codec, nullptr) >= 0 && m_packet && m_decoded && m_current;
+        m_shown = av_frame_alloc();
+        return avcodec_open2(m_decoder, codec, nullptr) >= 0 && m_packet && m_decoded && m_current && m_shown;
     }
 
     AVFrame* Cached(std::int64_t time) { return FrameCache::Current().Find(this, time); }
@@ -354,6 +389,8 @@ private:
     // The frame decoded last, and its time.
     AVFrame* m_current = nullptr;
     std::int64_t m_currentTime = kNone;
+    // A reference to the frame drawn last, which decoding ahead and the cache's bound leave alone.
+    AVFrame* m_shown = nullptr;
     // Into the BGRA scratch, and straight into a world.
     SwsContext* m_scaler = nullptr;
     SwsContext* m_direct = nullptr;
@@ -390,15 +427,24 @@ bool DrawTrack(QT::Movie movie, QT::TrackRecord& track, std::int64_t time, QT::G
             return false;
     }
     bool drawn = false;
-    if (sample != track.player->shownTime || movie->redraw) {
+    if (sample != track.player->shownTime) {
         if (auto const* frame = track.player->FrameAt(sample)) {
-            track.player->Draw(frame, world, movie->box);
-            track.player->shownTime = sample;
+            track.player->Show(sample, frame, world, movie->box);
             drawn = true;
         }
+    } else if (movie->redraw) {
+        drawn = track.player->ShowAgain(world, movie->box);
     }
-    if (movie->rate < 0)
-        track.player->Prefetch(sample);
+    if (movie->rate < 0) {
+        auto next = track.player->BeforeGroupOf(sample);
+        // Past the start of a looping movie comes its end.
+        std::int64_t end = 0;
+        if (next == VideoPlayer::kNone && movie->looping
+            && MediaTimeAt(track, std::max<std::int64_t>(movie->Duration() - 1, 0), end))
+            next = SampleAt(*track.media, end);
+        if (next != VideoPlayer::kNone)
+            track.player->Prefetch(next);
+    }
     return drawn;
 }
 
@@ -411,10 +457,14 @@ void ServiceMovie(QT::Movie movie)
         return;
     DrawTarget target;
     if (movie->world && TargetOf(*movie->world, target)) {
-        // A window that moved shows its movie at its new place.
-        if (target.onScreen && (target.origin.x != movie->drawnOrigin.x || target.origin.y != movie->drawnOrigin.y)) {
+        // A window that moved shows its movie at its new place; one that was repainted
+        // gets its movie's frame back.
+        if (target.onScreen
+            && (target.origin.x != movie->drawnOrigin.x || target.origin.y != movie->drawnOrigin.y
+                || target.paints != movie->drawnPaints)) {
             movie->redraw = true;
             movie->drawnOrigin = target.origin;
+            movie->drawnPaints = target.paints;
         }
         auto const time = movie->Now();
         bool drawn = false;

@@ -112,6 +112,7 @@ bool TargetOf(QT::GWorldRecord const& port, DrawTarget& target)
     target.world.rowBytes = screen.pitch;
     target.onScreen = true;
     target.origin = origin;
+    target.paints = window->paints;
     return true;
 }
 

@@ -106,6 +106,7 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase)
     bool const invalid = !IsEmpty(found->invalid);
     if (erase && invalid && found->erasePending) {
         found->erasePending = false;
+        ++found->paints;
         HDC const context = GetDC(window);
         Send(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(context), 0);
         ReleaseDC(window, context);
@@ -125,6 +126,7 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint)
     paint->hdc = GetDC(window);
     paint->rcPaint = found->invalid;
     bool const erase = found->erasePending;
+    ++found->paints;
     // The area is valid before WM_ERASEBKGND, so that a handler that invalidates again
     // gets a new WM_PAINT.
     found->invalid = RECT {};

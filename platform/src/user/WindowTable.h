@@ -63,6 +63,8 @@ struct Window {
     // The bounds of the invalid area in client coordinates, and whether it wants erasing.
     RECT invalid {};
     bool erasePending = false;
+    // Counts the repaints: each BeginPaint, and each erasure outside one.
+    std::uint64_t paints = 0;
     std::thread::id owningThread;
     bool destroying = false;
 

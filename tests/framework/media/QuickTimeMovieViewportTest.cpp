@@ -1,6 +1,6 @@
 // Movie controllers on a viewport: the movie drawn into the viewport's window at the
-// controller's bounds, the viewport's present mode while the controller lives, and the
-// flip of a flip chain.
+// controller's bounds, also after the window was made anew or repainted, the viewport's
+// present mode while the controller lives, and the flip of a flip chain.
 
 #include "framework/core/Win32EngineHook.h"
 #include "framework/graphics/GraphicSystem.h"
@@ -26,8 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace Ravo::Omk;
 
@@ -208,6 +210,81 @@ TEST_F(QuickTimeMovieViewportTest, AFlipChainFlipsOnceToTheFrontAndTheMovieDraws
         EXPECT_TRUE(m_services.ReportsAre({}));
     }
     EXPECT_EQ(viewport.PresentMode(), 3u);
+}
+
+TEST_F(QuickTimeMovieViewportTest, APlayingMovieFollowsItsViewportToFullScreenAndBack)
+{
+    DXViewport viewport;
+    ViewportSettings const settings = Windowed(Point(160, 120));
+    ASSERT_TRUE(viewport.Open(&settings, DirectX6GraphicEngine::kId));
+    Pump();
+    MovieController controller;
+    ASSERT_TRUE(controller.Open(&viewport, MovieSystem::kId));
+    auto* graphic = static_cast<QuickTimeMovieControllerGraphic*>(controller.GetControllerHandle()->Graphic());
+    Movie movie;
+    ASSERT_TRUE(movie.Open(Media("frames600.mov"), false, true, MovieSystem::kId));
+    ASSERT_TRUE(controller.AttachMovie(&movie, true));
+    ASSERT_TRUE(controller.Bounds(Rect(40, 30, 104, 78)));
+    ASSERT_TRUE(controller.Play(true));
+
+    // Plays a while and answers the frame now on the screen under the client area's point,
+    // with the frame the movie is at.
+    auto const playAndRead = [&](int x, int y) {
+        PlayFor(std::chrono::milliseconds(140));
+        controller.Idle();
+        Pump();
+        POINT at { x, y };
+        ClientToScreen(viewport.GetWindowHandle(), &at);
+        if (viewport.IsFullscreen())
+            at = POINT { x, y };
+        return std::pair { FrameOf(plat::test::PrimaryPixels().At(at.x, at.y)),
+            static_cast<int>(controller.Position(MovieHandle::kOwnUnits) / kUnitsPerFrame) };
+    };
+    auto const [windowed, windowedAt] = playAndRead(40, 30);
+    EXPECT_EQ(windowed, windowedAt);
+
+    // The caller's settings with full screen on (its present mode is the controller's).
+    ViewportSettings full = *viewport.Settings();
+    full.fullScreen = true;
+    full.size = Point(640, 480);
+    full.depth = DepthFromBitsPerPixel(16);
+    ASSERT_TRUE(viewport.Settings(&full));
+    ASSERT_TRUE(viewport.IsFullscreen());
+    Pump();
+    EXPECT_EQ(graphic->Port(), QT::GetNativeWindowPort(viewport.GetWindowHandle()));
+    auto const [fullScreen, fullScreenAt] = playAndRead(103, 77);
+    EXPECT_GT(fullScreenAt, windowedAt);
+    EXPECT_EQ(fullScreen, fullScreenAt);
+
+    // Back in a window made anew.
+    ViewportSettings back = *viewport.Settings();
+    back.fullScreen = false;
+    back.position = Point(30, 20);
+    back.size = Point(160, 120);
+    back.bordered = true;
+    back.caption = true;
+    ASSERT_TRUE(viewport.Settings(&back));
+    ASSERT_FALSE(viewport.IsFullscreen());
+    Pump();
+    EXPECT_EQ(graphic->Port(), QT::GetNativeWindowPort(viewport.GetWindowHandle()));
+    auto const [again, againAt] = playAndRead(60, 50);
+    EXPECT_GT(againAt, fullScreenAt);
+    EXPECT_EQ(again, againAt);
+    EXPECT_TRUE(plat::test::CaptureWindow(viewport.GetWindowHandle(),
+        std::string(VORLUND_MOVIE_MEDIA) + "/../movie-viewport-windowed-again.png"));
+
+    // Paused, the frame stays on show through the window's repaint.
+    ASSERT_TRUE(controller.Pause());
+    controller.Idle();
+    InvalidateRect(viewport.GetWindowHandle(), nullptr, TRUE);
+    Pump();
+    POINT corner { 40, 30 };
+    ClientToScreen(viewport.GetWindowHandle(), &corner);
+    EXPECT_EQ(FrameOf(plat::test::PrimaryPixels().At(corner.x, corner.y)), -1);
+    auto const [paused, pausedAt] = playAndRead(40, 30);
+    EXPECT_EQ(pausedAt, againAt);
+    EXPECT_EQ(paused, againAt);
+    EXPECT_TRUE(m_services.ReportsAre({}));
 }
 
 TEST_F(QuickTimeMovieViewportTest, AViewportWithoutAWindowPortGivesNoController)

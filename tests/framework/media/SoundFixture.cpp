@@ -1,6 +1,7 @@
 #include "tests/framework/media/SoundFixture.h"
 
 #include "framework/media/QuickTimeEngineHook.h"
+#include "tests/support/WindowMessages.h"
 
 #include <plat/test.h>
 
@@ -23,11 +24,7 @@ constexpr char const* kWindowClass = "SoundFixtureWindow";
 MovieServicesTest::MovieServicesTest()
 {
     plat::test::UseVirtualClock();
-    WNDCLASSEXA description {};
-    description.cbSize = sizeof(description);
-    description.lpfnWndProc = DefWindowProcA;
-    description.lpszClassName = kWindowClass;
-    RegisterClassExA(&description);
+    RegisterPlainWindowClass(kWindowClass);
     m_window = CreateWindowExA(0, kWindowClass, "Sound", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(m_window, nullptr);
 }

@@ -1,3 +1,5 @@
+#include "tests/support/WindowMessages.h"
+
 #include <directx/dinput.h>
 #include <plat/test.h>
 #include <win32/user.h>
@@ -7,6 +9,8 @@
 #include <cstdint>
 
 namespace {
+
+using Ravo::Omk::DispatchWaitingMessages;
 
 // A device of the layer with its newer interface, released at the end.
 struct Device {
@@ -150,9 +154,7 @@ TEST_F(DevicesTest, AFocusLossLosesTheDevicesUntilTheyAreAcquiredAgain)
     Device keyboard(m_input, GUID_SysKeyboard);
     Acquire(keyboard, c_dfDIKeyboard);
     plat::test::Focus(m_window, false);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
+    DispatchWaitingMessages();
     std::uint8_t keys[256];
     EXPECT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DIERR_INPUTLOST);
     EXPECT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DIERR_INPUTLOST);

@@ -2,6 +2,7 @@
 // against the pixel model.
 
 #include "tests/support/DirectDrawFixture.h"
+#include "tests/support/WindowMessages.h"
 
 #include <win32/gdi.h>
 #include <win32/user.h>
@@ -12,6 +13,7 @@
 namespace {
 
 using namespace test;
+using Ravo::Omk::DispatchWaitingMessages;
 
 struct DibFormat {
     char const* name;
@@ -282,9 +284,7 @@ TEST_F(GdiTest, WindowsEraseWithTheirClassBrushOnTheScreen)
     ASSERT_NE(RegisterClassExA(&windowClass), 0);
     HWND const window = CreateWindowExA(0, "Brushed", "", WS_POPUP | WS_VISIBLE, 10, 20, 30, 40, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
+    DispatchWaitingMessages();
     plat::test::PresentedFrame const frame = Presented(window);
     ASSERT_EQ(frame.width, 30);
     EXPECT_EQ(frame.At(0, 0), 0xFF0080FFu);

@@ -1,29 +1,28 @@
 // Movies drawn into window ports (at the box within the client area, clipped, presented
-// where they were drawn), decoding ahead while playing backward, and the one bound on the
-// decoded frames of every movie.
+// where they were drawn, drawn again when the window is repainted), decoding ahead while
+// playing backward (across the wrap of a loop too), and the one bound on the decoded
+// frames of every movie.
 
 #include "tests/platform/qt/MovieTest.h"
+#include "tests/support/WindowMessages.h"
 
 #include <plat/test.h>
+#include <win32/gdi.h>
 #include <win32/user.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace QT;
+using Ravo::Omk::DispatchWaitingMessages;
+using Ravo::Omk::RegisterPlainWindowClass;
 using namespace std::chrono_literals;
 
 constexpr char const* kWindowClass = "MovieWindowTest";
-
-void Pump()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
-}
 
 // Whether an opaque ARGB pixel shows frame N of the numbered clips, at any screen depth:
 // the top five bits of every channel survive each of them.
@@ -42,11 +41,7 @@ protected:
     {
         plat::test::Reset(m_drives.SettingsText() + "[display]\ndesktop = 320x240x" + std::to_string(bits) + "\n");
         plat::test::UseVirtualClock();
-        WNDCLASSEXA description {};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = DefWindowProcA;
-        description.lpszClassName = kWindowClass;
-        RegisterClassExA(&description);
+        RegisterPlainWindowClass(kWindowClass);
     }
 
     // A visible window without a frame: its client area is the rectangle on the screen.
@@ -55,7 +50,7 @@ protected:
         HWND const window = CreateWindowExA(0, kWindowClass, "Movie", WS_POPUP | WS_VISIBLE, x, y, width, height,
             nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(window, nullptr);
-        Pump();
+        DispatchWaitingMessages();
         return window;
     }
 
@@ -76,10 +71,48 @@ protected:
     {
         SetMovieTimeValue(movie, time);
         MoviesTask(movie, 0);
-        Pump();
+        DispatchWaitingMessages();
     }
 
     static std::uint32_t OnScreen(int x, int y) { return plat::test::PrimaryPixels().At(x, y); }
+
+    // An off-screen 64x48 BGRA world over the pixels.
+    static GWorldPtr SmallWorld(std::vector<std::uint8_t>& pixels)
+    {
+        pixels.assign(64 * 48 * 4, 0);
+        Rect const bounds { 0, 0, 48, 64 };
+        GWorldPtr world = nullptr;
+        EXPECT_EQ(NewGWorldFromPtr(&world, k32BGRAPixelFormat, &bounds, nullptr, nullptr, 0,
+                      reinterpret_cast<Ptr>(pixels.data()), 256),
+            noErr);
+        return world;
+    }
+
+    // How decoding went while a numbered movie was serviced into a small world.
+    struct Decoding {
+        // The most frames one service decoded, the first service (which starts from a
+        // key frame) left out; and the frames of every service.
+        std::size_t largest = 0;
+        std::size_t total = 0;
+    };
+    // Services a movie four times a frame, as a frame loop at 60 per second does, until it
+    // is done or the services are over; each service shows the frame of the movie's time.
+    static Decoding Serve(Movie movie, std::vector<std::uint8_t> const& pixels, int services)
+    {
+        Decoding decoding;
+        std::size_t const before = plat::test::MovieFramesDecoded();
+        for (int service = 0; service < services && !IsMovieDone(movie); ++service) {
+            std::size_t const decoded = plat::test::MovieFramesDecoded();
+            MoviesTask(nullptr, 0);
+            if (service > 0)
+                decoding.largest = std::max(decoding.largest, plat::test::MovieFramesDecoded() - decoded);
+            int const expected = static_cast<int>(std::min<TimeValue>(GetMovieTime(movie, nullptr) / 40, 29));
+            EXPECT_EQ(FrameNumberOf(pixels[static_cast<std::size_t>(24 * 256 + 32 * 4 + 2)]), expected) << service;
+            plat::test::AdvanceClock(std::chrono::nanoseconds(1'000'000'000 / 60));
+        }
+        decoding.total = plat::test::MovieFramesDecoded() - before;
+        return decoding;
+    }
 };
 
 TEST_F(MovieWindowTest, FramesReachTheWindowAtTheBoxOnEveryScreenDepth)
@@ -182,20 +215,78 @@ TEST_F(MovieWindowTest, OnlyWindowsUnderTheDrawnBoxArePresentedAgain)
     EXPECT_EQ(plat::test::Frame(beside).presents, besidePresents);
     // The same frame again draws nothing and presents nothing.
     MoviesTask(movie, 0);
-    Pump();
+    DispatchWaitingMessages();
     EXPECT_EQ(plat::test::Frame(movieWindow).presents, moviePresents + 2);
     EXPECT_TRUE(ShowsFrame(plat::test::Frame(movieWindow).At(8, 8), 2));
+}
+
+TEST_F(MovieWindowTest, ARepaintedWindowGetsItsStoppedMoviesFrameBackOnceWithoutDecoding)
+{
+    UseScreen(32);
+    // Erasing fills the client area white.
+    RegisterPlainWindowClass("MovieWindowTestWhite", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HWND const window = CreateWindowExA(0, "MovieWindowTestWhite", "Movie", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80,
+        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    DispatchWaitingMessages();
+    Rect const box { 8, 8, 56, 72 };
+    Movie movie = OpenInto(window, box, "gop-mpeg4.mov");
+    MovieController controller = NewMovieController(movie, &box, mcNotVisible);
+    ASSERT_NE(controller, nullptr);
+    SetMovieTimeValue(movie, 17 * 40);
+    MoviesTask(movie, 0);
+    DispatchWaitingMessages();
+    ASSERT_EQ(FrameNumberOf(OnScreen(32, 32) >> 16 & 0xFF), 17);
+
+    std::size_t const decoded = plat::test::MovieFramesDecoded();
+    // Each way a window is repainted, then the way its movie is drawn again.
+    struct Repaint {
+        char const* name;
+        void (*repaint)(HWND);
+    };
+    Repaint const repaints[] = {
+        { "WM_PAINT with erasing", [](HWND each) { InvalidateRect(each, nullptr, TRUE); DispatchWaitingMessages(); } },
+        { "UpdateWindow", [](HWND each) { InvalidateRect(each, nullptr, TRUE); UpdateWindow(each); } },
+        { "GetUpdateRect erasing", [](HWND each) {
+             InvalidateRect(each, nullptr, TRUE);
+             GetUpdateRect(each, nullptr, TRUE);
+             ValidateRect(each, nullptr);
+         } },
+    };
+    for (auto const& each : repaints) {
+        for (bool byController : { false, true }) {
+            SCOPED_TRACE(std::string(each.name) + (byController ? ", mcActionDraw" : ", MoviesTask"));
+            each.repaint(window);
+            EXPECT_EQ(OnScreen(32, 32), 0xFFFFFFFFu);
+            std::size_t const presents = plat::test::Frame(window).presents;
+            if (byController)
+                MCDoAction(controller, mcActionDraw, nullptr);
+            else
+                MoviesTask(nullptr, 0);
+            DispatchWaitingMessages();
+            EXPECT_EQ(FrameNumberOf(OnScreen(32, 32) >> 16 & 0xFF), 17);
+            EXPECT_EQ(OnScreen(4, 4), 0xFFFFFFFFu);
+            // Once: the next services draw nothing.
+            std::size_t const redrawn = plat::test::Frame(window).presents;
+            EXPECT_GT(redrawn, presents);
+            MoviesTask(nullptr, 0);
+            MCDoAction(controller, mcActionDraw, nullptr);
+            DispatchWaitingMessages();
+            EXPECT_EQ(plat::test::Frame(window).presents, redrawn);
+        }
+    }
+    // From the frame decoded before.
+    EXPECT_EQ(plat::test::MovieFramesDecoded(), decoded);
+    DisposeMovieController(controller);
+    DisposeMovie(movie);
+    DestroyWindow(window);
 }
 
 TEST_F(MovieWindowTest, PlayingBackwardDecodesTheGroupBeforeAheadWithoutAStall)
 {
     // 30 frames of 40 units, a key frame every 12: groups 0-11, 12-23, 24-29.
-    std::vector<std::uint8_t> pixels(64 * 48 * 4);
-    Rect const bounds { 0, 0, 48, 64 };
-    GWorldPtr world = nullptr;
-    ASSERT_EQ(NewGWorldFromPtr(&world, k32BGRAPixelFormat, &bounds, nullptr, nullptr, 0,
-                  reinterpret_cast<Ptr>(pixels.data()), 256),
-        noErr);
+    std::vector<std::uint8_t> pixels;
+    GWorldPtr world = SmallWorld(pixels);
     Movie movie = Open("gop-mpeg4.mov");
     ASSERT_NE(movie, nullptr);
     SetMovieActive(movie, true);
@@ -203,36 +294,44 @@ TEST_F(MovieWindowTest, PlayingBackwardDecodesTheGroupBeforeAheadWithoutAStall)
     GoToEndOfMovie(movie);
     SetMoviePreferredRate(movie, -fixed1);
     StartMovie(movie);
-    std::size_t largest = 0;
-    std::size_t const before = plat::test::MovieFramesDecoded();
-    bool first = true;
-    // Four services a frame, as a frame loop at 60 per second gives.
-    for (int service = 0; service < 200 && !IsMovieDone(movie); ++service) {
-        std::size_t const decoded = plat::test::MovieFramesDecoded();
-        MoviesTask(nullptr, 0);
-        if (!first)
-            largest = std::max(largest, plat::test::MovieFramesDecoded() - decoded);
-        first = false;
-        int const expected = static_cast<int>(std::min<TimeValue>(GetMovieTime(movie, nullptr) / 40, 29));
-        EXPECT_EQ(FrameNumberOf(pixels[static_cast<std::size_t>(24 * 256 + 32 * 4 + 2)]), expected) << service;
-        plat::test::AdvanceClock(std::chrono::nanoseconds(1'000'000'000 / 60));
-    }
+    Decoding const decoding = Serve(movie, pixels, 200);
     EXPECT_TRUE(IsMovieDone(movie));
     // No service decodes a whole group: at most the few frames of one step ahead.
-    EXPECT_LE(largest, 3u);
-    EXPECT_LE(plat::test::MovieFramesDecoded() - before, 32u);
+    EXPECT_LE(decoding.largest, 3u);
+    EXPECT_LE(decoding.total, 32u);
+    DisposeMovie(movie);
+    DisposeGWorld(world);
+}
+
+TEST_F(MovieWindowTest, LoopingBackwardDecodesTheLastGroupAheadOfTheWrap)
+{
+    std::vector<std::uint8_t> pixels;
+    GWorldPtr world = SmallWorld(pixels);
+    Movie movie = Open("gop-mpeg4.mov");
+    ASSERT_NE(movie, nullptr);
+    SetMovieActive(movie, true);
+    SetMovieGWorld(movie, world, nullptr);
+    Rect const box { 0, 0, 48, 64 };
+    MovieController controller = NewMovieController(movie, &box, mcTopLeftMovie | mcNotVisible);
+    ASSERT_NE(controller, nullptr);
+    MCDoAction(controller, mcActionSetLooping, reinterpret_cast<void*>(1));
+    // From frame 5 backward, past the wrap to frame 29 twice.
+    SetMovieTimeValue(movie, 5 * 40 + 20);
+    MCDoAction(controller, mcActionPlay, reinterpret_cast<void*>(std::intptr_t(-fixed1)));
+    Decoding const decoding = Serve(movie, pixels, (6 + 30 + 30 + 3) * 4);
+    EXPECT_FALSE(IsMovieDone(movie));
+    EXPECT_LE(decoding.largest, 3u);
+    // Every frame once a pass, and the start's group.
+    EXPECT_LE(decoding.total, 6u + 30u + 30u + 3u);
+    DisposeMovieController(controller);
     DisposeMovie(movie);
     DisposeGWorld(world);
 }
 
 TEST_F(MovieWindowTest, DecodedFramesOfEveryMovieShareOneBoundOldestFirst)
 {
-    std::vector<std::uint8_t> pixels(64 * 48 * 4);
-    Rect const bounds { 0, 0, 48, 64 };
-    GWorldPtr world = nullptr;
-    ASSERT_EQ(NewGWorldFromPtr(&world, k32BGRAPixelFormat, &bounds, nullptr, nullptr, 0,
-                  reinterpret_cast<Ptr>(pixels.data()), 256),
-        noErr);
+    std::vector<std::uint8_t> pixels;
+    GWorldPtr world = SmallWorld(pixels);
     Movie first = Open("gop-mpeg4.mov");
     Movie second = Open("gop-mpeg4.mov");
     ASSERT_TRUE(first && second);

@@ -11,6 +11,7 @@
 #include "framework/media/input/Mouse.h"
 
 #include "tests/support/TimerFixture.h"
+#include "tests/support/WindowMessages.h"
 
 #include <plat/test.h>
 
@@ -349,9 +350,7 @@ TEST_F(DirectXInputTest, ALostDeviceIsAcquiredAndReadInTheSamePoll)
     // The window system taking the focus loses the device too.
     plat::test::ClearDirectInputDeviceCalls();
     plat::test::Focus(m_window->Handle(), false);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
+    DispatchWaitingMessages();
     Update();
     auto const calls = plat::test::DirectInputDeviceCalls();
     ASSERT_EQ(calls.size(), 3u);
@@ -390,9 +389,7 @@ TEST_F(DirectXInputTest, OneMotionEventCarriesEveryAxisAndTheMouseHearsTheAxesTh
 
     // The screen position is the system pointer's.
     plat::test::MouseMove(m_window->Handle(), 12, 34);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
+    DispatchWaitingMessages();
     POINT client { 12, 34 };
     ClientToScreen(m_window->Handle(), &client);
     EXPECT_EQ(handle->GetPosition(true), Point(client.x, client.y));

@@ -3,6 +3,7 @@
 // image reaches the native window; the audio sink pulls sound from its device.
 
 #include "backend/Backend.h"
+#include "tests/support/WindowMessages.h"
 
 #include <plat/test.h>
 #include <win32/user.h>
@@ -12,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -22,6 +22,8 @@
 
 namespace {
 
+using Ravo::Omk::PumpUntil;
+
 std::vector<UINT> s_received;
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -29,23 +31,6 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_SYSCOMMAND || message == WM_CLOSE || message == WM_DESTROY)
         s_received.push_back(message);
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// Dispatches messages until the condition holds; false after five seconds.
-bool PumpUntil(std::function<bool()> const& condition)
-{
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        MSG message {};
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 int IgnoreErrors(Display*, XErrorEvent*)

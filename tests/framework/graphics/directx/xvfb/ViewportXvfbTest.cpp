@@ -5,6 +5,7 @@
 #include "framework/graphics/RasterOp.h"
 #include "framework/graphics/directx/DXViewport.h"
 #include "tests/support/DirectXFixture.h"
+#include "tests/support/WindowMessages.h"
 
 #include <plat/test.h>
 #include <win32/user.h>
@@ -16,9 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 
 // Last: its macros (None, Bool, Status) clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -27,24 +26,6 @@
 namespace {
 
 using namespace Ravo::Omk;
-
-// Presents again and dispatches messages until the condition holds; false after five seconds.
-bool PresentUntil(std::function<void()> const& present, std::function<bool()> const& condition)
-{
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        present();
-        MSG message {};
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 int IgnoreErrors(Display*, XErrorEvent*)
 {
@@ -121,7 +102,7 @@ TEST_F(ViewportXvfbTest, APatternCopiedToTheScreenReachesTheNativeWindow)
         { Point(kWidth / 2 + 16, kHeight / 2 + 16), 0xFFFFFF },
     };
     std::vector<std::uint32_t> shown;
-    bool const matches = PresentUntil([&] { viewport.CopyToScreen(1, false); },
+    bool const matches = PumpUntil(
         [&] {
             shown = readBack();
             if (shown.empty())
@@ -131,7 +112,8 @@ TEST_F(ViewportXvfbTest, APatternCopiedToTheScreenReachesTheNativeWindow)
                     return false;
             }
             return true;
-        });
+        },
+        [&] { viewport.CopyToScreen(1, false); });
     EXPECT_TRUE(matches) << "the native window does not show the pattern";
     XCloseDisplay(display);
 
