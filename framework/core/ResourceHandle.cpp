@@ -9,10 +9,15 @@ namespace Ravo::Omk {
 
 std::uint32_t ResourceHandle::s_lastId = 0;
 
-ResourceHandle::ResourceHandle(ResourceEngine* engine)
+ResourceHandle::ResourceHandle(ResourceEngine* engine) : ResourceHandle(engine, 0)
+{
+}
+
+ResourceHandle::ResourceHandle(ResourceEngine* engine, std::uint32_t kind)
     : m_id(++s_lastId)
     , m_engine(engine)
     , m_engineId(engine ? engine->Id() : 0)
+    , m_kind(kind)
 {
 }
 

@@ -35,6 +35,10 @@ public:
     // The engine that made the handle.
     ResourceEngine* Engine() const { return m_engine; }
 
+    // The kind its class gave the handle, 0 when none: lets a family tell its handle
+    // classes apart without a dynamic_cast (see HandleOfKind).
+    std::uint32_t Kind() const { return m_kind; }
+
     // The id of that engine, as it was when the handle was made.
     std::uint32_t EngineId() const { return m_engineId; }
 
@@ -47,6 +51,11 @@ public:
     // The next handle in the system's open list and in the engine's list.
     ResourceHandle* NextOpen() const { return m_nextOpen; }
     ResourceHandle* NextInEngine() const { return m_nextInEngine; }
+
+protected:
+    // A handle of a class that gives its kind: a value no other class gives, taken by the
+    // class and every class derived from it.
+    ResourceHandle(ResourceEngine* engine, std::uint32_t kind);
 
 private:
     friend class Resource;
@@ -64,6 +73,7 @@ private:
     std::uint32_t m_referenceCount = 0;
     ResourceEngine* m_engine;
     std::uint32_t m_engineId;
+    std::uint32_t m_kind = 0;
     Resource* m_firstResource = nullptr;
     ResourceHandle* m_nextOpen = nullptr;
     ResourceHandle* m_previousOpen = nullptr;
@@ -72,5 +82,13 @@ private:
 
     static std::uint32_t s_lastId;
 };
+
+// The handle as T, the class that gives the kind T::kHandleKind, or null when it is of
+// another kind (or null).
+template <class T>
+T* HandleOfKind(ResourceHandle* handle)
+{
+    return handle && handle->Kind() == T::kHandleKind ? static_cast<T*>(handle) : nullptr;
+}
 
 }

@@ -29,7 +29,7 @@ Directory::~Directory() = default;
 void Directory::Attach(ResourceHandle* handle)
 {
     Resource::Attach(handle);
-    m_directoryHandle = dynamic_cast<DirectoryHandle*>(handle);
+    m_directoryHandle = HandleOfKind<DirectoryHandle>(handle);
 }
 
 bool Directory::IsOpen() const

@@ -51,7 +51,7 @@ String EntryText(DirectoryHandle& directory, String const& name)
 
 DirectoryHandle::DirectoryHandle(ResourceEngine* engine, String const& name, String const& nativeName,
                                  String const& separator)
-    : ResourceHandle(engine), m_name(name), m_nativeName(nativeName), m_separator(separator)
+    : ResourceHandle(engine, kHandleKind), m_name(name), m_nativeName(nativeName), m_separator(separator)
 {
 }
 

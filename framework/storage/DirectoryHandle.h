@@ -19,6 +19,9 @@ struct Descriptor;
 // between any two directory handles, of any engines.
 class DirectoryHandle : public ResourceHandle {
 public:
+    // The kind of every directory handle: the storage family (0x30000) and the class.
+    static constexpr std::uint32_t kHandleKind = 0x30002;
+
     // A directory of the engine (not owned) with the given names; every flag false.
     explicit DirectoryHandle(ResourceEngine* engine, String const& name = String(),
                              String const& nativeName = String(), String const& separator = String());
@@ -83,6 +86,9 @@ public:
     void SetParent(DirectoryHandle* parent) { m_parent = parent; }
     void SetVolume(VolumeHandle* volume) { m_volume = volume; }
 
+    // Appends the full name, as FullName(true, native) gives it, to text.
+    void AppendFullName(String& text, bool native);
+
     // The child directories, each held with a reference.
     BasicList<DirectoryHandle*> const& ChildDirectories() const { return m_childDirectories; }
     BasicList<VolumeHandle*> const& ChildVolumes() const { return m_childVolumes; }
@@ -110,8 +116,6 @@ private:
     using FileList = BasicList<FileHandle*>;
 
     FileList* FindFileList(String const& name) const;
-    // Appends the full name to text.
-    void AppendFullName(String& text, bool native);
     // Takes a reference on the child through the storage system; false after a report.
     bool TakeReference(ResourceHandle* child);
     // Unlists the child (by id) and releases it; false when it is not listed.

@@ -19,7 +19,7 @@ File::~File() = default;
 void File::Attach(ResourceHandle* handle)
 {
     Resource::Attach(handle);
-    m_fileHandle = dynamic_cast<FileHandle*>(handle);
+    m_fileHandle = HandleOfKind<FileHandle>(handle);
 }
 
 bool File::IsOpen() const

@@ -19,7 +19,7 @@ constexpr std::uint64_t kLongestTransfer = 0xFFFFFFFF;
 
 FileHandle::FileHandle(ResourceEngine* engine, String const& name, String const& nativeName,
                        AccessStyle const& style)
-    : ResourceHandle(engine), m_name(name), m_nativeName(nativeName), m_style(style)
+    : ResourceHandle(engine, kHandleKind), m_name(name), m_nativeName(nativeName), m_style(style)
 {
 }
 

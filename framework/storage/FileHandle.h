@@ -17,6 +17,9 @@ class DirectoryHandle;
 // still pending. Read and Write register a transfer and hand it to the engine.
 class FileHandle : public ResourceHandle {
 public:
+    // The kind of every file handle: the storage family (0x30000) and the class.
+    static constexpr std::uint32_t kHandleKind = 0x30003;
+
     // A file of the engine (not owned) with the given names and style; every flag false.
     explicit FileHandle(ResourceEngine* engine, String const& name = String(),
                         String const& nativeName = String(), AccessStyle const& style = AccessStyle());

@@ -120,7 +120,7 @@ bool MonolithStorageEngine::MadeHere(ResourceHandle const* handle) const
 
 bool MonolithStorageEngine::MatchSearchCriterion(ResourceSearchCriterion const& criterion)
 {
-    auto const* storage = dynamic_cast<StorageSearchCriterion const*>(&criterion);
+    auto const* storage = AsStorageCriterion(criterion);
     if (!storage)
         return false;
     switch (storage->m_kind) {
@@ -159,7 +159,7 @@ bool MonolithStorageEngine::MatchSearchCriterionThorough(ResourceSearchCriterion
 
 ResourceHandle* MonolithStorageEngine::NewHandle(ResourceSearchCriterion const& criterion, Resource* resource)
 {
-    auto const* storage = dynamic_cast<StorageSearchCriterion const*>(&criterion);
+    auto const* storage = AsStorageCriterion(criterion);
     if (!storage)
         return nullptr;
     switch (storage->m_kind) {

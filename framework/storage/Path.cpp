@@ -93,30 +93,29 @@ String Path::FullText(bool withDirectory, bool native) const
 bool Path::Parse(String const& text)
 {
     bool ok = true;
-    String rest;
+    // The components are cut from the text itself, from pos on.
+    std::uint32_t const length = text.Length();
+    std::uint32_t pos = 0;
     std::uint32_t const colon = text.Find(":");
     std::uint32_t const slash = text.Find("/");
     if (colon < slash) {
         m_name = text.Substr(0, colon);
         delete m_directory;
         m_directory = nullptr;
-        if (colon + 1 != text.Length()) {
-            if (colon + 1 != slash)
-                return false;
-            rest = text.Substr(slash + 1);
-        }
-    } else {
-        rest = text;
+        if (colon + 1 != length && colon + 1 != slash)
+            return false;
+        pos = colon + 1 == length ? length : slash + 1;
     }
-    while (!rest.IsEmpty()) {
+    while (pos < length) {
         if (!m_name.IsEmpty()) {
             ok = Resolve();
             if (!ok)
                 return false;
         }
-        std::uint32_t const end = rest.Find("/");
-        m_name = rest.Substr(0, end);
-        rest = end < rest.Length() ? rest.Substr(end + 1) : String();
+        std::uint32_t const found = text.Find("/", pos);
+        std::uint32_t const end = found == String::kNotFound ? length : found;
+        m_name = text.Substr(pos, end - pos);
+        pos = end < length ? end + 1 : length;
     }
     return ok;
 }

@@ -21,7 +21,7 @@ StorageEngine::~StorageEngine() = default;
 
 ResourceHandle* StorageEngine::NewHandle(ResourceSearchCriterion const& criterion, Resource* resource)
 {
-    auto const* storage = dynamic_cast<StorageSearchCriterion const*>(&criterion);
+    auto const* storage = AsStorageCriterion(criterion);
     if (!storage)
         return nullptr;
     switch (storage->m_kind) {
@@ -55,7 +55,7 @@ bool StorageEngine::PreOpen(ResourceSearchCriterion const& criterion, Resource* 
 {
     if (!ResourceEngine::PreOpen(criterion, resource))
         return false;
-    auto const* storage = dynamic_cast<StorageSearchCriterion const*>(&criterion);
+    auto const* storage = AsStorageCriterion(criterion);
     if (!storage)
         return true;
     // Every name that reaches an engine must stay inside the folder it is given in.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/ExactFirstCast.h"
 #include "framework/core/ResourceSearchCriterion.h"
 
 #include <cstdint>
@@ -53,5 +54,11 @@ public:
     // directory is meant.
     VolumeHandle* m_sourceVolume = nullptr;
 };
+
+// The criterion as a storage criterion, or null when it is another family's.
+inline StorageSearchCriterion const* AsStorageCriterion(ResourceSearchCriterion const& criterion)
+{
+    return ExactFirstCast<StorageSearchCriterion const>(&criterion);
+}
 
 }

@@ -1,6 +1,7 @@
 #include "framework/storage/StorageSystem.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/ExactFirstCast.h"
 #include "framework/core/ResourceCreation.h"
 #include "framework/core/ResourceEngine.h"
 #include "framework/core/TextHelpers.h"
@@ -27,7 +28,7 @@ StorageSystem::~StorageSystem()
 
 ResourceHandle* StorageSystem::Open(ResourceSearchCriterion const& criterion, Resource* resource)
 {
-    auto const* storage = dynamic_cast<StorageSearchCriterion const*>(&criterion);
+    auto const* storage = AsStorageCriterion(criterion);
     if (storage) {
         switch (storage->m_kind) {
         case StorageSearchCriterion::kVolume:
@@ -144,7 +145,7 @@ bool StorageSystem::OnEngineRemoved(ResourceEngine* engine)
 bool StorageSystem::PostOpen(ResourceSearchCriterion const& criterion, ResourceEngine* engine, Resource* resource,
                              ResourceHandle* handle)
 {
-    auto const* storage = dynamic_cast<StorageSearchCriterion const*>(&criterion);
+    auto const* storage = AsStorageCriterion(criterion);
     if (storage && !LinkIntoTree(*storage, handle))
         return false;
     return ResourceSystem::PostOpen(criterion, engine, resource, handle);
@@ -156,11 +157,11 @@ bool StorageSystem::LinkIntoTree(StorageSearchCriterion const& criterion, Resour
     // here, and the handle above on the child, taken by AddDirectory, SetRoot or AddFile.
     switch (criterion.m_kind) {
     case StorageSearchCriterion::kVolume:
-        if (auto* volume = dynamic_cast<VolumeHandle*>(handle))
+        if (auto* volume = HandleOfKind<VolumeHandle>(handle))
             m_openVolumes.push_back(volume);
         return true;
     case StorageSearchCriterion::kDirectory: {
-        auto* directory = dynamic_cast<DirectoryHandle*>(handle);
+        auto* directory = HandleOfKind<DirectoryHandle>(handle);
         if (!directory)
             return true;
         if (DirectoryHandle* parent = criterion.m_parent) {
@@ -178,7 +179,7 @@ bool StorageSystem::LinkIntoTree(StorageSearchCriterion const& criterion, Resour
         return true;
     }
     case StorageSearchCriterion::kFile: {
-        auto* file = dynamic_cast<FileHandle*>(handle);
+        auto* file = HandleOfKind<FileHandle>(handle);
         if (!file)
             return true;
         DirectoryHandle* directory = criterion.m_parent;
@@ -200,10 +201,9 @@ bool StorageSystem::PreClose(ResourceHandle* handle, ResourceEngine* engine, Res
 {
     // A handle whose count is 2 is held by the closing reference and the one from above:
     // the link is cut (pointers first, so that the nested closes only lower counts) and
-    // the handle above is released, which may release its own link in turn. The count is
-    // looked at first: most closes only lower it, and they need not learn the handle's class.
+    // the handle above is released, which may release its own link in turn.
     bool const linkOnly = handle->ReferenceCount() == 2;
-    auto* const directory = linkOnly ? dynamic_cast<DirectoryHandle*>(handle) : nullptr;
+    auto* const directory = linkOnly ? HandleOfKind<DirectoryHandle>(handle) : nullptr;
     if (directory) {
         DirectoryHandle* parent = directory->Parent();
         VolumeHandle* volume = directory->Volume();
@@ -218,7 +218,7 @@ bool StorageSystem::PreClose(ResourceHandle* handle, ResourceEngine* engine, Res
             Close(volume, nullptr);
         }
     }
-    auto* const file = linkOnly && !directory ? dynamic_cast<FileHandle*>(handle) : nullptr;
+    auto* const file = linkOnly && !directory ? HandleOfKind<FileHandle>(handle) : nullptr;
     if (file && file->ReferenceCount() == 2) {
         if (DirectoryHandle* directory = file->Directory()) {
             file->SetDirectory(nullptr);
@@ -228,7 +228,7 @@ bool StorageSystem::PreClose(ResourceHandle* handle, ResourceEngine* engine, Res
     }
     if (!ResourceSystem::PreClose(handle, engine, resource))
         return false;
-    if (auto* volume = handle->ReferenceCount() == 0 ? dynamic_cast<VolumeHandle*>(handle) : nullptr) {
+    if (auto* volume = handle->ReferenceCount() == 0 ? HandleOfKind<VolumeHandle>(handle) : nullptr) {
         for (auto it = m_openVolumes.begin(); it != m_openVolumes.end(); ++it) {
             if ((*it)->Id() == volume->Id()) {
                 m_openVolumes.erase(it);
@@ -248,7 +248,7 @@ StorageSystem* StorageSystemOf(ResourceHandle const* handle)
 {
     if (!handle || !handle->Engine())
         return nullptr;
-    return dynamic_cast<StorageSystem*>(handle->Engine()->System());
+    return ExactFirstCast<StorageSystem>(handle->Engine()->System());
 }
 
 }

@@ -17,7 +17,7 @@ Volume::~Volume() = default;
 void Volume::Attach(ResourceHandle* handle)
 {
     Resource::Attach(handle);
-    m_volumeHandle = dynamic_cast<VolumeHandle*>(handle);
+    m_volumeHandle = HandleOfKind<VolumeHandle>(handle);
 }
 
 bool Volume::IsOpen() const

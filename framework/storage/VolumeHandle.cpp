@@ -12,7 +12,7 @@ namespace Ravo::Omk {
 
 VolumeHandle::VolumeHandle(ResourceEngine* engine, String const& name, String const& nativeName,
                            String const& separator)
-    : ResourceHandle(engine), m_name(name), m_nativeName(nativeName), m_separator(separator)
+    : ResourceHandle(engine, kHandleKind), m_name(name), m_nativeName(nativeName), m_separator(separator)
 {
 }
 

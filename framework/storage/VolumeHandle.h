@@ -14,6 +14,9 @@ class File;
 // root directory with a reference once the storage system has set it.
 class VolumeHandle : public ResourceHandle {
 public:
+    // The kind of every volume handle: the storage family (0x30000) and the class.
+    static constexpr std::uint32_t kHandleKind = 0x30001;
+
     // A volume of the engine (not owned) with the given names; not readable, not writeable.
     explicit VolumeHandle(ResourceEngine* engine, String const& name = String(),
                           String const& nativeName = String(), String const& separator = String());

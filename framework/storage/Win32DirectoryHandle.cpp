@@ -22,6 +22,13 @@ bool Has(DWORD attributes, DWORD bit)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & bit) != 0;
 }
 
+// One text that every folder shares.
+String const& NativeSeparator()
+{
+    static String const separator("\\");
+    return separator;
+}
+
 bool IsDotName(String const& name)
 {
     return name == "." || name == "..";
@@ -60,8 +67,8 @@ bool MayReplace(String const& source, String const& destination)
 
 }
 
-Win32DirectoryHandle::Win32DirectoryHandle(ResourceEngine* engine, String const& name, DWORD attributes)
-    : DirectoryHandle(engine, name, name, "\\")
+Win32DirectoryHandle::Win32DirectoryHandle(StorageEngine* engine, String const& name, DWORD attributes)
+    : DirectoryHandle(engine, name, name, NativeSeparator()), m_storageEngine(engine)
 {
     m_readable = true;
     m_writeable = true;
@@ -74,8 +81,7 @@ Win32DirectoryHandle::~Win32DirectoryHandle() = default;
 
 DWORD Win32DirectoryHandle::EntryAttributes(String const& name)
 {
-    StorageEngine* engine = StorageEngineOf(this);
-    if (!engine || !engine->IsValidName(name) || !IsSafeComponent(name))
+    if (!m_storageEngine || !m_storageEngine->IsValidName(name) || !IsSafeComponent(name))
         return INVALID_FILE_ATTRIBUTES;
     return Win32::GetFileAttributes(NativeEntryPath(*this, name));
 }

@@ -6,6 +6,8 @@
 
 namespace Ravo::Omk {
 
+class StorageEngine;
+
 // A folder of a drive. It holds no platform resources: every operation works on native
 // paths (its native full name, such as C:\Data, then '\' and an entry's name) and opens and
 // closes what it needs. What the platform cannot do on one drive falls back to the generic
@@ -19,7 +21,7 @@ public:
     // A folder of the engine (not owned) named name (empty for a volume's root), readable,
     // writeable and deletable, archived and hidden as the attributes say
     // (INVALID_FILE_ATTRIBUTES: neither).
-    Win32DirectoryHandle(ResourceEngine* engine, String const& name, DWORD attributes);
+    Win32DirectoryHandle(StorageEngine* engine, String const& name, DWORD attributes);
     ~Win32DirectoryHandle() override;
 
     // Deletes a file, or a folder with everything it holds. False when a part could not be
@@ -62,6 +64,8 @@ private:
     DWORD EntryAttributes(String const& name);
     bool DeleteFolder(String const& name, String const& path);
 
+    // The engine, as the storage engine that judges names.
+    StorageEngine* m_storageEngine;
     // What the last HasDirectory found.
     bool m_found = false;
     String m_foundName;

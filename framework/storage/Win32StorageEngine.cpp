@@ -16,6 +16,8 @@
 
 #include <win32/kernel.h>
 
+#include <algorithm>
+
 namespace Ravo::Omk {
 
 namespace {
@@ -84,6 +86,25 @@ bool IsDriveOfKind(UINT type, char kind)
     }
 }
 
+// A character that the platform refuses in a name.
+bool IsRefusedInName(char c)
+{
+    switch (c) {
+    case '\\':
+    case '/':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+
 String RootOf(char letter)
 {
     char const root[] = {letter, ':', '\\', '\0'};
@@ -100,7 +121,7 @@ Win32StorageEngine::~Win32StorageEngine() = default;
 
 ResourceHandle* Win32StorageEngine::NewHandle(ResourceSearchCriterion const& criterion, Resource* resource)
 {
-    auto const* storage = dynamic_cast<StorageSearchCriterion const*>(&criterion);
+    auto const* storage = AsStorageCriterion(criterion);
     if (!storage)
         return nullptr;
     switch (storage->m_kind) {
@@ -198,7 +219,7 @@ bool Win32StorageEngine::DeleteHandle(ResourceHandle* handle, Resource* resource
 
 bool Win32StorageEngine::MatchSearchCriterion(ResourceSearchCriterion const& criterion)
 {
-    auto const* storage = dynamic_cast<StorageSearchCriterion const*>(&criterion);
+    auto const* storage = AsStorageCriterion(criterion);
     if (!storage)
         return false;
     auto const ours = [this](ResourceHandle const* handle) { return handle && handle->EngineId() == Id(); };
@@ -227,7 +248,8 @@ bool Win32StorageEngine::MatchSearchCriterionThorough(ResourceSearchCriterion co
 
 bool Win32StorageEngine::IsValidName(String const& name)
 {
-    return name.FindFirstOf("\\/:*?\"<>|") == String::kNotFound;
+    char const* const text = name.CStr();
+    return std::none_of(text, text + name.Length(), IsRefusedInName);
 }
 
 HANDLE Win32StorageEngine::OpenFile(String const& nativePath, AccessStyle const& style, bool create)
@@ -291,7 +313,9 @@ Win32StorageEngine* CreateWin32StorageEngine(Win32StorageEngine* given)
 
 String NativeEntryPath(DirectoryHandle& directory, String const& name)
 {
-    String path = directory.FullName(true, true);
+    // Built in a text of its own: a copy of the folder's full name would be copied again to grow.
+    String path;
+    directory.AppendFullName(path, true);
     path += "\\";
     path += name;
     return path;

@@ -118,10 +118,11 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
 {
     CountCall("GetFileAttributesA");
     ResolvedPath resolved;
-    auto const error = ResolveExisting(fileName, resolved);
+    ResolvedPath const* answer = nullptr;
+    auto const error = ResolveExisting(fileName, resolved, answer);
     if (error != ERROR_SUCCESS)
         return Fail(error, INVALID_FILE_ATTRIBUTES);
-    return AttributesOf(resolved.status.st_mode, resolved.name, *resolved.drive);
+    return AttributesOf(answer->status.st_mode, answer->name, *answer->drive);
 }
 
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findFileData)

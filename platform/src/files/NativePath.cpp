@@ -174,11 +174,13 @@ public:
         static Answers answers;
         return answers;
     }
-    ResolvedPath const* Find(std::string_view absolute, Drive const& drive, std::uint64_t generation) const
+    // The kept answer, on the given drive (the same folder, perhaps another entry of the table).
+    ResolvedPath const* Find(std::string_view absolute, Drive& drive, std::uint64_t generation)
     {
         auto const found = m_answers.find(absolute);
         if (found == m_answers.end() || found->second.generation != generation || found->second.driveFolder != drive.folder)
             return nullptr;
+        found->second.resolved.drive = &drive;
         return &found->second.resolved;
     }
     void Keep(std::string_view absolute, ResolvedPath const& resolved, std::uint64_t generation)
@@ -242,9 +244,8 @@ bool FindByExactNames(Drive const& drive, std::vector<std::string_view> const& n
     return exists;
 }
 
-}
-
-DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
+// ResolvePath; with a place for it, a kept answer is given there instead of copied.
+DWORD Resolve(char const* text, ResolvedPath& resolved, LastName last, ResolvedPath const** kept)
 {
     resolved = {};
     if (text == nullptr || *text == '\0')
@@ -273,8 +274,10 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     // Only a path that resolved before has an answer: its names passed every check.
     if (watched && last == LastName::Find) {
         if (auto const* const answer = answers.Find(absolute, *drive, generation)) {
-            resolved = *answer;
-            resolved.drive = drive;
+            if (kept)
+                *kept = answer;
+            else
+                resolved = *answer;
             return ERROR_SUCCESS;
         }
     }
@@ -366,10 +369,24 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
     return ERROR_SUCCESS;
 }
 
+}
+
+DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last)
+{
+    return Resolve(text, resolved, last, nullptr);
+}
+
 DWORD ResolveExisting(char const* text, ResolvedPath& resolved)
 {
     auto const error = ResolvePath(text, resolved);
     return error == ERROR_SUCCESS && !resolved.exists ? ERROR_FILE_NOT_FOUND : error;
+}
+
+DWORD ResolveExisting(char const* text, ResolvedPath& resolved, ResolvedPath const*& answer)
+{
+    answer = &resolved;
+    auto const error = Resolve(text, resolved, LastName::Find, &answer);
+    return error == ERROR_SUCCESS && !answer->exists ? ERROR_FILE_NOT_FOUND : error;
 }
 
 bool StaysInDrive(std::string const& path, Drive const& drive)

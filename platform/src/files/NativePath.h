@@ -48,6 +48,9 @@ DWORD ResolvePath(char const* text, ResolvedPath& resolved, LastName last = Last
 // ResolvePath for a path that must name an existing file or folder: ERROR_FILE_NOT_FOUND
 // when the last name does not exist.
 DWORD ResolveExisting(char const* text, ResolvedPath& resolved);
+// ResolveExisting for a caller that only reads the answer: it is resolved, or a kept answer
+// of the same path, not copied. Valid until the next resolution.
+DWORD ResolveExisting(char const* text, ResolvedPath& resolved, ResolvedPath const*& answer);
 
 // Whether a Linux path of a drive may be used: it is not a symbolic link, or the link
 // leads to a place inside the drive's folder.

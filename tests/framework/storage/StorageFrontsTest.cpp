@@ -5,14 +5,18 @@
 #include "framework/storage/AccessStyle.h"
 #include "framework/storage/Descriptor.h"
 #include "framework/storage/Directory.h"
+#include "framework/storage/DirectoryHandle.h"
 #include "framework/storage/File.h"
+#include "framework/storage/FileHandle.h"
 #include "framework/storage/Path.h"
 #include "framework/storage/Volume.h"
+#include "framework/storage/VolumeHandle.h"
 #include "tests/support/MemoryStorageTest.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace Ravo::Omk {
 namespace {
@@ -232,6 +236,34 @@ TEST_F(StorageFrontsTest, WithoutAStorageSystemOpensReportOnce)
                                         {ResourceSystemError::kNoSystem},
                                         {ResourceSystemError::kNoSystem}}));
     m_services.SetStorageSystem(m_system);
+}
+
+// Each front object keeps a typed view of a handle of its own class, a derived class
+// included, and of no other handle.
+TEST_F(StorageFrontsTest, TypedViewsAreOfTheFrontsOwnHandleClassOnly)
+{
+    Directory opened;
+    ASSERT_TRUE(opened.Open(ParsedPath("HD0:/Data"), false));
+    ResourceHandle plain(nullptr);
+    VolumeHandle volumeHandle(nullptr);
+    DirectoryHandle directoryHandle(nullptr);
+    FileHandle fileHandle(nullptr);
+    std::vector<ResourceHandle*> const handles {&plain, &volumeHandle, &directoryHandle, &fileHandle,
+                                                opened.Handle()};
+    for (ResourceHandle* handle : handles) {
+        Volume volume;
+        Directory directory;
+        File file;
+        volume.Attach(handle);
+        directory.Attach(handle);
+        file.Attach(handle);
+        EXPECT_EQ(volume.TypedHandle() != nullptr, handle == &volumeHandle);
+        EXPECT_EQ(directory.TypedHandle() != nullptr, handle == &directoryHandle || handle == opened.Handle());
+        EXPECT_EQ(file.TypedHandle() != nullptr, handle == &fileHandle);
+        volume.Attach(nullptr);
+        directory.Attach(nullptr);
+        file.Attach(nullptr);
+    }
 }
 
 }
