@@ -106,9 +106,11 @@ QuickTimeMovieControllerGraphic::QuickTimeMovieControllerGraphic() = default;
 QuickTimeMovieControllerGraphic::~QuickTimeMovieControllerGraphic()
 {
     DetachMovie();
-    // A window's port belongs to the services and stays.
+    // A window's port belongs to the services and stays. A viewport handle already shut
+    // down has no present mode to give back.
     if (m_viewport) {
-        m_viewport->PresentMode(m_savedPresentMode);
+        if (m_viewport->IsOpen())
+            m_viewport->PresentMode(m_savedPresentMode);
     } else if (m_port) {
         QT::UnlockPixels(QT::GetGWorldPixMap(m_port));
         QT::DisposeGWorld(m_port);
@@ -219,18 +221,18 @@ bool QuickTimeMovieControllerGraphic::AttachToViewport(Viewport* viewport, std::
 {
     if (!Open(viewport, graphicIndex, alternate))
         return false;
-    QuickTimeMovieViewport shared;
-    if (!shared.OpenShared(viewport))
+    auto shared = std::make_unique<QuickTimeMovieViewport>();
+    if (!shared->OpenShared(viewport))
         return false;
-    QT::CGrafPtr const port = WindowPortOf(shared.GetViewportHandle());
+    QT::CGrafPtr const port = WindowPortOf(shared->GetViewportHandle());
     if (!port)
         return false;
     m_port = port;
-    m_viewport = viewport;
-    m_savedPresentMode = viewport->PresentMode();
-    viewport->PresentMode(kPresentByCaller);
-    if (viewport->HasFlipChain())
-        viewport->Flip(0, true);
+    m_viewport = std::move(shared);
+    m_savedPresentMode = m_viewport->PresentMode();
+    m_viewport->PresentMode(kPresentByCaller);
+    if (m_viewport->HasFlipChain())
+        m_viewport->Flip(0, true);
     return true;
 }
 
@@ -241,6 +243,13 @@ bool QuickTimeMovieControllerGraphic::AttachMovie(MovieHandle* movie)
         return ReportFailure(QuickTimeMovieEngineError::kNotQuickTimeMovie);
     if (m_movie)
         DetachMovie();
+    // A window's port goes with its window, before the viewport's restore names the new
+    // one: the port in force is looked up again.
+    if (m_viewport) {
+        m_port = WindowPortOf(m_viewport->GetViewportHandle());
+        if (!m_port)
+            return false;
+    }
     QT::GetMovieGWorld(quickTime->NativeMovie(), &m_savedPort, &m_savedDevice);
     DrawInto(quickTime, m_port, nullptr);
     m_movie = movie;

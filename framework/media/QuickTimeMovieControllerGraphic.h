@@ -9,6 +9,7 @@
 #include <win32/gdi.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace Ravo::Omk {
@@ -26,8 +27,8 @@ struct MovieFrameRow {
 // bytes, in 64-bit arithmetic.
 std::optional<MovieFrameRow> MovieFrameRowFor(std::uint32_t width, std::uint32_t formatId);
 
-// A plain Viewport, through which the controller graphic shares a viewport's handle for a
-// moment to reach its window.
+// A plain Viewport, through which the controller graphic shares a viewport's handle: its
+// reference keeps the handle, its window and its present mode while the graphic lives.
 class QuickTimeMovieViewport : public Viewport {
 };
 
@@ -48,7 +49,8 @@ public:
     ~QuickTimeMovieControllerGraphic() override;
 
     // Redirects a QuickTime movie's drawing here, letting a movie shown before go.
-    // QuickTimeMovieEngineError::kNotQuickTimeMovie for another engine's movie.
+    // QuickTimeMovieEngineError::kNotQuickTimeMovie for another engine's movie; false
+    // without a report on a viewport whose window has no port now.
     bool AttachMovie(MovieHandle* movie) override;
     // Stops the movie where it is and gives it back its own port; true.
     bool DetachMovie() override;
@@ -68,7 +70,7 @@ public:
     // viewport presents nothing by itself; with a flip chain it flips once to graphic 0 of
     // the alternate order. False when the graphic or the viewport cannot be opened (they
     // report), or the viewport's handle has no window with a port of the services. The
-    // viewport must outlive the graphic.
+    // graphic shares the viewport's handle, so the viewport may go first.
     bool AttachToViewport(Viewport* viewport, std::uint32_t graphicIndex, bool alternate);
 
     // The world over the section, or the window's port; null before either exists.
@@ -91,8 +93,8 @@ private:
     QT::CGrafPtr m_port = nullptr;
     QT::CGrafPtr m_savedPort = nullptr;
     QT::GDHandle m_savedDevice = nullptr;
-    // The viewport form's viewport (not owned), and its present mode before.
-    Viewport* m_viewport = nullptr;
+    // The viewport form's share of the viewport's handle, and its present mode before.
+    std::unique_ptr<QuickTimeMovieViewport> m_viewport;
     std::uint32_t m_savedPresentMode = 2;
 };
 

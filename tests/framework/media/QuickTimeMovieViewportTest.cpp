@@ -287,6 +287,64 @@ TEST_F(QuickTimeMovieViewportTest, APlayingMovieFollowsItsViewportToFullScreenAn
     EXPECT_TRUE(m_services.ReportsAre({}));
 }
 
+TEST_F(QuickTimeMovieViewportTest, AControllerKeepsTheViewportsWindowWhenTheViewportGoesFirst)
+{
+    auto viewport = std::make_unique<DXViewport>();
+    ViewportSettings const settings = Windowed(Point(160, 120));
+    ASSERT_TRUE(viewport->Open(&settings, DirectX6GraphicEngine::kId));
+    Pump();
+    HWND const window = viewport->GetWindowHandle();
+    {
+        MovieController controller;
+        ASSERT_TRUE(controller.Open(viewport.get(), MovieSystem::kId));
+        Movie movie;
+        ASSERT_TRUE(movie.Open(Media("frames600.mov"), false, true, MovieSystem::kId));
+        ASSERT_TRUE(controller.AttachMovie(&movie, true));
+        viewport.reset();
+        // The controller's share of the handle keeps the window, and the movie draws there.
+        ASSERT_TRUE(IsWindow(window));
+        Show(controller, 5);
+        EXPECT_EQ(FrameOf(plat::test::Frame(window).At(10, 10)), 5);
+        EXPECT_TRUE(m_services.ReportsAre({}));
+    }
+    // The last share went with the controller, and the window with it.
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+TEST_F(QuickTimeMovieViewportTest, AControllerOutlivesItsViewportAndTheGraphicEngines)
+{
+    // The application's shut-down: the viewport goes, then the graphic engines, then the
+    // movie engines with the controllers still open on the viewport.
+    auto viewport = std::make_unique<DXViewport>();
+    ViewportSettings const settings = Windowed(Point(64, 48));
+    ASSERT_TRUE(viewport->Open(&settings, DirectX6GraphicEngine::kId));
+    auto controller = std::make_unique<MovieController>();
+    ASSERT_TRUE(controller->Open(viewport.get(), MovieSystem::kId));
+    viewport.reset();
+    EXPECT_TRUE(DestroyResourceSystem(m_graphics));
+    m_graphics = nullptr;
+    m_services.SetGraphicSystem(nullptr);
+    controller.reset();
+    EXPECT_TRUE(m_services.ReportsAre({}));
+}
+
+TEST_F(QuickTimeMovieViewportTest, AMovieIsRefusedWhileTheWindowHasNoPort)
+{
+    DXViewport viewport;
+    ViewportSettings const settings = Windowed(Point(64, 48));
+    ASSERT_TRUE(viewport.Open(&settings, DirectX6GraphicEngine::kId));
+    MovieController controller;
+    ASSERT_TRUE(controller.Open(&viewport, MovieSystem::kId));
+    Movie movie;
+    ASSERT_TRUE(movie.Open(Media("frames600.mov"), false, true, MovieSystem::kId));
+    // The window's port goes before the viewport's restore names a new one.
+    QT::DestroyPortAssociation(QT::GetNativeWindowPort(viewport.GetWindowHandle()));
+    EXPECT_FALSE(controller.AttachMovie(&movie, true));
+    EXPECT_TRUE(m_services.ReportsAre({ RecordedReport(MovieSystemError::kGraphicRefusedMovie),
+        RecordedReport(MovieSystemError::kControllerRefusedMovie) }));
+}
+
 TEST_F(QuickTimeMovieViewportTest, AViewportWithoutAWindowPortGivesNoController)
 {
     DXViewport viewport;
