@@ -86,9 +86,12 @@ bool ApplicationSystems::CreateMedia(HINSTANCE instance, String const& className
         return ReportFailure(MultimediaApplicationError::kNoMainWindow);
     }
 
+    // Without a temporary folder the keep-alive movie would land in the working folder.
     char folder[260] = {};
     DWORD const length = GetTempPathA(sizeof folder, folder);
-    m_keepAlivePath = (length < sizeof folder ? String(folder) : String()) + className + ".mov";
+    if (length == 0 || length >= sizeof folder)
+        return ReportFailure(ApplicationError::kEngineHookFailed, String("QuickTime Engine Hook"));
+    m_keepAlivePath = String(folder) + className + ".mov";
     if (!CreateQuickTimeEngineHook(m_mainWindow->Handle(), nullptr, nullptr, &m_keepAlivePath))
         return ReportFailure(ApplicationError::kEngineHookFailed, String("QuickTime Engine Hook"));
     m_quickTimeHook = true;

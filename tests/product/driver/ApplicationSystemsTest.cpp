@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace fs = std::filesystem;
 using namespace Ravo::Omk;
@@ -34,6 +35,25 @@ protected:
         ASSERT_TRUE(Win32EngineHook::Install(kInstance));
         ASSERT_TRUE(Win32EngineHook::RegisterWindowClass(String("Quiltrix Window Class"), CS_VREDRAW | CS_HREDRAW,
             nullptr, nullptr, nullptr, nullptr, String()));
+    }
+
+    // Media made on systems made: the movie hook fails, and what was made is taken down.
+    void ExpectTheMovieHookToFail()
+    {
+        ApplicationSystems systems;
+        ASSERT_TRUE(systems.CreateSystems());
+        EXPECT_FALSE(systems.CreateMedia(kInstance, String("Showcase")));
+        ASSERT_FALSE(m_services.Reports().empty());
+        EXPECT_EQ(m_services.Reports().back().code, ApplicationError::kEngineHookFailed);
+        EXPECT_EQ(m_services.Reports().back().context, "QuickTime Engine Hook");
+        EXPECT_EQ(QuickTimeEngineHook::Instance(), nullptr);
+        m_services.ClearReports();
+
+        EXPECT_TRUE(systems.DestroyMedia());
+        EXPECT_EQ(DirectXEngineHook::Installed(), nullptr);
+        EXPECT_EQ(systems.GetMainWindow(), nullptr);
+        EXPECT_TRUE(systems.DestroySystems());
+        EXPECT_TRUE(m_services.ReportsAre({}));
     }
 
     void TearDown() override
@@ -92,20 +112,18 @@ TEST_F(ApplicationSystemsTest, AFailingMovieHookIsReportedAndWhatWasMadeIsTakenD
 {
     // No temporary folder: the keep-alive movie cannot be written.
     Start(false);
-    ApplicationSystems systems;
-    ASSERT_TRUE(systems.CreateSystems());
-    EXPECT_FALSE(systems.CreateMedia(kInstance, String("Showcase")));
-    ASSERT_FALSE(m_services.Reports().empty());
-    EXPECT_EQ(m_services.Reports().back().code, ApplicationError::kEngineHookFailed);
-    EXPECT_EQ(m_services.Reports().back().context, "QuickTime Engine Hook");
-    EXPECT_EQ(QuickTimeEngineHook::Instance(), nullptr);
-    m_services.ClearReports();
+    ExpectTheMovieHookToFail();
+}
 
-    EXPECT_TRUE(systems.DestroyMedia());
-    EXPECT_EQ(DirectXEngineHook::Installed(), nullptr);
-    EXPECT_EQ(systems.GetMainWindow(), nullptr);
-    EXPECT_TRUE(systems.DestroySystems());
-    EXPECT_TRUE(m_services.ReportsAre({}));
+TEST_F(ApplicationSystemsTest, ATemporaryFolderNameTooLongForItsBufferFailsTheMovieHook)
+{
+    // The keep-alive movie goes nowhere else, such as the working folder.
+    m_drives.AddSetting("[system]");
+    m_drives.AddSetting("current_dir = C:\\");
+    m_drives.AddSetting("temp_dir = C:\\" + std::string(300, 't'));
+    Start(true);
+    ExpectTheMovieHookToFail();
+    EXPECT_FALSE(fs::exists(m_c / "Showcase.mov"));
 }
 
 TEST_F(ApplicationSystemsTest, MediaNeedTheWin32HookAndTheMainWindowsClass)
