@@ -44,9 +44,16 @@ void Round(float const* sums, std::int16_t* out, std::size_t count)
     }
 }
 
+// The sink's callback only reads the queue and moves its place in it: buffers are taken
+// in, kept for reuse and freed on the main thread, so that the callback never allocates
+// or frees.
 struct Voice {
-    // The queued buffers, oldest first, and how far the first is played.
+    Voice() { spare.reserve(kSpareBuffers); }
+
+    // The queued buffers, oldest first: the first `played` are played, and the next is
+    // played up to `head`.
     std::deque<std::vector<std::int16_t>> queue;
+    std::size_t played = 0;
     std::size_t head = 0;
     std::size_t frames = 0;
     std::vector<std::vector<std::int16_t>> spare;
@@ -55,39 +62,41 @@ struct Voice {
     float gain = 1.0f;
     float applied = 1.0f;
 
-    void Recycle(std::vector<std::int16_t>&& buffer)
-    {
-        if (spare.size() < kSpareBuffers)
-            spare.push_back(std::move(buffer));
-    }
-
     // Adds the next frames at the voice's gain; a voice that runs dry adds nothing more.
     void MixInto(float* total, std::size_t count)
     {
         float const from = applied;
         float const step = (gain - from) / float(std::max<std::size_t>(count, 1));
-        for (std::size_t done = 0; done < count && !queue.empty();) {
-            auto& front = queue.front();
+        for (std::size_t done = 0; done < count && played < queue.size();) {
+            auto const& front = queue[played];
             std::size_t const taken = std::min(count - done, (front.size() - head) / kChannels);
             AddScaled(total + done * kChannels, front.data() + head, taken, from, step, done);
             head += taken * kChannels;
             frames -= taken;
             done += taken;
             if (head == front.size()) {
-                Recycle(std::move(front));
-                queue.pop_front();
+                ++played;
                 head = 0;
             }
         }
         applied = gain;
     }
 
-    void Clear()
+    // On the main thread: keeps the played buffers for reuse while there is room, and
+    // frees the others.
+    void Reclaim()
     {
-        while (!queue.empty()) {
-            Recycle(std::move(queue.front()));
+        for (; played > 0; --played) {
+            if (spare.size() < kSpareBuffers)
+                spare.push_back(std::move(queue.front()));
             queue.pop_front();
         }
+    }
+
+    void Clear()
+    {
+        played = queue.size();
+        Reclaim();
         head = 0;
         frames = 0;
     }
@@ -189,6 +198,7 @@ std::vector<std::int16_t> Buffer(VoiceId voice)
 {
     std::vector<std::int16_t> buffer;
     WithVoice(voice, [&](Voice& found) {
+        found.Reclaim();
         if (!found.spare.empty()) {
             buffer = std::move(found.spare.back());
             found.spare.pop_back();
@@ -204,6 +214,7 @@ void Queue(VoiceId voice, std::vector<std::int16_t> frames)
     if (frames.empty())
         return;
     WithVoice(voice, [&](Voice& found) {
+        found.Reclaim();
         found.frames += frames.size() / kChannels;
         found.queue.push_back(std::move(frames));
     });
