@@ -33,7 +33,8 @@ bool const s_registered = (RegisterReset([] { FrameCache::Current().SetLimit(Fra
 
 FrameCache& FrameCache::Current()
 {
-    static FrameCache cache;
+    // Never destroyed: players that are statics themselves forget their frames at exit.
+    static FrameCache& cache = *new FrameCache;
     return cache;
 }
 
