@@ -132,6 +132,7 @@ void FolderCache::Clear()
     m_cached.clear();
     m_scans = 0;
     m_reporting = true;
+    m_onMade = nullptr;
 }
 
 void FolderCache::StopWatching()
@@ -403,6 +404,8 @@ void FolderCache::Removed(std::string const& folder, std::string const& name)
 void FolderCache::Made(std::string const& folder)
 {
     ++m_generation;
+    if (m_onMade)
+        m_onMade(folder);
     // A watched folder is read at its first use: a name made from outside before its watch
     // began is in that listing. Else the layer has just made it, empty.
     if (Watch(folder))

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,6 +103,8 @@ public:
     void Removed(std::string const& folder, std::string const& name);
     // Notes a folder that the layer has just made: an empty listing, or its watch.
     void Made(std::string const& folder);
+    // Runs before each note of a folder made (for tests of the cache).
+    void OnMade(std::function<void(std::string const&)> made) { m_onMade = std::move(made); }
     // Folder reads since the last reset (for tests of the cache).
     std::size_t ScanCount() const { return m_scans; }
 
@@ -164,6 +167,7 @@ private:
     // The notifier could not be made: nothing is watched.
     bool m_unavailable = false;
     std::size_t m_scans = 0;
+    std::function<void(std::string const&)> m_onMade;
     std::uint64_t m_generation = 0;
 };
 

@@ -422,6 +422,20 @@ TEST_P(OutsideChangeTest, FoldersMadeUnreadableAreSeen)
     }
 }
 
+TEST_P(OutsideChangeTest, NamesMadeInAFolderJustMadeAreSeen)
+{
+    // Another process puts a file into a folder the moment the layer has made it.
+    if (!GetParam())
+        GTEST_SKIP() << "a checked folder takes the layer's empty listing of the folder it made";
+    WriteTestFile(m_c / "a" / "old.txt", "");
+    ExpectBoth("C:\\a\\old.txt", "C:\\A\\OLD.TXT", kFile);
+    plat::test::OnFolderMade([](std::string const& folder) { WriteTestFile(fs::path(folder) / "early.txt", ""); });
+    ASSERT_TRUE(CreateDirectoryA("C:\\a\\new", nullptr));
+    plat::test::OnFolderMade(nullptr);
+    ExpectBoth("C:\\a\\new\\early.txt", "C:\\A\\NEW\\EARLY.TXT", kFile);
+    ExpectBoth("C:\\a\\new\\late.txt", "C:\\A\\NEW\\LATE.TXT", kNoFile);
+}
+
 TEST_P(OutsideChangeTest, MediaPutInARemovableDriveAreSeen)
 {
     // The system reports nothing when a disc is mounted over a drive's folder. Without the
