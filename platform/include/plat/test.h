@@ -7,6 +7,7 @@
 #include <vector>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ void SetDiskSpace(char letter, std::uint64_t totalBytes, std::uint64_t freeBytes
 
 // How many times the layer has read a folder's listing since the last Reset.
 std::size_t FolderScanCount();
+// Runs a function with the Linux path of each folder the layer makes, at once after making
+// it (a change from outside at that moment); none from each Reset on.
+void OnFolderMade(std::function<void(std::string const&)> made);
 // Whether the layer watches folders for changes reported by the system (from each Reset
 // on it does, where the system reports them). Off, it checks folders on the disk at each
 // use, as it does where changes are not reported.

@@ -4,6 +4,8 @@
 
 #include <plat/test.h>
 
+#include <utility>
+
 namespace plat::test {
 
 bool SetDriveMedia(char letter, std::string const& folder)
@@ -26,6 +28,11 @@ void SetDiskSpace(char letter, std::uint64_t totalBytes, std::uint64_t freeBytes
 std::size_t FolderScanCount()
 {
     return files::FolderCache::Current().ScanCount();
+}
+
+void OnFolderMade(std::function<void(std::string const&)> made)
+{
+    files::FolderCache::Current().OnMade(std::move(made));
 }
 
 void WatchFolders(bool on)

@@ -65,10 +65,13 @@ bool ReportsEveryChange(std::string const& folder)
     }
 }
 
-bool IsDriveFolder(std::string const& folder)
+// The folder of a drive whose media stay put: the system says nothing when media are
+// mounted over a watched folder, so the folders of removable media are checked instead.
+bool IsFixedDriveFolder(std::string const& folder)
 {
     auto const& drives = DriveTable::Current().Drives();
-    return std::any_of(drives.begin(), drives.end(), [&](Drive const& drive) { return drive.folder == folder; });
+    return std::any_of(drives.begin(), drives.end(),
+        [&](Drive const& drive) { return drive.folder == folder && !drive.HasRemovableMedia(); });
 }
 
 std::string ParentOf(std::string const& folder)
@@ -129,6 +132,7 @@ void FolderCache::Clear()
     m_cached.clear();
     m_scans = 0;
     m_reporting = true;
+    m_onMade = nullptr;
 }
 
 void FolderCache::StopWatching()
@@ -175,7 +179,7 @@ bool FolderCache::Watch(std::string const& folder)
         return false;
     Cached const* const parent = Find(ParentOf(folder));
     bool const top = parent == nullptr || parent->watch < 0;
-    if (top && !IsDriveFolder(folder))
+    if (top && !IsFixedDriveFolder(folder))
         return false;
     if (!ReportsEveryChange(folder))
         return false;
@@ -271,9 +275,10 @@ bool FolderCache::TakeIn(int watch, std::uint32_t events, std::string_view name)
     Cached* const cached = Find(folder);
     if (cached == nullptr)
         return true;
+    // A folder's changed status (its mode above all) may change what can be found below it.
     if (name.empty()) {
         if (events & IN_ATTRIB)
-            cached->hasStatus = false;
+            ForgetTree(folder);
         return true;
     }
     if (events & kNameEvents) {
@@ -286,7 +291,7 @@ bool FolderCache::TakeIn(int watch, std::uint32_t events, std::string_view name)
         }
         cached->entries.reset();
     }
-    ForgetName(*cached, folder, name, (events & kNameEvents) == 0);
+    ForgetName(*cached, folder, name, (events & (kNameEvents | IN_ISDIR)) == 0);
     return true;
 }
 
@@ -399,11 +404,12 @@ void FolderCache::Removed(std::string const& folder, std::string const& name)
 void FolderCache::Made(std::string const& folder)
 {
     ++m_generation;
-    // The layer has just made it, empty.
-    if (Watch(folder)) {
-        Find(folder)->entries = std::make_shared<FolderListing>();
+    if (m_onMade)
+        m_onMade(folder);
+    // A watched folder is read at its first use: a name made from outside before its watch
+    // began is in that listing. Else the layer has just made it, empty.
+    if (Watch(folder))
         return;
-    }
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0)
         return;

@@ -10,8 +10,9 @@
 // reports are taken in by Update, which every resolution of a path calls first. A watched
 // folder's listing names every entry. Changes the layer makes itself are applied in place; any other change, or a
 // lost report (the queue overflowed), drops what was kept, and the folder is read again
-// at its next use. A folder is watched only below a watched folder or as a drive's
-// folder, so that a change anywhere on the way to it is reported.
+// at its next use. A folder is watched only below a watched folder or as the folder of a
+// drive without removable media, so that a change anywhere on the way to it is reported
+// (the system reports no media mounted over a watched folder).
 //
 // Elsewhere a listing is kept until the folder changes: the layer updates it for the
 // changes that it makes itself, and outside changes show in the folder's modification
@@ -19,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,8 +62,8 @@ public:
 
     // Takes in the changes that the system reported since the last call.
     void Update();
-    // Watches a folder unless it is watched already: a drive's folder, or a folder below a
-    // watched one. True when the folder is watched.
+    // Watches a folder unless it is watched already: the folder of a drive without removable
+    // media, or a folder below a watched one. True when the folder is watched.
     bool Watch(std::string const& folder);
     // Whether the system reports changes of folders at all (a test may turn it off).
     void SetReporting(bool on);
@@ -99,8 +101,10 @@ public:
     // disk) in it, or removed it.
     void Added(std::string const& folder, std::string const& name);
     void Removed(std::string const& folder, std::string const& name);
-    // Keeps an empty listing for a folder that the layer has just made.
+    // Notes a folder that the layer has just made: an empty listing, or its watch.
     void Made(std::string const& folder);
+    // Runs before each note of a folder made (for tests of the cache).
+    void OnMade(std::function<void(std::string const&)> made) { m_onMade = std::move(made); }
     // Folder reads since the last reset (for tests of the cache).
     std::size_t ScanCount() const { return m_scans; }
 
@@ -134,7 +138,8 @@ private:
     // Takes in one reported change; false when the reports were lost and all is dropped.
     bool TakeIn(int watch, std::uint32_t events, std::string_view name);
     // Drops what is kept of a name of a watched folder: the entry found under any ANSI
-    // name of the same folded form, and, unless only its status changed, the folders below.
+    // name of the same folded form, and, unless only a file's status changed, the folders
+    // below.
     void ForgetName(Cached& cached, std::string const& folder, std::string_view name, bool statusOnly);
     // Drops a folder and every folder below it.
     void ForgetTree(std::string const& folder);
@@ -162,6 +167,7 @@ private:
     // The notifier could not be made: nothing is watched.
     bool m_unavailable = false;
     std::size_t m_scans = 0;
+    std::function<void(std::string const&)> m_onMade;
     std::uint64_t m_generation = 0;
 };
 

@@ -209,8 +209,10 @@ TEST_F(NativePathTest, TheListingCacheReadsAFolderOnlyWhenItChanged)
 TEST_F(NativePathTest, ChangesMadeThroughTheLayerNeedNoNewListing)
 {
     // A folder made just now, changed many times within the coarse time step: the layer
-    // keeps its listing up to date itself and never reads it again.
+    // keeps its listing up to date itself and never reads it again (a watched one is read
+    // once, at its first use).
     ASSERT_TRUE(CreateDirectoryA("C:\\fresh", nullptr));
+    EXPECT_EQ(GetFileAttributesA("C:\\fresh\\NONE"), INVALID_FILE_ATTRIBUTES);
     auto const scans = plat::test::FolderScanCount();
     for (int i = 0; i < 50; ++i) {
         auto const name = "C:\\fresh\\file" + std::to_string(i) + ".txt";
@@ -401,6 +403,64 @@ TEST_P(OutsideChangeTest, FolderAttributesAndLinksAreSeen)
     ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile);
     fs::remove(m_c / "kept" / "b" / "file.txt");
     ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kNoFile);
+}
+
+TEST_P(OutsideChangeTest, FoldersMadeUnreadableAreSeen)
+{
+    // Another process closes a folder on the way: what was kept of it and below stands no more.
+    if (geteuid() == 0)
+        GTEST_SKIP() << "a privileged run reads every folder";
+    WriteTestFile(m_c / "a" / "b" / "file.txt", "");
+    ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile);
+    std::string const denied = "missing " + std::to_string(ERROR_ACCESS_DENIED);
+    for (fs::path const& folder : { m_c / "a" / "b", m_c / "a" }) {
+        SCOPED_TRACE(folder.string());
+        fs::permissions(folder, fs::perms::none);
+        ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", denied);
+        fs::permissions(folder, fs::perms::owner_all);
+        ExpectBoth("C:\\a\\b\\file.txt", "C:\\A\\B\\FILE.TXT", kFile);
+    }
+}
+
+TEST_P(OutsideChangeTest, NamesMadeInAFolderJustMadeAreSeen)
+{
+    // Another process puts a file into a folder the moment the layer has made it.
+    if (!GetParam())
+        GTEST_SKIP() << "a checked folder takes the layer's empty listing of the folder it made";
+    WriteTestFile(m_c / "a" / "old.txt", "");
+    ExpectBoth("C:\\a\\old.txt", "C:\\A\\OLD.TXT", kFile);
+    plat::test::OnFolderMade([](std::string const& folder) { WriteTestFile(fs::path(folder) / "early.txt", ""); });
+    ASSERT_TRUE(CreateDirectoryA("C:\\a\\new", nullptr));
+    plat::test::OnFolderMade(nullptr);
+    ExpectBoth("C:\\a\\new\\early.txt", "C:\\A\\NEW\\EARLY.TXT", kFile);
+    ExpectBoth("C:\\a\\new\\late.txt", "C:\\A\\NEW\\LATE.TXT", kNoFile);
+}
+
+TEST_P(OutsideChangeTest, MediaPutInARemovableDriveAreSeen)
+{
+    // The system reports nothing when a disc is mounted over a drive's folder. Without the
+    // rights to mount, the folder's path is made to name another folder by renaming the
+    // folders above it, which no report of the drive's folder tells either.
+    for (std::string const type : { "cdrom", "removable" }) {
+        SCOPED_TRACE(type);
+        TemporaryDrives drives;
+        fs::create_directories(drives.Root() / "slot");
+        auto const empty = drives.Add('E', type);
+        fs::rename(empty, drives.Root() / "slot" / "media");
+        fs::create_directory_symlink(drives.Root() / "slot" / "media", empty);
+        drives.Apply();
+        plat::test::WatchFolders(GetParam());
+        ExpectBoth("E:\\setup.exe", "E:\\SETUP.EXE", kNoFile);
+        ExpectBoth("E:\\data\\movie.mov", "E:\\DATA\\MOVIE.MOV", kNoPath);
+
+        WriteTestFile(drives.Root() / "disc" / "media" / "setup.exe", "");
+        WriteTestFile(drives.Root() / "disc" / "media" / "data" / "movie.mov", "");
+        fs::rename(drives.Root() / "slot", drives.Root() / "away");
+        fs::rename(drives.Root() / "disc", drives.Root() / "slot");
+        auto const file = type == "cdrom" ? kFile + " read-only" : kFile;
+        ExpectBoth("E:\\setup.exe", "E:\\SETUP.EXE", file);
+        ExpectBoth("E:\\data\\movie.mov", "E:\\DATA\\MOVIE.MOV", file);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WatchedAndChecked, OutsideChangeTest, testing::Bool(),
