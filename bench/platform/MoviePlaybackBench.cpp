@@ -50,10 +50,8 @@ void PlayAll(std::string const& windowsPath, OSType format, int bytesPerPixel, s
 void PlayIntoWorld(benchmark::State& state, OSType format, int bytesPerPixel)
 {
     BenchDrive drive;
-    auto const clip = drive.File().parent_path() / "clip.mov";
-    std::error_code copied;
-    std::filesystem::copy_file(std::filesystem::path(VORLUND_MOVIE_MEDIA) / "clip320x240.mov", clip, copied);
-    if (copied) {
+    auto const clip = drive.CopyIn(std::filesystem::path(VORLUND_MOVIE_MEDIA) / "clip320x240.mov", "clip.mov");
+    if (clip.empty()) {
         state.SkipWithError("the generated clip is missing");
         return;
     }

@@ -44,6 +44,16 @@ public:
     // The Linux path of Echo.dat.
     std::filesystem::path const& File() const { return m_file; }
 
+    // Copies the file beside Echo.dat under the name: the copy's Linux path, empty when it
+    // cannot be made.
+    std::filesystem::path CopyIn(std::filesystem::path const& source, std::string const& name) const
+    {
+        auto const copy = m_file.parent_path() / name;
+        std::error_code failed;
+        std::filesystem::copy_file(source, copy, failed);
+        return failed ? std::filesystem::path() : copy;
+    }
+
 private:
     std::filesystem::path m_root;
     std::filesystem::path m_file;

@@ -107,10 +107,8 @@ bool Drawn(Graphic& back)
 void PlayThroughController(benchmark::State& state, std::uint32_t formatId)
 {
     BenchDrive drive;
-    auto const clip = drive.File().parent_path() / "clip.mov";
-    std::error_code copied;
-    std::filesystem::copy_file(std::filesystem::path(VORLUND_MOVIE_MEDIA) / "clip320x240.mov", clip, copied);
-    if (copied) {
+    auto const clip = drive.CopyIn(std::filesystem::path(VORLUND_MOVIE_MEDIA) / "clip320x240.mov", "clip.mov");
+    if (clip.empty()) {
         state.SkipWithError("the generated clip is missing");
         return;
     }
