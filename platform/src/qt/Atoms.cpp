@@ -6,17 +6,6 @@
 
 namespace plat::qt {
 
-namespace {
-
-constexpr std::uint32_t Tag(char const (&code)[5])
-{
-    return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16)
-        | (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
-}
-
-// Tracks past this many are not read.
-constexpr int kMaxTrackCount = 1024;
-
 std::uint32_t Big32(std::uint8_t const* bytes)
 {
     return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8)
@@ -27,6 +16,11 @@ std::uint16_t Big16(std::uint8_t const* bytes)
 {
     return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
 }
+
+namespace {
+
+// Tracks past this many are not read.
+constexpr int kMaxTrackCount = 1024;
 
 struct Atom {
     std::uint32_t type = 0;
@@ -117,14 +111,14 @@ MovieAtoms ReadMovieAtoms(FileSource const& source)
 {
     MovieAtoms atoms;
     for (auto const& top : Children(source, 0, source.Size())) {
-        if (top.type != Tag("moov"))
+        if (top.type != QT::FourCC("moov"))
             continue;
         for (auto const& child : Children(source, top.begin, top.end)) {
-            if (child.type == Tag("mvhd")) {
+            if (child.type == QT::FourCC("mvhd")) {
                 atoms.movie = ParseMovieHeader(Payload(source, child));
-            } else if (child.type == Tag("trak") && atoms.tracks.size() < kMaxTrackCount) {
+            } else if (child.type == QT::FourCC("trak") && atoms.tracks.size() < kMaxTrackCount) {
                 for (auto const& part : Children(source, child.begin, child.end)) {
-                    if (part.type != Tag("tkhd"))
+                    if (part.type != QT::FourCC("tkhd"))
                         continue;
                     if (auto header = ParseTrackHeader(Payload(source, part)))
                         atoms.tracks.push_back(*header);

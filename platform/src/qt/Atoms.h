@@ -31,6 +31,10 @@ struct MovieAtoms {
     std::vector<TrackHeader> tracks;
 };
 
+// Big-endian fields.
+std::uint32_t Big32(std::uint8_t const* bytes);
+std::uint16_t Big16(std::uint8_t const* bytes);
+
 // Reads the 'moov' atom's 'mvhd' and each 'trak' 'tkhd'; whatever is missing or
 // malformed is left out.
 MovieAtoms ReadMovieAtoms(FileSource const& source);

@@ -1,6 +1,7 @@
 // Tracks and their edit lists: finding tracks, step times, inserting and scaling
 // segments, and sound media built from samples in memory.
 
+#include "qt/Atoms.h"
 #include "qt/Model.h"
 
 #include <algorithm>
@@ -14,18 +15,6 @@ namespace {
 // Largest media built in memory.
 constexpr std::size_t kMaxMemoryMedia = std::size_t(64) << 20;
 constexpr std::size_t kSoundDescriptionSize = 36;
-
-std::uint32_t Big32(char const* bytes)
-{
-    auto const* b = reinterpret_cast<std::uint8_t const*>(bytes);
-    return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
-}
-
-std::uint16_t Big16(char const* bytes)
-{
-    auto const* b = reinterpret_cast<std::uint8_t const*>(bytes);
-    return static_cast<std::uint16_t>((b[0] << 8) | b[1]);
-}
 
 bool Matches(QT::TrackRecord const& track, QT::OSType type, long flags)
 {
@@ -511,7 +500,7 @@ OSErr AddMediaSample(Media media, Handle data, long offset, unsigned long size, 
     // Only unsigned 8-bit mono samples are held in memory: one byte each.
     if (static_cast<std::size_t>(GetHandleSize(description)) < plat::qt::kSoundDescriptionSize)
         return SetError(paramErr);
-    char const* desc = *description;
+    auto const* desc = reinterpret_cast<std::uint8_t const*>(*description);
     bool const rawMono8 = plat::qt::Big32(desc + 4) == FourCC("raw ") && plat::qt::Big16(desc + 24) == 1
         && plat::qt::Big16(desc + 26) == 8;
     if (!rawMono8)
