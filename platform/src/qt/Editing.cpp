@@ -209,6 +209,7 @@ std::int64_t NextStep(QT::Track track, std::int64_t time, bool forward)
 
 namespace QT {
 
+using plat::qt::CheckMovie;
 using plat::qt::Edit;
 using plat::qt::Injected;
 using plat::qt::IsMovie;
@@ -218,8 +219,7 @@ using plat::qt::SetError;
 
 long GetMovieTrackCount(Movie movie)
 {
-    SetError(IsMovie(movie) ? noErr : invalidMovie);
-    return IsMovie(movie) ? static_cast<long>(movie->tracks.size()) : 0;
+    return CheckMovie(movie) ? static_cast<long>(movie->tracks.size()) : 0;
 }
 
 Track GetMovieIndTrack(Movie movie, long index)

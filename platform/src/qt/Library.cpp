@@ -134,6 +134,13 @@ bool IsMovie(QT::Movie movie)
     return movie && std::find(movies.begin(), movies.end(), movie) != movies.end();
 }
 
+bool CheckMovie(QT::Movie movie)
+{
+    bool const valid = IsMovie(movie);
+    SetError(valid ? QT::noErr : QT::invalidMovie);
+    return valid;
+}
+
 bool IsTrack(QT::Track track)
 {
     if (!track || !IsMovie(track->movie))

@@ -159,6 +159,8 @@ std::vector<QT::Movie>& Movies();
 std::vector<QT::MovieController>& Controllers();
 std::vector<QT::GWorldPtr>& Worlds();
 bool IsMovie(QT::Movie movie);
+// IsMovie, also setting the last error: noErr or invalidMovie.
+bool CheckMovie(QT::Movie movie);
 // True for a world or window port that exists.
 bool IsWorld(QT::GWorldPtr world);
 // Bytes per pixel of a world's format; 0 for formats a world cannot have.

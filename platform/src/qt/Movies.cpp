@@ -216,6 +216,7 @@ std::int64_t QT::TrackRecord::Duration() const
 
 namespace QT {
 
+using plat::qt::CheckMovie;
 using plat::qt::Injected;
 using plat::qt::IsMovie;
 using plat::qt::SetError;
@@ -354,21 +355,18 @@ void SetMovieActive(Movie movie, Boolean active)
 
 Boolean GetMovieActive(Movie movie)
 {
-    SetError(IsMovie(movie) ? noErr : invalidMovie);
-    return IsMovie(movie) && movie->active;
+    return CheckMovie(movie) && movie->active;
 }
 
 Fixed GetMoviePreferredRate(Movie movie)
 {
-    SetError(IsMovie(movie) ? noErr : invalidMovie);
-    return IsMovie(movie) ? movie->preferredRate : 0;
+    return CheckMovie(movie) ? movie->preferredRate : 0;
 }
 
 void SetMoviePreferredRate(Movie movie, Fixed rate)
 {
-    if (IsMovie(movie))
+    if (CheckMovie(movie))
         movie->preferredRate = rate;
-    SetError(IsMovie(movie) ? noErr : invalidMovie);
 }
 
 OSErr PrerollMovie(Movie movie, TimeValue, Fixed)
@@ -378,15 +376,13 @@ OSErr PrerollMovie(Movie movie, TimeValue, Fixed)
 
 short GetMovieVolume(Movie movie)
 {
-    SetError(IsMovie(movie) ? noErr : invalidMovie);
-    return IsMovie(movie) ? movie->volume : 0;
+    return CheckMovie(movie) ? movie->volume : 0;
 }
 
 void SetMovieVolume(Movie movie, short volume)
 {
-    if (IsMovie(movie))
+    if (CheckMovie(movie))
         movie->volume = volume;
-    SetError(IsMovie(movie) ? noErr : invalidMovie);
 }
 
 TimeValue GetMovieTime(Movie movie, TimeRecord* now)
@@ -414,20 +410,17 @@ void SetMovieTimeValue(Movie movie, TimeValue time)
 
 TimeScale GetMovieTimeScale(Movie movie)
 {
-    SetError(IsMovie(movie) ? noErr : invalidMovie);
-    return IsMovie(movie) ? movie->scale : 0;
+    return CheckMovie(movie) ? movie->scale : 0;
 }
 
 TimeBase GetMovieTimeBase(Movie movie)
 {
-    SetError(IsMovie(movie) ? noErr : invalidMovie);
-    return IsMovie(movie) ? &movie->timeBase : nullptr;
+    return CheckMovie(movie) ? &movie->timeBase : nullptr;
 }
 
 TimeValue GetMovieDuration(Movie movie)
 {
-    SetError(IsMovie(movie) ? noErr : invalidMovie);
-    return IsMovie(movie) ? static_cast<TimeValue>(movie->Duration()) : 0;
+    return CheckMovie(movie) ? static_cast<TimeValue>(movie->Duration()) : 0;
 }
 
 Boolean IsMovieDone(Movie movie)
@@ -464,11 +457,11 @@ void SetMovieBox(Movie movie, Rect const* box)
 
 void GetMovieGWorld(Movie movie, CGrafPtr* port, GDHandle* device)
 {
+    bool const valid = CheckMovie(movie);
     if (port)
-        *port = IsMovie(movie) ? movie->world : nullptr;
+        *port = valid ? movie->world : nullptr;
     if (device)
-        *device = IsMovie(movie) ? movie->device : nullptr;
-    SetError(IsMovie(movie) ? noErr : invalidMovie);
+        *device = valid ? movie->device : nullptr;
 }
 
 void SetMovieGWorld(Movie movie, CGrafPtr port, GDHandle device)
