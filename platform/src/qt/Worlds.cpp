@@ -15,23 +15,6 @@ namespace plat::qt {
 
 namespace {
 
-// Bytes per pixel of the formats a world may have; 0 for others.
-int BytesPerPixel(QT::OSType format)
-{
-    switch (format) {
-    case QT::k8IndexedPixelFormat: return 1;
-    case QT::k16LE555PixelFormat:
-    case QT::k16LE565PixelFormat: return 2;
-    case QT::k24RGBPixelFormat:
-    case QT::k24BGRPixelFormat: return 3;
-    case QT::k32ARGBPixelFormat:
-    case QT::k32BGRAPixelFormat:
-    case QT::k32RGBAPixelFormat:
-    case QT::k32ABGRPixelFormat: return 4;
-    default: return 0;
-    }
-}
-
 // The world format that stores pixels as the screen does; 0 for none.
 QT::OSType ScreenFormat(pixels::Layout const& layout)
 {
@@ -75,7 +58,18 @@ void Remove(QT::GWorldPtr world)
 
 int PixelBytes(QT::OSType format)
 {
-    return BytesPerPixel(format);
+    switch (format) {
+    case QT::k8IndexedPixelFormat: return 1;
+    case QT::k16LE555PixelFormat:
+    case QT::k16LE565PixelFormat: return 2;
+    case QT::k24RGBPixelFormat:
+    case QT::k24BGRPixelFormat: return 3;
+    case QT::k32ARGBPixelFormat:
+    case QT::k32BGRAPixelFormat:
+    case QT::k32RGBAPixelFormat:
+    case QT::k32ABGRPixelFormat: return 4;
+    default: return 0;
+    }
 }
 
 bool IsWorld(QT::GWorldPtr world)
@@ -108,7 +102,7 @@ bool TargetOf(QT::GWorldRecord const& port, DrawTarget& target)
     target.world.format = format;
     target.world.bounds = QT::Rect { static_cast<short>(visible.top - origin.y), static_cast<short>(visible.left - origin.x),
         static_cast<short>(visible.bottom - origin.y), static_cast<short>(visible.right - origin.x) };
-    target.world.pixels = screen.Row(visible.top) + static_cast<std::ptrdiff_t>(visible.left) * BytesPerPixel(format);
+    target.world.pixels = screen.Row(visible.top) + static_cast<std::ptrdiff_t>(visible.left) * PixelBytes(format);
     target.world.rowBytes = screen.pitch;
     target.onScreen = true;
     target.origin = origin;
@@ -181,7 +175,7 @@ OSErr NewGWorldFromPtr(GWorldPtr* world, OSType pixelFormat, Rect const* bounds,
     if (!world || !bounds || !pixels)
         return SetError(paramErr);
     *world = nullptr;
-    int const bytes = plat::qt::BytesPerPixel(pixelFormat);
+    int const bytes = plat::qt::PixelBytes(pixelFormat);
     long const width = long(bounds->right) - bounds->left;
     long const height = long(bounds->bottom) - bounds->top;
     if (bytes == 0 || width <= 0 || height <= 0 || rowBytes < width * bytes)
