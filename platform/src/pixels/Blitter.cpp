@@ -474,13 +474,19 @@ bool Blit(Buffer const& destination, RECT const& destinationRect, RECT const& cl
 
 namespace {
 
+// One 8-bit channel of over laid on under with coverage out of 255, rounded.
+constexpr unsigned MixChannel(unsigned under, unsigned over, unsigned coverage)
+{
+    return (under * (255 - coverage) + over * coverage + 127) / 255;
+}
+
 std::uint32_t Mix(std::uint32_t under, std::uint32_t over, unsigned coverage)
 {
     std::uint32_t result = 0xFF000000;
     for (int shift = 0; shift < 24; shift += 8) {
         unsigned const a = (under >> shift) & 0xFF;
         unsigned const b = (over >> shift) & 0xFF;
-        unsigned const mixed = (a * (255 - coverage) + b * coverage + 127) / 255;
+        unsigned const mixed = MixChannel(a, b, coverage);
         result |= mixed << shift;
     }
     return result;
@@ -548,7 +554,7 @@ void BlendByteChannels(Buffer const& destination, int x, int y, Mask const& mask
             auto const mix = [&](int shift) {
                 unsigned const a = (under >> shift) & 0xFF;
                 unsigned const b = (colour >> shift) & 0xFF;
-                return ((a * (255 - c) + b * c + 127) / 255) << shift;
+                return MixChannel(a, b, c) << shift;
             };
             std::uint32_t const mixed = alpha | mix(red) | mix(green) | mix(blue);
             Access<Bytes>::Store(pixels, column, mixed);
@@ -625,7 +631,7 @@ void BlendRows16(Buffer const& destination, int x, int y, Mask const& mask, RECT
                 std::uint32_t mixed = tables.opaque;
                 for (int channel = 0; channel < 3; ++channel) {
                     unsigned const a = tables.wide[channel][(under & masks[channel]) >> tables.shift[channel]];
-                    mixed |= tables.narrow[channel][(a * (255 - c) + colour[channel] * c + 127) / 255];
+                    mixed |= tables.narrow[channel][MixChannel(a, colour[channel], c)];
                 }
                 tables.mixedOver[c] = under;
                 tables.mixed[c] = static_cast<std::uint16_t>(mixed);
