@@ -107,17 +107,14 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* request)
     return reinterpret_cast<HFONT>(Objects::Current().Add(std::move(font)));
 }
 
-BOOL WINAPI GetTextMetricsA(HDC handle, TEXTMETRICA* metrics)
+namespace {
+
+// The font selected into a context; null for a context that does not exist.
+Font* FontOf(HDC handle)
 {
     auto const* context = Objects::Current().FindContext(handle);
-    Font const* font = context == nullptr ? nullptr : plat::fonts::SelectedFont(*context);
-    if (font == nullptr || metrics == nullptr)
-        return plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
-    *metrics = font->Metrics();
-    return TRUE;
+    return context == nullptr ? nullptr : plat::fonts::SelectedFont(*context);
 }
-
-namespace {
 
 bool IsIdentity(MAT2 const& matrix)
 {
@@ -125,12 +122,15 @@ bool IsIdentity(MAT2 const& matrix)
     return is(matrix.eM11, 1) && is(matrix.eM12, 0) && is(matrix.eM21, 0) && is(matrix.eM22, 1);
 }
 
-Font* FontOf(HDC handle)
-{
-    auto const* context = Objects::Current().FindContext(handle);
-    return context == nullptr ? nullptr : plat::fonts::SelectedFont(*context);
 }
 
+BOOL WINAPI GetTextMetricsA(HDC handle, TEXTMETRICA* metrics)
+{
+    Font const* font = FontOf(handle);
+    if (font == nullptr || metrics == nullptr)
+        return plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
+    *metrics = font->Metrics();
+    return TRUE;
 }
 
 DWORD WINAPI GetGlyphOutlineA(HDC handle, UINT code, UINT format, GLYPHMETRICS* metrics, DWORD, void*, const MAT2* matrix)
