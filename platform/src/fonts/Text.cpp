@@ -12,19 +12,11 @@
 using plat::fonts::Font;
 using plat::gdi::Context;
 using plat::gdi::Objects;
+using plat::gdi::PixelFor;
+using plat::gdi::Rgb;
 using plat::gdi::Target;
 
 namespace {
-
-std::uint32_t Rgb(COLORREF colour)
-{
-    return std::uint32_t(GetRValue(colour)) << 16 | std::uint32_t(GetGValue(colour)) << 8 | GetBValue(colour);
-}
-
-std::uint32_t PixelOf(plat::pixels::Buffer const& buffer, COLORREF colour)
-{
-    return plat::pixels::Converter(buffer.layout, buffer.palette).FromArgb(0xFF000000 | Rgb(colour));
-}
 
 // A run of text on one line, with the characters to underline.
 struct Run {
@@ -95,7 +87,7 @@ private:
     {
         RECT const placed { rect.left + m_target.origin.x, rect.top + m_target.origin.y, rect.right + m_target.origin.x,
             rect.bottom + m_target.origin.y };
-        std::uint32_t const pixel = PixelOf(m_target.buffer, colour);
+        std::uint32_t const pixel = PixelFor(m_target.buffer, colour);
         for (RECT const& clip : m_clips)
             plat::pixels::Fill(m_target.buffer, placed, clip, pixel);
     }

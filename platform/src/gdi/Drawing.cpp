@@ -12,13 +12,6 @@ std::uint8_t RopIndex(DWORD rop)
     return static_cast<std::uint8_t>(rop >> 16);
 }
 
-// A raw pixel of the buffer for a colour.
-std::uint32_t PixelFor(Buffer const& buffer, COLORREF colour)
-{
-    std::uint32_t const argb = 0xFF000000 | std::uint32_t(GetRValue(colour)) << 16 | std::uint32_t(GetGValue(colour)) << 8 | GetBValue(colour);
-    return plat::pixels::Converter(buffer.layout, buffer.palette).FromArgb(argb);
-}
-
 // Both layouts must be readable: palette pixels convert only through a palette.
 bool Convertible(Buffer const& destination, Buffer const& source)
 {

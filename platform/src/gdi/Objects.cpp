@@ -126,6 +126,16 @@ bool Objects::RemoveContext(HDC handle)
     return true;
 }
 
+std::uint32_t Rgb(COLORREF colour)
+{
+    return std::uint32_t(GetRValue(colour)) << 16 | std::uint32_t(GetGValue(colour)) << 8 | GetBValue(colour);
+}
+
+std::uint32_t PixelFor(pixels::Buffer const& buffer, COLORREF colour)
+{
+    return pixels::Converter(buffer.layout, buffer.palette).FromArgb(0xFF000000 | Rgb(colour));
+}
+
 Target Resolve(Context const& context)
 {
     auto& display = display::Display::Current();

@@ -158,6 +158,11 @@ private:
     std::map<std::string, int> m_failures;
 };
 
+// A colour as 0x00RRGGBB.
+std::uint32_t Rgb(COLORREF colour);
+// The raw pixel of a buffer for a colour.
+std::uint32_t PixelFor(pixels::Buffer const& buffer, COLORREF colour);
+
 // The target of a context now; a buffer without pixels when it has none.
 Target Resolve(Context const& context);
 // The rectangles a context may draw in, in buffer coordinates.
