@@ -37,15 +37,6 @@ bool IsInfoHeaderSize(std::uint32_t size)
     return size == kCoreHeaderSize || size == 40 || size == 108 || size == 124;
 }
 
-bool IsBmpExtension(String const& extension)
-{
-    char const* text = extension.CStr();
-    if (extension.Length() != 3)
-        return false;
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    return upper(text[0]) == 'B' && upper(text[1]) == 'M' && upper(text[2]) == 'P';
-}
-
 // The format id of a BMP picture of the bit count and compression; kNone for the
 // pictures whose format is left cleared; false for the pairs that are not read.
 bool FormatOf(std::uint32_t bits, std::uint32_t compression, std::uint32_t& formatId)
@@ -97,7 +88,7 @@ bool BMPStandardImageCodec::Accept(void const* data, std::uint32_t length, std::
             return false;
     }
     if (extension)
-        return IsBmpExtension(*extension);
+        return IsExtension(*extension, "BMP");
     return true;
 }
 

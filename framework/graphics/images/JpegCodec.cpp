@@ -1,6 +1,5 @@
 #include "framework/graphics/images/JpegCodec.h"
 
-#include "framework/core/TextHelpers.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/images/ImageErrors.h"
 #include "framework/graphics/images/JpegLibrary.h"
@@ -14,11 +13,6 @@
 namespace Ravo::Omk {
 
 namespace {
-
-bool IsNamed(String const& extension, char const* name)
-{
-    return extension.Length() == std::strlen(name) && CompareNoCase(extension.CStr(), name) == 0;
-}
 
 bool SizeAllowed(std::uint64_t width, std::uint64_t height)
 {
@@ -100,7 +94,7 @@ bool JPEGStandardImageCodec::Accept(void const* data, std::uint32_t length, std:
             return false;
     }
     if (extension && !extension->IsEmpty())
-        return IsNamed(*extension, "JPG") || IsNamed(*extension, "JPEG");
+        return IsExtension(*extension, "JPG") || IsExtension(*extension, "JPEG");
     return true;
 }
 
