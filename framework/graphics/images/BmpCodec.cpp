@@ -28,7 +28,7 @@ struct FieldReader {
     }
     std::uint32_t U32(std::uint64_t offset) const
     {
-        return offset + 4 <= length ? std::uint32_t(Load16(data + offset)) | Load16(data + offset + 2) << 16 : 0;
+        return offset + 4 <= length ? Load32(data + offset) : 0;
     }
 };
 
