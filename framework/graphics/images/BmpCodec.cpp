@@ -182,7 +182,7 @@ bool BMPStandardImageHandle::ParseHeader()
     std::int32_t const height = h.height < 0 ? -h.height : h.height;
     if (h.planes != 1)
         return ReportBadFile(StandardImageEngineError::kBadHeader, "the picture has other than one plane");
-    if (h.width > kMaxDimension || height > kMaxDimension || std::uint64_t(h.width) * std::uint64_t(height) > kMaxPixels)
+    if (!WithinSizeLimits(std::uint64_t(h.width), std::uint64_t(height)))
         return ReportBadFile(StandardImageEngineError::kBadHeader, "the picture is larger than the codec reads");
     std::uint32_t formatId = PixelFormat::kNone;
     if (!FormatOf(h.bitCount, h.compression, formatId))

@@ -16,9 +16,7 @@ namespace {
 
 bool SizeAllowed(std::uint64_t width, std::uint64_t height)
 {
-    return width > 0 && height > 0 && width <= std::uint64_t(StandardImageHandle::kMaxDimension)
-        && height <= std::uint64_t(StandardImageHandle::kMaxDimension)
-        && width * height <= StandardImageHandle::kMaxPixels;
+    return width > 0 && height > 0 && StandardImageHandle::WithinSizeLimits(width, height);
 }
 
 // The converter of 8-bit samples through the writer's table (a grey ramp).

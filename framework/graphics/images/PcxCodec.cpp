@@ -125,7 +125,7 @@ bool PCXStandardImageHandle::ParseHeader()
     std::int32_t const height = h.Height();
     if (width <= 0 || height <= 0)
         return ReportBadFile(StandardImageEngineError::kBadHeader, "the picture has no width or no height");
-    if (width > kMaxDimension || height > kMaxDimension || std::uint64_t(width) * std::uint64_t(height) > kMaxPixels)
+    if (!WithinSizeLimits(std::uint64_t(width), std::uint64_t(height)))
         return ReportBadFile(StandardImageEngineError::kBadHeader, "the picture is larger than the codec reads");
 
     std::uint32_t formatId = PixelFormat::kNone;
