@@ -277,7 +277,7 @@ Win32FontContainerGraphic::~Win32FontContainerGraphic()
 bool Win32FontContainerGraphic::CreateAtlas(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
     GraphicSystem::Memory memory, PixelFormat::AlphaInfo alphaInfo, std::uint32_t colourModel)
 {
-    if (alphaInfo.kind != PixelFormat::AlphaInfo::kNoExtra || alphaInfo.first != 0 || alphaInfo.second != 0)
+    if (!alphaInfo.IsNone())
         return ReportFailure(Win32FontEngineError::kAlphaAsked);
     if (colourModel > kRGBColourModel)
         return ReportFailure(Win32FontEngineError::kBadColourModel);
