@@ -25,7 +25,7 @@ public:
         Win32EngineHook::Install(kBenchInstance);
         Win32EngineHook::RegisterWindowClass(String("Quiltrix Window Class"), 0, nullptr, nullptr, nullptr, nullptr,
             String());
-        DirectXEngineHook::Install(kBenchInstance);
+        CreateDirectXEngineHook(kBenchInstance);
         m_window = std::make_unique<DirectXWindow>();
         m_window->SetExclusive(true);
         m_window->Create(String("Main Window"), Point(0, 0), Point(640, 480), false, true, 0, WS_POPUP, nullptr,
@@ -41,7 +41,7 @@ public:
         if (m_system)
             DestroyResourceSystem(m_system);
         m_window.reset();
-        DirectXEngineHook::Uninstall();
+        DestroyDirectXEngineHook();
         Win32EngineHook::Uninstall();
     }
     BenchDirectXServices(BenchDirectXServices const&) = delete;

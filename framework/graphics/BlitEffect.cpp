@@ -41,15 +41,6 @@ bool FailingBlit(BlitEffect&)
     return false;
 }
 
-constexpr BlitRoutineTable MakeStretchBlitTable()
-{
-    BlitRoutineTable table {};
-    for (std::uint32_t source = 0; source < PixelFormat::kOther; ++source)
-        for (std::uint32_t destination = 0; destination < PixelFormat::kOther; ++destination)
-            table[Entry(source, destination)] = &FailingBlit;
-    return table;
-}
-
 bool IsGenericOnly(GraphicHandle const* destination, GraphicHandle const* source)
 {
     return destination->GenericOnly() != 0 || source->GenericOnly() != 0;
@@ -64,7 +55,6 @@ std::size_t EntryOf(GraphicHandle const* destination, GraphicHandle const* sourc
 }
 
 BlitRoutineTable const BlitTable = MakeBlitTable();
-BlitRoutineTable const StretchBlitTable = MakeStretchBlitTable();
 
 BlitEffect::BlitEffect(GraphicHandle* destination, GraphicHandle* source)
     : GraphicEffect(destination)
@@ -74,14 +64,9 @@ BlitEffect::BlitEffect(GraphicHandle* destination, GraphicHandle* source)
 
 bool BlitEffect::Init(Point const& destination, Rect const& sourceRect, std::int32_t op)
 {
-    m_destinationRect = Rect(destination.x, destination.y, 0, 0);
-    m_sourceRect = sourceRect;
-    m_rasterOp = op;
-    GraphicHandle* target = Target();
-    if (!target || !m_source) {
-        SetDrawRoutine(&Failing);
+    if (!Prepare(Rect(destination.x, destination.y, 0, 0), sourceRect, op))
         return false;
-    }
+    GraphicHandle* target = Target();
     BlitRoutine routine = IsGenericOnly(target, m_source) ? nullptr : BlitTable[EntryOf(target, m_source)];
     SelectBlitRoutine(routine ? routine : &GenericBlit);
     return true;
@@ -89,16 +74,22 @@ bool BlitEffect::Init(Point const& destination, Rect const& sourceRect, std::int
 
 bool BlitEffect::Init(Rect const& destination, Rect const& sourceRect, std::int32_t op)
 {
+    if (!Prepare(destination, sourceRect, op))
+        return false;
+    // No stretching routine draws.
+    SelectBlitRoutine(&FailingBlit);
+    return true;
+}
+
+bool BlitEffect::Prepare(Rect const& destination, Rect const& sourceRect, std::int32_t op)
+{
     m_destinationRect = destination;
     m_sourceRect = sourceRect;
     m_rasterOp = op;
-    GraphicHandle* target = Target();
-    if (!target || !m_source) {
+    if (!Target() || !m_source) {
         SetDrawRoutine(&Failing);
         return false;
     }
-    BlitRoutine routine = IsGenericOnly(target, m_source) ? nullptr : StretchBlitTable[EntryOf(target, m_source)];
-    SelectBlitRoutine(routine ? routine : &FailingBlit);
     return true;
 }
 

@@ -43,6 +43,8 @@ public:
     BlitRoutine SelectedRoutine() const { return m_blitRoutine; }
 
 private:
+    // Stores the rectangles and op; false with the failing routine set when target or source is missing.
+    bool Prepare(Rect const& destination, Rect const& sourceRect, std::int32_t op);
     void SelectBlitRoutine(BlitRoutine routine);
     static bool RunBlitRoutine(BlitEffect& effect);
 
@@ -56,7 +58,5 @@ private:
 // The routines by source format id * 20 + destination format id; null = generic.
 using BlitRoutineTable = std::array<BlitEffect::BlitRoutine, PixelFormat::kFormatCount * PixelFormat::kFormatCount>;
 extern BlitRoutineTable const BlitTable;
-// The stretching routines, same indexing; null = failing. None draws.
-extern BlitRoutineTable const StretchBlitTable;
 
 }

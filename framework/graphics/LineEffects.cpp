@@ -102,7 +102,6 @@ bool BresenhamCircleEffect::Init(Point const& centre, std::uint32_t radius, std:
         return false;
     std::uint32_t const rows = 2 * radius + 1;
     std::uint32_t const spansPerRow = filled ? 1 : 2;
-    m_spanCapacity = rows * spansPerRow;
     SetRows(m_ownSpans.get(), spansPerRow, centre.x, std::int64_t(centre.y) - radius, rows);
     return SelectPlotter();
 }

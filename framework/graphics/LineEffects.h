@@ -85,7 +85,6 @@ public:
 
 private:
     std::unique_ptr<Span[]> m_ownSpans;
-    std::uint32_t m_spanCapacity = 0;
 };
 
 // The spans of a circle of the radius, row after row from the top (2 * radius + 1 rows,

@@ -65,6 +65,8 @@ struct PixelFormat {
             kNoExtra = 0,
             kAlpha = 1,
             kDepthBits = 2,
+            // No engine makes a graphic of this kind.
+            kUnusable = 3,
         };
 
         constexpr AlphaInfo() = default;

@@ -74,7 +74,7 @@ bool ApplicationSystems::CreateSystems()
 
 bool ApplicationSystems::CreateMedia(HINSTANCE instance, String const& className)
 {
-    if (!DirectXEngineHook::Install(instance))
+    if (!CreateDirectXEngineHook(instance))
         return ReportFailure(ApplicationError::kEngineHookFailed, String("DirectX Engine Hook"));
     m_directXHook = true;
 
@@ -133,7 +133,7 @@ bool ApplicationSystems::DestroyMedia()
             result = false;
         m_mainWindow.reset();
     }
-    if (m_directXHook && !DirectXEngineHook::Uninstall())
+    if (m_directXHook && !DestroyDirectXEngineHook())
         result = ReportFailure(ApplicationError::kDestroyEngineHookFailed, String("DirectX Engine Hook"));
     m_directXHook = false;
     return result;

@@ -26,7 +26,7 @@ void DirectXTest::SetUp()
     ASSERT_TRUE(Win32EngineHook::Install(kInstance));
     ASSERT_TRUE(Win32EngineHook::RegisterWindowClass(String("Quiltrix Window Class"), 0, nullptr, nullptr, nullptr,
         nullptr, String()));
-    ASSERT_TRUE(DirectXEngineHook::Install(kInstance));
+    ASSERT_TRUE(CreateDirectXEngineHook(kInstance));
     m_mainWindow = std::make_unique<DirectXWindow>();
     m_mainWindow->SetExclusive(true);
     ASSERT_TRUE(m_mainWindow->Create(String("Main Window"), Point(0, 0), Point(640, 480), false, true, 0, WS_POPUP,
@@ -50,7 +50,7 @@ void DirectXTest::TearDown()
     m_engine = nullptr;
     m_mainWindow.reset();
     if (DirectXEngineHook::Installed())
-        DirectXEngineHook::Uninstall();
+        DestroyDirectXEngineHook();
     if (Win32EngineHook::Installed())
         Win32EngineHook::Uninstall();
 }

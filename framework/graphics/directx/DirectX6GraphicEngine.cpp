@@ -36,11 +36,11 @@ std::uint32_t RoundUpTo8(std::uint32_t bytes)
 
 
 // A usable pixel format given with a criterion: a depth, a known layout, and no extra
-// channel of the kind 3.
+// channel of the unusable kind.
 bool UsableFormat(PixelFormat const& format)
 {
     return format.depthCode != kNoDepth && format.Id() != PixelFormat::kNone && format.Id() != PixelFormat::kOther
-        && format.alphaInfo.kind != 3;
+        && format.alphaInfo.kind != PixelFormat::AlphaInfo::kUnusable;
 }
 
 // The pitch rule of caller memory: a multiple of 8 bytes that holds the row, or, without
@@ -416,7 +416,7 @@ ResourceHandle* DirectX6GraphicEngine::NewCompatibleGraphic(GraphicSearchCriteri
     }
     if (model != kRGBColourModel)
         return ReportFailureNull(GraphicSystemError::kBadColourModel);
-    if (format.alphaInfo.kind == 3)
+    if (format.alphaInfo.kind == PixelFormat::AlphaInfo::kUnusable)
         return ReportFailureNull(GraphicSystemError::kBadAlphaOrSource);
     GraphicDescription description;
     description.width = std::int32_t(criterion.width && *criterion.width != 0 ? *criterion.width : width);
@@ -441,7 +441,7 @@ ResourceHandle* DirectX6GraphicEngine::NewPlainGraphic(GraphicSearchCriterion co
         if (!DescribeFormat(criterion, description, false))
             return nullptr;
     }
-    if (description.alphaInfo.kind == 3)
+    if (description.alphaInfo.kind == PixelFormat::AlphaInfo::kUnusable)
         return ReportFailureNull(GraphicSystemError::kBadAlphaOrSource);
     if (description.width == 0 || description.height == 0 || description.bitsPerPixel == 0) {
         DDSURFACEDESC2 mode = EmptyDescription();

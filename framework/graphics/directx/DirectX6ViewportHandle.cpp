@@ -78,13 +78,6 @@ String GraphicOpenContext(std::uint32_t n, std::uint32_t count)
     return String(text);
 }
 
-String SlotContext(std::uint32_t n)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%u", n);
-    return String(text);
-}
-
 }
 
 DirectX6ViewportHandle::DirectX6ViewportHandle(DirectX6GraphicEngine* engine)
@@ -939,11 +932,11 @@ bool DirectX6ViewportHandle::Flip(GraphicHandle const* graphic)
     for (std::uint32_t n = 0; n <= count; ++n) {
         DirectX6ViewportGraphicHandle const* each = Slot(n);
         if (!each)
-            return ReportFailure(GraphicSystemError::kNoSuchGraphic, SlotContext(n));
+            return ReportFailure(GraphicSystemError::kNoSuchGraphic, IndexContext(n));
         if (!each->GetSurface())
-            return ReportFailure(GraphicSystemError::kNoSurface, SlotContext(n));
+            return ReportFailure(GraphicSystemError::kNoSurface, IndexContext(n));
         if (each->IsLocked())
-            return ReportFailure(GraphicSystemError::kFlipWhileLocked, SlotContext(n));
+            return ReportFailure(GraphicSystemError::kFlipWhileLocked, IndexContext(n));
     }
     int const j = IndexOf(graphic);
     if (j < 0)
@@ -990,7 +983,7 @@ bool DirectX6ViewportHandle::PresentByCopy(DirectX6ViewportGraphicHandle* graphi
 {
     DirectX6ViewportGraphicHandle* front = Slot(0);
     if (!front || !front->GetSurface())
-        return ReportFailure(GraphicSystemError::kNoSurface, SlotContext(0));
+        return ReportFailure(GraphicSystemError::kNoSurface, IndexContext(0));
     if (GetVerticalSync() && !IsInVerticalBlank())
         WaitForVerticalBlank(true);
     Point const origin(0, 0);

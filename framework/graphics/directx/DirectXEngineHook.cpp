@@ -53,14 +53,14 @@ bool DirectXEngineHook::OnUninstall()
     return true;
 }
 
-bool DirectXEngineHook::Install(HINSTANCE instance)
+bool CreateDirectXEngineHook(HINSTANCE instance)
 {
-    return InstallHook(s_instance, instance);
+    return DirectXEngineHook::InstallHook(DirectXEngineHook::s_instance, instance);
 }
 
-bool DirectXEngineHook::Uninstall()
+bool DestroyDirectXEngineHook()
 {
-    return UninstallHook(s_instance);
+    return DirectXEngineHook::UninstallHook(DirectXEngineHook::s_instance);
 }
 
 bool DirectXEngineHook::RegisterExclusiveWindow(DirectXWindow* window)

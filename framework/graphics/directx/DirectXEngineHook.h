@@ -63,6 +63,9 @@ struct DirectXWindowSort {
 // ResourceEngineHookError::kNotInstalled without one.
 class DirectXEngineHook : public ResourceEngineHook {
 public:
+    friend bool CreateDirectXEngineHook(HINSTANCE instance);
+    friend bool DestroyDirectXEngineHook();
+
     ~DirectXEngineHook() override;
 
     // False (reported) without an instance handle.
@@ -71,11 +74,6 @@ public:
     // up the exclusive one.
     bool OnUninstall() override;
 
-    // Installs the hook with the program's instance handle; false (reported) when one is
-    // installed already or OnInstall refuses.
-    static bool Install(HINSTANCE instance);
-    // Uninstalls and deletes the hook; false (reported) without a hook.
-    static bool Uninstall();
     // The installed hook (not owned), or null.
     static DirectXEngineHook* Installed() { return s_instance; }
 
@@ -110,5 +108,11 @@ private:
 
     static DirectXEngineHook* s_instance;
 };
+
+// Installs the hook with the program's instance handle; false (reported) when one is
+// installed already or its OnInstall refuses.
+bool CreateDirectXEngineHook(HINSTANCE instance);
+// Uninstalls and deletes the hook; false (reported) without a hook.
+bool DestroyDirectXEngineHook();
 
 }

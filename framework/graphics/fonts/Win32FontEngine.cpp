@@ -234,7 +234,7 @@ FontContainerHandle* Win32FontEngine::OpenFontContainer(Point const* size, std::
     if (!graphic->CreateAtlas(std::uint32_t(size->x), std::uint32_t(size->y), std::uint32_t(depth),
             GraphicSystem::Memory(memory), PixelFormat::AlphaInfo(), std::uint32_t(colourModel)))
         return ReportFailureNull(Win32FontEngineError::kAtlasNotCreated);
-    return new FontContainerHandle(this, std::move(graphic));
+    return new Win32FontContainerHandle(this, std::move(graphic));
 }
 
 bool Win32FontEngine::CloseFont(FontHandle* handle)
@@ -277,7 +277,7 @@ Win32FontContainerGraphic::~Win32FontContainerGraphic()
 bool Win32FontContainerGraphic::CreateAtlas(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
     GraphicSystem::Memory memory, PixelFormat::AlphaInfo alphaInfo, std::uint32_t colourModel)
 {
-    if (alphaInfo.kind != PixelFormat::AlphaInfo::kNoExtra || alphaInfo.first != 0 || alphaInfo.second != 0)
+    if (!alphaInfo.IsNone())
         return ReportFailure(Win32FontEngineError::kAlphaAsked);
     if (colourModel > kRGBColourModel)
         return ReportFailure(Win32FontEngineError::kBadColourModel);

@@ -4,6 +4,7 @@
 
 #include "framework/core/ErrorFacilities.h"
 #include "framework/graphics/fonts/FontContainerGraphic.h"
+#include "framework/graphics/fonts/FontContainerHandle.h"
 #include "framework/graphics/fonts/FontEngine.h"
 #include "framework/graphics/fonts/FontHandle.h"
 
@@ -94,6 +95,12 @@ public:
         std::int32_t colourModel) override;
     bool CloseFont(FontHandle* font) override;
     bool CloseFontContainer(FontContainerHandle* container) override;
+};
+
+// The engine's font container: every operation is the base one.
+class Win32FontContainerHandle : public FontContainerHandle {
+public:
+    using FontContainerHandle::FontContainerHandle;
 };
 
 // The engine given, or a new Win32FontEngine, set up by CreateFontEngine; null on failure.

@@ -28,22 +28,13 @@ struct FieldReader {
     }
     std::uint32_t U32(std::uint64_t offset) const
     {
-        return offset + 4 <= length ? std::uint32_t(Load16(data + offset)) | Load16(data + offset + 2) << 16 : 0;
+        return offset + 4 <= length ? Load32(data + offset) : 0;
     }
 };
 
 bool IsInfoHeaderSize(std::uint32_t size)
 {
     return size == kCoreHeaderSize || size == 40 || size == 108 || size == 124;
-}
-
-bool IsBmpExtension(String const& extension)
-{
-    char const* text = extension.CStr();
-    if (extension.Length() != 3)
-        return false;
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    return upper(text[0]) == 'B' && upper(text[1]) == 'M' && upper(text[2]) == 'P';
 }
 
 // The format id of a BMP picture of the bit count and compression; kNone for the
@@ -97,7 +88,7 @@ bool BMPStandardImageCodec::Accept(void const* data, std::uint32_t length, std::
             return false;
     }
     if (extension)
-        return IsBmpExtension(*extension);
+        return IsExtension(*extension, "BMP");
     return true;
 }
 
@@ -191,7 +182,7 @@ bool BMPStandardImageHandle::ParseHeader()
     std::int32_t const height = h.height < 0 ? -h.height : h.height;
     if (h.planes != 1)
         return ReportBadFile(StandardImageEngineError::kBadHeader, "the picture has other than one plane");
-    if (h.width > kMaxDimension || height > kMaxDimension || std::uint64_t(h.width) * std::uint64_t(height) > kMaxPixels)
+    if (!WithinSizeLimits(std::uint64_t(h.width), std::uint64_t(height)))
         return ReportBadFile(StandardImageEngineError::kBadHeader, "the picture is larger than the codec reads");
     std::uint32_t formatId = PixelFormat::kNone;
     if (!FormatOf(h.bitCount, h.compression, formatId))

@@ -1,6 +1,5 @@
 #include "framework/graphics/images/JpegCodec.h"
 
-#include "framework/core/TextHelpers.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/images/ImageErrors.h"
 #include "framework/graphics/images/JpegLibrary.h"
@@ -15,16 +14,9 @@ namespace Ravo::Omk {
 
 namespace {
 
-bool IsNamed(String const& extension, char const* name)
-{
-    return extension.Length() == std::strlen(name) && CompareNoCase(extension.CStr(), name) == 0;
-}
-
 bool SizeAllowed(std::uint64_t width, std::uint64_t height)
 {
-    return width > 0 && height > 0 && width <= std::uint64_t(StandardImageHandle::kMaxDimension)
-        && height <= std::uint64_t(StandardImageHandle::kMaxDimension)
-        && width * height <= StandardImageHandle::kMaxPixels;
+    return width > 0 && height > 0 && StandardImageHandle::WithinSizeLimits(width, height);
 }
 
 // The converter of 8-bit samples through the writer's table (a grey ramp).
@@ -100,7 +92,7 @@ bool JPEGStandardImageCodec::Accept(void const* data, std::uint32_t length, std:
             return false;
     }
     if (extension && !extension->IsEmpty())
-        return IsNamed(*extension, "JPG") || IsNamed(*extension, "JPEG");
+        return IsExtension(*extension, "JPG") || IsExtension(*extension, "JPEG");
     return true;
 }
 

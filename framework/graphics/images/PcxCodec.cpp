@@ -1,6 +1,5 @@
 #include "framework/graphics/images/PcxCodec.h"
 
-#include "framework/core/TextHelpers.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/images/ImageErrors.h"
 #include "framework/graphics/images/RgbRowConverters.h"
@@ -24,11 +23,6 @@ constexpr std::uint32_t kPaletteBytes = 768;
 // A code of this value or more is a run of its low 6 bits.
 constexpr std::uint8_t kRunCode = 0xC0;
 constexpr std::uint32_t kLongestRun = 0x3F;
-
-bool IsNamed(String const& extension, char const* name)
-{
-    return extension.Length() == std::strlen(name) && CompareNoCase(extension.CStr(), name) == 0;
-}
 
 PcxHeader ReadHeader(std::uint8_t const* data)
 {
@@ -91,7 +85,7 @@ bool PCXStandardImageCodec::Accept(void const* data, std::uint32_t length, std::
             return false;
     }
     if (extension)
-        return IsNamed(*extension, "PCX");
+        return IsExtension(*extension, "PCX");
     return true;
 }
 
@@ -131,7 +125,7 @@ bool PCXStandardImageHandle::ParseHeader()
     std::int32_t const height = h.Height();
     if (width <= 0 || height <= 0)
         return ReportBadFile(StandardImageEngineError::kBadHeader, "the picture has no width or no height");
-    if (width > kMaxDimension || height > kMaxDimension || std::uint64_t(width) * std::uint64_t(height) > kMaxPixels)
+    if (!WithinSizeLimits(std::uint64_t(width), std::uint64_t(height)))
         return ReportBadFile(StandardImageEngineError::kBadHeader, "the picture is larger than the codec reads");
 
     std::uint32_t formatId = PixelFormat::kNone;

@@ -16,6 +16,7 @@
 #include "framework/storage/Path.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Ravo::Omk {
 
@@ -68,6 +69,11 @@ bool StandardImageCodec::WrittenFormat(std::uint32_t const* depth, PixelFormat c
         }
     }
     return false;
+}
+
+bool StandardImageCodec::IsExtension(String const& extension, char const* name)
+{
+    return extension.Length() == std::strlen(name) && CompareNoCase(extension.CStr(), name) == 0;
 }
 
 StandardImageHandle* StandardImageCodec::SetUpHandle(StandardImageHandle* handle, std::uint32_t const* colourModel,

@@ -54,6 +54,8 @@ protected:
     static bool WrittenFormat(std::uint32_t const* depth, PixelFormat const* format, std::uint32_t const* colourModel,
         std::initializer_list<std::uint32_t> formats, std::initializer_list<DepthFormat> depths,
         std::uint32_t& formatId);
+    // Whether the extension is the name, in any case of A to Z.
+    static bool IsExtension(String const& extension, char const* name);
     // Gives a new handle its colour model (RGB when null) and the format id unless kNone.
     static StandardImageHandle* SetUpHandle(StandardImageHandle* handle, std::uint32_t const* colourModel,
         std::uint32_t formatId);

@@ -38,6 +38,12 @@ public:
     // The largest width and height a codec takes, and the largest number of pixels.
     static constexpr std::int32_t kMaxDimension = 32767;
     static constexpr std::uint64_t kMaxPixels = 1ull << 26;
+    // Whether neither side is above kMaxDimension and the area not above kMaxPixels.
+    static constexpr bool WithinSizeLimits(std::uint64_t width, std::uint64_t height)
+    {
+        return width <= std::uint64_t(kMaxDimension) && height <= std::uint64_t(kMaxDimension)
+            && width * height <= kMaxPixels;
+    }
 
     explicit StandardImageHandle(StandardImageEngine* engine);
     // Releases the pending read and deletes the file.

@@ -74,7 +74,7 @@ protected:
         HINSTANCE const instance = reinterpret_cast<HINSTANCE>(0x400000);
         EXPECT_TRUE(Win32EngineHook::RegisterWindowClass(String("Quiltrix Window Class"), 0, nullptr, nullptr, nullptr,
             nullptr, String()));
-        EXPECT_TRUE(DirectXEngineHook::Install(instance));
+        EXPECT_TRUE(CreateDirectXEngineHook(instance));
         m_mainWindow = std::make_unique<DirectXWindow>();
         m_mainWindow->SetExclusive(true);
         EXPECT_TRUE(m_mainWindow->Create(String("Main Window"), Point(0, 0), Point(640, 480), false, true, 0, WS_POPUP,
@@ -99,7 +99,7 @@ protected:
         DestroyResourceSystem(m_graphics);
         m_services.SetGraphicSystem(nullptr);
         m_mainWindow.reset();
-        DirectXEngineHook::Uninstall();
+        DestroyDirectXEngineHook();
     }
 
     static ViewportSettings Windowed(Point size)

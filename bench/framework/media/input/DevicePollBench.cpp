@@ -73,7 +73,7 @@ void PollBothDevices(benchmark::State& state)
     Win32EngineHook::Install(instance);
     Win32EngineHook::RegisterWindowClass(String("Quiltrix Window Class"), 0, nullptr, nullptr, nullptr, nullptr,
         String());
-    DirectXEngineHook::Install(instance);
+    CreateDirectXEngineHook(instance);
     {
         auto window = std::make_unique<DirectXWindow>();
         window->SetExclusive(true);
@@ -107,7 +107,7 @@ void PollBothDevices(benchmark::State& state)
                 });
         }
     }
-    DirectXEngineHook::Uninstall();
+    DestroyDirectXEngineHook();
     Win32EngineHook::Uninstall();
     plat::test::Reset();
 }

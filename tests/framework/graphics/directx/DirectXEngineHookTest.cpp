@@ -28,14 +28,14 @@ protected:
         ASSERT_TRUE(Win32EngineHook::Install(kInstance));
         ASSERT_TRUE(Win32EngineHook::RegisterWindowClass(String("Quiltrix Window Class"), 0, nullptr, nullptr, nullptr,
             nullptr, String()));
-        ASSERT_TRUE(DirectXEngineHook::Install(kInstance));
+        ASSERT_TRUE(CreateDirectXEngineHook(kInstance));
         m_services.ClearReports();
     }
 
     void TearDown() override
     {
         if (DirectXEngineHook::Installed())
-            DirectXEngineHook::Uninstall();
+            DestroyDirectXEngineHook();
         Win32EngineHook::Uninstall();
     }
 
@@ -49,15 +49,15 @@ protected:
 
 TEST_F(DirectXEngineHookTest, InstallsOnceWithAnInstance)
 {
-    EXPECT_FALSE(DirectXEngineHook::Install(kInstance));
+    EXPECT_FALSE(CreateDirectXEngineHook(kInstance));
     EXPECT_TRUE(m_services.TakeReports({ { ResourceEngineHookError::kAlreadyInstalled } }));
     EXPECT_EQ(DirectXEngineHook::Installed()->Instance(), kInstance);
-    EXPECT_TRUE(DirectXEngineHook::Uninstall());
+    EXPECT_TRUE(DestroyDirectXEngineHook());
     EXPECT_EQ(DirectXEngineHook::Installed(), nullptr);
-    EXPECT_FALSE(DirectXEngineHook::Uninstall());
+    EXPECT_FALSE(DestroyDirectXEngineHook());
     EXPECT_TRUE(m_services.TakeReports({ { ResourceEngineHookError::kNotInstalled } }));
 
-    EXPECT_FALSE(DirectXEngineHook::Install(nullptr));
+    EXPECT_FALSE(CreateDirectXEngineHook(nullptr));
     EXPECT_TRUE(m_services.TakeReports(
         { { DirectXEngineHookError::kNoInstance }, { ResourceEngineHookError::kInstallRefused } }));
     EXPECT_EQ(DirectXEngineHook::Installed(), nullptr);
@@ -116,7 +116,7 @@ TEST_F(DirectXEngineHookTest, UninstallingLeavesEveryWindowUnregistered)
     DirectXWindow shared;
     ASSERT_TRUE(Create(exclusive, true));
     ASSERT_TRUE(Create(shared, false));
-    EXPECT_TRUE(DirectXEngineHook::Uninstall());
+    EXPECT_TRUE(DestroyDirectXEngineHook());
     for (DirectXWindow* window : { &exclusive, &shared }) {
         EXPECT_EQ(window->Hook(), nullptr);
         EXPECT_FALSE(window->IsExclusive());
@@ -179,7 +179,7 @@ TEST_F(DirectXEngineHookTest, UninstallingReleasesTheInputObjectsStillRegistered
     DirectInputObject object;
     ASSERT_TRUE(object.Create());
     ASSERT_NE(object.QueryInterface(IID_IDirectInput2A), nullptr);
-    EXPECT_TRUE(DirectXEngineHook::Uninstall());
+    EXPECT_TRUE(DestroyDirectXEngineHook());
     EXPECT_EQ(plat::test::LiveDirectInputObjects(), alive);
     EXPECT_EQ(object.GetDirectInput(), nullptr);
     EXPECT_TRUE(object.Interfaces().empty());

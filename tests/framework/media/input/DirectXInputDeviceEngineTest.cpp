@@ -92,7 +92,7 @@ protected:
         ASSERT_TRUE(Win32EngineHook::Install(kInstance));
         ASSERT_TRUE(Win32EngineHook::RegisterWindowClass(String("Quiltrix Window Class"), 0, nullptr, nullptr,
             nullptr, nullptr, String()));
-        ASSERT_TRUE(DirectXEngineHook::Install(kInstance));
+        ASSERT_TRUE(CreateDirectXEngineHook(kInstance));
         m_window = std::make_unique<DirectXWindow>();
         m_window->SetExclusive(true);
         ASSERT_TRUE(m_window->Create(String("Main Window"), Point(0, 0), Point(64, 48), false, true, 0, WS_POPUP,
@@ -112,7 +112,7 @@ protected:
         EXPECT_EQ(plat::test::LiveDirectInputDevices(), 0);
         EXPECT_EQ(plat::test::LiveDirectInputObjects(), 0);
         m_window.reset();
-        DirectXEngineHook::Uninstall();
+        DestroyDirectXEngineHook();
         Win32EngineHook::Uninstall();
     }
 
