@@ -1,6 +1,7 @@
 #include "framework/media/QuickTimeMovieEngine.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/graphics/PixelFormat.h"
 #include "framework/media/MovieErrors.h"
@@ -163,15 +164,7 @@ MovieEngine* CreateQuickTimeMovieEngine(QuickTimeMovieEngine* given)
 {
     if (!QuickTimeEngineHook::Instance())
         return ReportFailureNull(Codes::kNoHook);
-    std::unique_ptr<QuickTimeMovieEngine> made;
-    if (!given) {
-        made = std::make_unique<QuickTimeMovieEngine>();
-        given = made.get();
-    }
-    if (!CreateMovieEngine(given))
-        return nullptr;
-    made.release();
-    return given;
+    return CreateOnBase(given, CreateMovieEngine);
 }
 
 }
