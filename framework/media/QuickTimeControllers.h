@@ -51,4 +51,27 @@ inline std::uint32_t MillisecondsToTime(std::uint32_t milliseconds, std::uint32_
     return 0xFFFFFFFFU / scale > milliseconds ? milliseconds * scale / 1000 : milliseconds / 1000 * scale;
 }
 
+// The same in the time scale of the movie.
+inline std::uint32_t TimeToMilliseconds(QT::Movie movie, std::uint32_t time)
+{
+    return TimeToMilliseconds(time, static_cast<std::uint32_t>(QT::GetMovieTimeScale(movie)));
+}
+
+inline std::uint32_t MillisecondsToTime(QT::Movie movie, std::uint32_t milliseconds)
+{
+    return MillisecondsToTime(milliseconds, static_cast<std::uint32_t>(QT::GetMovieTimeScale(movie)));
+}
+
+// A volume of 0 to 255 as the services' level and back: 0 stays silent, 255 is their
+// full volume, 256.
+inline short VolumeLevel(std::uint8_t volume)
+{
+    return volume == 0 ? short { 0 } : static_cast<short>(volume + 1);
+}
+
+inline std::uint8_t VolumeOfLevel(short level)
+{
+    return level <= 0 ? std::uint8_t { 0 } : static_cast<std::uint8_t>((level - 1) & 0xFF);
+}
+
 }
