@@ -47,9 +47,6 @@ public:
     BenchDirectXServices(BenchDirectXServices const&) = delete;
     BenchDirectXServices& operator=(BenchDirectXServices const&) = delete;
 
-    ErrorSystem* GetErrorSystem() override { return nullptr; }
-    StorageSystem* GetStorageSystem() override { return nullptr; }
-    TimerSystem* GetTimerSystem() override { return nullptr; }
     GraphicSystem* GetGraphicSystem() override { return m_system; }
 
 private:
