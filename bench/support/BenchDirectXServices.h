@@ -23,8 +23,8 @@ public:
     BenchDirectXServices()
     {
         Win32EngineHook::Install(kBenchInstance);
-        Win32EngineHook::RegisterWindowClass(String("Quiltrix Window Class"), 0, nullptr, nullptr, nullptr, nullptr,
-            String());
+        Win32EngineHook::RegisterWindowClass(
+            String(Win32EngineHook::kWindowClassName), 0, nullptr, nullptr, nullptr, nullptr, String());
         DirectXEngineHook::Install(kBenchInstance);
         m_window = std::make_unique<DirectXWindow>();
         m_window->SetExclusive(true);
