@@ -23,8 +23,8 @@ public:
     BenchDirectXServices()
     {
         Win32EngineHook::Install(kBenchInstance);
-        Win32EngineHook::RegisterWindowClass(String("Quiltrix Window Class"), 0, nullptr, nullptr, nullptr, nullptr,
-            String());
+        Win32EngineHook::RegisterWindowClass(
+            String(Win32EngineHook::kWindowClassName), 0, nullptr, nullptr, nullptr, nullptr, String());
         CreateDirectXEngineHook(kBenchInstance);
         m_window = std::make_unique<DirectXWindow>();
         m_window->SetExclusive(true);
@@ -47,9 +47,6 @@ public:
     BenchDirectXServices(BenchDirectXServices const&) = delete;
     BenchDirectXServices& operator=(BenchDirectXServices const&) = delete;
 
-    ErrorSystem* GetErrorSystem() override { return nullptr; }
-    StorageSystem* GetStorageSystem() override { return nullptr; }
-    TimerSystem* GetTimerSystem() override { return nullptr; }
     GraphicSystem* GetGraphicSystem() override { return m_system; }
 
 private:

@@ -26,9 +26,6 @@ public:
     BenchGraphicServices(BenchGraphicServices const&) = delete;
     BenchGraphicServices& operator=(BenchGraphicServices const&) = delete;
 
-    Ravo::Omk::ErrorSystem* GetErrorSystem() override { return nullptr; }
-    Ravo::Omk::StorageSystem* GetStorageSystem() override { return nullptr; }
-    Ravo::Omk::TimerSystem* GetTimerSystem() override { return nullptr; }
     Ravo::Omk::GraphicSystem* GetGraphicSystem() override { return m_system; }
 
 private:

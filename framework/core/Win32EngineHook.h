@@ -62,6 +62,8 @@ public:
     // The installed hook (not owned), or null.
     static Win32EngineHook* Installed() { return s_instance; }
 
+    // The name of the class the title's windows are registered in.
+    static constexpr char kWindowClassName[] = "Quiltrix Window Class";
     // Registers the window class; an empty menu name gives no menu. False (reported) when
     // the class is registered already or RegisterClassExA fails.
     static bool RegisterWindowClass(String const& className, UINT style, HCURSOR cursor, HBRUSH background, HICON icon,

@@ -262,27 +262,24 @@ std::uint8_t MovieController::Volume()
     return handle ? handle->Volume() : 0;
 }
 
-namespace {
-
-// The controller handle, or null after reporting that there is none.
-MovieControllerHandle* RequireHandle(MovieControllerHandle* handle)
+MovieControllerHandle* MovieController::RequireControllerHandle() const
 {
-    if (!handle)
-        ReportFailure(ResourceSystemError::kNoHandle, String("Movie"));
-    return handle;
-}
-
+    if (!m_controllerHandle) {
+        String const context("Movie");
+        ReportNoHandle(&context);
+    }
+    return m_controllerHandle;
 }
 
 Rect MovieController::Bounds()
 {
-    MovieControllerHandle* controller = RequireHandle(m_controllerHandle);
+    MovieControllerHandle* controller = RequireControllerHandle();
     return controller && Forward() ? controller->Bounds() : Rect();
 }
 
 bool MovieController::Bounds(Rect const& bounds)
 {
-    MovieControllerHandle* controller = RequireHandle(m_controllerHandle);
+    MovieControllerHandle* controller = RequireControllerHandle();
     return controller && Forward() && controller->Bounds(bounds);
 }
 

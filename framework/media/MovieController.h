@@ -85,6 +85,8 @@ private:
     MovieHandle* Forward() const;
     // The same without the report.
     MovieHandle* AttachedMovieHandle() const;
+    // The attached controller handle, or null after reporting that there is none.
+    MovieControllerHandle* RequireControllerHandle() const;
 
     MovieControllerHandle* m_controllerHandle = nullptr;
     Movie* m_movie = nullptr;

@@ -13,24 +13,6 @@
 
 namespace Ravo::Omk {
 
-namespace {
-
-// The path a movie criterion names: its file's, else its path; an empty one for an empty
-// new movie, none for an open that names nothing.
-std::optional<Path> WantedPath(MovieSearchCriterion const& criterion)
-{
-    Path wanted;
-    if (criterion.file)
-        wanted.AssignFile(*criterion.file);
-    else if (criterion.path)
-        wanted.Assign(*criterion.path);
-    else if (!*criterion.create)
-        return std::nullopt;
-    return wanted;
-}
-
-}
-
 MovieSystem::MovieSystem()
     : ResourceSystem(kId, String(DefaultResourceName("Movie System")))
 {
@@ -53,19 +35,14 @@ ResourceHandle* MovieSystem::Open(ResourceSearchCriterion const& criterion, Reso
     }
     if (!movie->create || !movie->keepFileOpen || !movie->stream)
         return ReportFailureNull(MovieSystemError::kMissingFlag);
-    std::optional<Path> const wanted = WantedPath(*movie);
+    std::optional<Path> const wanted = WantedPath(*movie, *movie->create);
     if (!wanted)
         return ReportFailureNull(MovieSystemError::kNoFileOrPath);
     // A create always makes a new movie: sharing an open one would hand its caller the
     // movie of the file instead of the new one asked for.
     if (*movie->create)
         return ResourceSystem::Open(criterion, resource);
-    for (MovieHandle* open : m_openMovies) {
-        Path path;
-        if (!open->GetPath(path) || !SamePath(path, *wanted))
-            continue;
-        if (open->IsFileOpen() != *movie->keepFileOpen || open->IsStreaming() != *movie->stream)
-            continue;
+    if (MovieHandle* open = FindShareable(m_openMovies, *wanted, *movie->keepFileOpen, *movie->stream)) {
         if (ResourceHandle* shared = Reopen(open, resource))
             return shared;
         return ReportFailureNull(ResourceSystemError::kReopenFailed, Name());

@@ -1,9 +1,11 @@
 #include "framework/media/QuickTimeMovieEngine.h"
 
 #include "framework/core/Error.h"
+#include "framework/core/ResourceCreation.h"
 #include "framework/core/TextHelpers.h"
 #include "framework/graphics/PixelFormat.h"
 #include "framework/media/MovieErrors.h"
+#include "framework/media/QuickTimeControllers.h"
 #include "framework/media/QuickTimeEngineHook.h"
 #include "framework/media/QuickTimeMovieControllerGraphic.h"
 #include "framework/media/QuickTimeMovieErrors.h"
@@ -18,29 +20,7 @@ namespace {
 
 namespace Codes = QuickTimeMovieEngineError;
 
-// The path's native full text and its file specification; false (reported) when the text
-// is empty or the services refuse it. A missing file passes: opening it fails later.
-bool SpecOfPath(Path const& path, String& text, QT::FSSpec& spec)
-{
-    text = path.FullText(true, true);
-    if (text.IsEmpty())
-        return ReportFailure(Codes::kBadPath);
-    QT::OSErr const found = QT::NativePathNameToFSSpec(text.CStr(), &spec, 0);
-    if (found != QT::noErr && found != QT::fnfErr)
-        return ReportFailure(Codes::kBadPath);
-    return true;
-}
-
-// Undoes a half-made movie and reports why; null.
-std::nullptr_t Abandon(QT::Movie movie, short fileRef, ErrorId code)
-{
-    ReportFailure(code);
-    if (movie)
-        QT::DisposeMovie(movie);
-    if (fileRef != 0)
-        QT::CloseMovieFile(fileRef);
-    return nullptr;
-}
+using QuickTimeControllers::Abandon;
 
 MovieControllerHandle* ControllerOn(MovieEngine* engine, std::unique_ptr<QuickTimeMovieControllerGraphic> graphic,
     bool made, ErrorId failure = MovieEngineError::kOffscreenGraphicFailed)
@@ -61,7 +41,7 @@ MovieHandle* QuickTimeMovieEngine::OpenMovie(Path const& path, bool keepFileOpen
 {
     String text;
     QT::FSSpec spec {};
-    if (!SpecOfPath(path, text, spec))
+    if (!QuickTimeControllers::SpecOfPath(path, text, spec, Codes::kBadPath))
         return nullptr;
     short fileRef = 0;
     if (QT::OpenMovieFile(&spec, &fileRef, QT::fsRdPerm) != QT::noErr)
@@ -98,7 +78,7 @@ MovieHandle* QuickTimeMovieEngine::CreateMovie(Path const& path)
 {
     String text;
     QT::FSSpec spec {};
-    if (!SpecOfPath(path, text, spec))
+    if (!QuickTimeControllers::SpecOfPath(path, text, spec, Codes::kBadPath))
         return nullptr;
     short fileRef = 0;
     QT::Movie movie = nullptr;
@@ -163,15 +143,7 @@ MovieEngine* CreateQuickTimeMovieEngine(QuickTimeMovieEngine* given)
 {
     if (!QuickTimeEngineHook::Instance())
         return ReportFailureNull(Codes::kNoHook);
-    std::unique_ptr<QuickTimeMovieEngine> made;
-    if (!given) {
-        made = std::make_unique<QuickTimeMovieEngine>();
-        given = made.get();
-    }
-    if (!CreateMovieEngine(given))
-        return nullptr;
-    made.release();
-    return given;
+    return CreateOnBase(given, CreateMovieEngine);
 }
 
 }

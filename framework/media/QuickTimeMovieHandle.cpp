@@ -14,8 +14,6 @@ namespace {
 
 using QuickTimeControllers::ActionValue;
 
-constexpr QT::Fixed kUnitRate = 0x10000;
-
 }
 
 QuickTimeMovieHandle::QuickTimeMovieHandle(QuickTimeMovieEngine* engine, Path const& path)
@@ -72,7 +70,7 @@ QT::TimeValue QuickTimeMovieHandle::StepTime(QT::TimeValue time, bool forward)
 {
     QT::OSType const visual = QT::VisualMediaCharacteristic;
     QT::TimeValue next = -1;
-    QT::GetMovieNextInterestingTime(m_movie, QT::nextTimeStep, 0, &visual, time, forward ? kUnitRate : -kUnitRate,
+    QT::GetMovieNextInterestingTime(m_movie, QT::nextTimeStep, 0, &visual, time, forward ? QT::fixed1 : -QT::fixed1,
         &next, nullptr);
     return next;
 }
@@ -289,7 +287,7 @@ std::int32_t QuickTimeMovieHandle::GetDuration(std::int32_t unit)
 
 bool QuickTimeMovieHandle::Volume(std::uint8_t volume)
 {
-    short quantity = volume == 0 ? short { 0 } : static_cast<short>(volume + 1);
+    short quantity = QuickTimeControllers::VolumeLevel(volume);
     if (m_movieController)
         QT::MCDoAction(m_movieController, QT::mcActionSetVolume, &quantity);
     else
@@ -304,7 +302,7 @@ std::uint8_t QuickTimeMovieHandle::Volume()
         QT::MCDoAction(m_movieController, QT::mcActionGetVolume, &quantity);
     else
         quantity = QT::GetMovieVolume(m_movie);
-    return quantity <= 0 ? std::uint8_t { 0 } : static_cast<std::uint8_t>((quantity - 1) & 0xFF);
+    return QuickTimeControllers::VolumeOfLevel(quantity);
 }
 
 bool QuickTimeMovieHandle::InsertTracks(QuickTimeSegments::Tracks tracks, MovieHandle* source,
@@ -399,14 +397,14 @@ bool QuickTimeMovieHandle::DetachController()
 
 std::int32_t QuickTimeMovieHandle::TimeToMilliseconds(std::int32_t time)
 {
-    return static_cast<std::int32_t>(QuickTimeControllers::TimeToMilliseconds(
-        static_cast<std::uint32_t>(time), static_cast<std::uint32_t>(QT::GetMovieTimeScale(m_movie))));
+    return static_cast<std::int32_t>(
+        QuickTimeControllers::TimeToMilliseconds(m_movie, static_cast<std::uint32_t>(time)));
 }
 
 std::int32_t QuickTimeMovieHandle::MillisecondsToTime(std::int32_t milliseconds)
 {
-    return static_cast<std::int32_t>(QuickTimeControllers::MillisecondsToTime(
-        static_cast<std::uint32_t>(milliseconds), static_cast<std::uint32_t>(QT::GetMovieTimeScale(m_movie))));
+    return static_cast<std::int32_t>(
+        QuickTimeControllers::MillisecondsToTime(m_movie, static_cast<std::uint32_t>(milliseconds)));
 }
 
 }

@@ -15,19 +15,8 @@ namespace Ravo::Omk {
 namespace {
 
 namespace Codes = QuickTimeSoundEngineError;
+using QuickTimeControllers::Abandon;
 using QuickTimeControllers::ActionValue;
-
-// Releases what a failed open or create made, after reporting the code; null.
-std::nullptr_t Abandon(std::unique_ptr<QuickTimeSoundHandle>& handle, QT::Movie movie, short fileRef, ErrorId code)
-{
-    ReportFailure(code);
-    if (movie)
-        QT::DisposeMovie(movie);
-    if (fileRef != 0)
-        QT::CloseMovieFile(fileRef);
-    handle.reset();
-    return nullptr;
-}
 
 // The invisible controller of a sound: keys off, never invalidating, active.
 QT::MovieController NewHiddenController(QT::Movie movie)
@@ -42,19 +31,6 @@ QT::MovieController NewHiddenController(QT::Movie movie)
     return controller;
 }
 
-// The path's native full text and its file specification; false (reported) when the text
-// is empty or the services refuse it. A missing file passes: opening it fails later.
-bool SpecOfPath(Path const& path, String& text, QT::FSSpec& spec)
-{
-    text = path.FullText(true, true);
-    if (text.IsEmpty())
-        return ReportFailure(Codes::kBadPath);
-    QT::OSErr const found = QT::NativePathNameToFSSpec(text.CStr(), &spec, 0);
-    if (found != QT::noErr && found != QT::fnfErr)
-        return ReportFailure(Codes::kBadPath);
-    return true;
-}
-
 }
 
 QuickTimeSoundEngine::QuickTimeSoundEngine()
@@ -66,20 +42,20 @@ SoundHandle* QuickTimeSoundEngine::OpenSound(Path const& path, bool keepFileOpen
 {
     String text;
     QT::FSSpec spec {};
-    if (!SpecOfPath(path, text, spec))
+    if (!QuickTimeControllers::SpecOfPath(path, text, spec, Codes::kBadPath))
         return nullptr;
     auto handle = std::make_unique<QuickTimeSoundHandle>(this, path);
     short fileRef = 0;
     if (QT::OpenMovieFile(&spec, &fileRef, QT::fsRdPerm) != QT::noErr)
-        return Abandon(handle, nullptr, 0, Codes::kOpenFileFailed);
+        return Abandon(nullptr, 0, Codes::kOpenFileFailed);
     QT::Movie movie = nullptr;
     if (QT::NewMovieFromFile(&movie, fileRef, nullptr, nullptr, 0, nullptr) != QT::noErr)
-        return Abandon(handle, movie, fileRef, Codes::kNewMovieFromFileFailed);
+        return Abandon(movie, fileRef, Codes::kNewMovieFromFileFailed);
     if (!streaming && QT::LoadMovieIntoRam(movie, 0, QT::GetMovieDuration(movie), QT::keepInRam) != QT::noErr)
-        return Abandon(handle, movie, fileRef, Codes::kLoadIntoMemoryFailed);
+        return Abandon(movie, fileRef, Codes::kLoadIntoMemoryFailed);
     QT::MovieController const controller = NewHiddenController(movie);
     if (!controller)
-        return Abandon(handle, movie, fileRef, Codes::kNoController);
+        return Abandon(movie, fileRef, Codes::kNoController);
     if (!keepFileOpen) {
         QT::CloseMovieFile(fileRef);
         fileRef = 0;
@@ -98,10 +74,10 @@ SoundHandle* QuickTimeSoundEngine::CreateSound()
     auto handle = std::make_unique<QuickTimeSoundHandle>(this, Path());
     QT::Movie const movie = QT::NewMovie(0);
     if (!movie)
-        return Abandon(handle, nullptr, 0, Codes::kNewMovieFailed);
+        return Abandon(nullptr, 0, Codes::kNewMovieFailed);
     QT::MovieController const controller = NewHiddenController(movie);
     if (!controller)
-        return Abandon(handle, movie, 0, Codes::kNoController);
+        return Abandon(movie, 0, Codes::kNoController);
     handle->m_movie = movie;
     handle->m_controller = controller;
     QT::SetMovieActive(movie, true);
@@ -112,7 +88,7 @@ SoundHandle* QuickTimeSoundEngine::CreateSound(Path const& path)
 {
     String text;
     QT::FSSpec spec {};
-    if (!SpecOfPath(path, text, spec))
+    if (!QuickTimeControllers::SpecOfPath(path, text, spec, Codes::kBadPath))
         return nullptr;
     auto handle = std::make_unique<QuickTimeSoundHandle>(this, path);
     short fileRef = 0;
@@ -121,10 +97,10 @@ SoundHandle* QuickTimeSoundEngine::CreateSound(Path const& path)
     if (QT::CreateMovieFile(&spec, QT::FourCC("TVOD"), QT::smCurrentScript, QT::createMovieFileDeleteCurFile,
             &fileRef, &movie)
         != QT::noErr)
-        return Abandon(handle, movie, fileRef, Codes::kCreateFileFailed);
+        return Abandon(movie, fileRef, Codes::kCreateFileFailed);
     QT::MovieController const controller = NewHiddenController(movie);
     if (!controller)
-        return Abandon(handle, movie, fileRef, Codes::kNoController);
+        return Abandon(movie, fileRef, Codes::kNoController);
     handle->m_movie = movie;
     handle->m_controller = controller;
     handle->m_fileRef = fileRef;

@@ -169,8 +169,7 @@ std::uint32_t QuickTimeSoundHandle::GetDuration(std::uint32_t unit)
 
 bool QuickTimeSoundHandle::Volume(std::uint8_t volume)
 {
-    // 255 is the services' full volume, 256.
-    short level = volume == 0 ? 0 : static_cast<short>(volume + 1);
+    short level = QuickTimeControllers::VolumeLevel(volume);
     QT::MCDoAction(m_controller, QT::mcActionSetVolume, &level);
     return true;
 }
@@ -179,7 +178,7 @@ std::uint8_t QuickTimeSoundHandle::Volume()
 {
     short level = 0;
     QT::MCDoAction(m_controller, QT::mcActionGetVolume, &level);
-    return level <= 0 ? 0 : static_cast<std::uint8_t>(level - 1);
+    return QuickTimeControllers::VolumeOfLevel(level);
 }
 
 bool QuickTimeSoundHandle::InsertSegment(SoundHandle* source, std::uint32_t at, std::uint32_t sourceStart,
@@ -225,13 +224,12 @@ bool QuickTimeSoundHandle::IsFileOpen()
 
 std::uint32_t QuickTimeSoundHandle::TimeToMilliseconds(std::uint32_t time)
 {
-    return QuickTimeControllers::TimeToMilliseconds(time, static_cast<std::uint32_t>(QT::GetMovieTimeScale(m_movie)));
+    return QuickTimeControllers::TimeToMilliseconds(m_movie, time);
 }
 
 std::uint32_t QuickTimeSoundHandle::MillisecondsToTime(std::uint32_t milliseconds)
 {
-    return QuickTimeControllers::MillisecondsToTime(
-        milliseconds, static_cast<std::uint32_t>(QT::GetMovieTimeScale(m_movie)));
+    return QuickTimeControllers::MillisecondsToTime(m_movie, milliseconds);
 }
 
 }

@@ -13,24 +13,6 @@
 
 namespace Ravo::Omk {
 
-namespace {
-
-// The path a criterion names: its file's, else its path; an empty one for an empty new
-// sound, none for an open that names nothing.
-std::optional<Path> WantedPath(SoundSearchCriterion const& criterion)
-{
-    Path wanted;
-    if (criterion.file)
-        wanted.AssignFile(*criterion.file);
-    else if (criterion.path)
-        wanted.Assign(*criterion.path);
-    else if (!criterion.create)
-        return std::nullopt;
-    return wanted;
-}
-
-}
-
 SoundSystem::SoundSystem()
     : ResourceSystem(kId, String(DefaultResourceName("Sound System")))
 {
@@ -46,15 +28,10 @@ ResourceHandle* SoundSystem::Open(ResourceSearchCriterion const& criterion, Reso
     auto const* sound = dynamic_cast<SoundSearchCriterion const*>(&criterion);
     if (!sound)
         return ResourceSystem::Open(criterion, resource);
-    std::optional<Path> const wanted = WantedPath(*sound);
+    std::optional<Path> const wanted = WantedPath(*sound, sound->create);
     if (!wanted)
         return ReportFailureNull(SoundSystemError::kNoFileOrPath);
-    for (SoundHandle* open : m_openSounds) {
-        Path path;
-        if (!open->GetPath(path) || !SamePath(path, *wanted))
-            continue;
-        if (open->IsFileOpen() != sound->keepFileOpen || open->IsStreaming() != sound->streaming)
-            continue;
+    if (SoundHandle* open = FindShareable(m_openSounds, *wanted, sound->keepFileOpen, sound->streaming)) {
         if (ResourceHandle* shared = Reopen(open, resource))
             return shared;
         return ReportFailureNull(ResourceSystemError::kReopenFailed, Name());

@@ -251,7 +251,7 @@ bool HeadlessApplication::CreateSystems()
         return ReportFailure(Ravo::Omk::ApplicationError::kEngineHookFailed, String("Win32 Engine Hook"));
     // The main window's class; the layer draws the pointer itself.
     auto* const black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    String const windowClass("Quiltrix Window Class");
+    String const windowClass(Ravo::Omk::Win32EngineHook::kWindowClassName);
     if (!Ravo::Omk::Win32EngineHook::RegisterWindowClass(windowClass, CS_VREDRAW | CS_HREDRAW, nullptr, black, nullptr,
             nullptr, String()))
         return ReportFailure(Ravo::Omk::Win32EngineHookError::kRegisterClassFailed, windowClass);

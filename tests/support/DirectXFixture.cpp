@@ -24,8 +24,8 @@ void DirectXTest::SetUp()
 {
     plat::test::Reset("[display]\ndesktop = 320x240x32\n" + m_displaySettings);
     ASSERT_TRUE(Win32EngineHook::Install(kInstance));
-    ASSERT_TRUE(Win32EngineHook::RegisterWindowClass(String("Quiltrix Window Class"), 0, nullptr, nullptr, nullptr,
-        nullptr, String()));
+    ASSERT_TRUE(Win32EngineHook::RegisterWindowClass(
+        String(Win32EngineHook::kWindowClassName), 0, nullptr, nullptr, nullptr, nullptr, String()));
     ASSERT_TRUE(CreateDirectXEngineHook(kInstance));
     m_mainWindow = std::make_unique<DirectXWindow>();
     m_mainWindow->SetExclusive(true);

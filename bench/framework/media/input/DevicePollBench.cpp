@@ -71,8 +71,8 @@ void PollBothDevices(benchmark::State& state)
     }
     HINSTANCE const instance = reinterpret_cast<HINSTANCE>(0x400000);
     Win32EngineHook::Install(instance);
-    Win32EngineHook::RegisterWindowClass(String("Quiltrix Window Class"), 0, nullptr, nullptr, nullptr, nullptr,
-        String());
+    Win32EngineHook::RegisterWindowClass(
+        String(Win32EngineHook::kWindowClassName), 0, nullptr, nullptr, nullptr, nullptr, String());
     CreateDirectXEngineHook(instance);
     {
         auto window = std::make_unique<DirectXWindow>();
