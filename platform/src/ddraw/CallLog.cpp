@@ -20,7 +20,8 @@ struct Log {
 
 Log& TheLog()
 {
-    static Log log;
+    // Never destroyed (core/Process.h).
+    static Log& log = *new Log;
     return log;
 }
 
