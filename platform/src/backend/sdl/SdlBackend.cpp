@@ -282,12 +282,12 @@ public:
 
     bool OpenAudio(AudioFormat const& format, AudioPull pull) override
     {
-        if (m_audio != 0 || !IsValid(format) || !pull)
-            return false;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            SDL_Log("platform: audio could not be started: %s", SDL_GetError());
-            return false;
-        }
+        if (m_audio != 0)
+            return FailAudio("the sound device is open already");
+        if (!IsValid(format) || !pull)
+            return FailAudio("the sound format is not valid");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return FailAudio(std::string("sound could not be started: ") + SDL_GetError());
         SDL_AudioSpec wanted {};
         wanted.freq = format.rate;
         wanted.format = format.sample == SampleFormat::U8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -300,10 +300,10 @@ public:
         // SDL converts to what the device takes; the producer keeps its format.
         m_audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (m_audio == 0) {
-            SDL_Log("platform: no audio device: %s", SDL_GetError());
+            std::string why = std::string("no sound device: ") + SDL_GetError();
             m_pull = nullptr;
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
+            return FailAudio(std::move(why));
         }
         return true;
     }
