@@ -22,7 +22,8 @@ struct InputState {
 
 InputState& State()
 {
-    static InputState state;
+    // Never destroyed (core/Process.h).
+    static InputState& state = *new InputState;
     return state;
 }
 
@@ -219,6 +220,10 @@ unsigned FocusLosses()
 
 void Deliver(InputEvent const& event)
 {
+    if (event.kind == InputEvent::Kind::Lost) {
+        LoseWindow(event.window);
+        return;
+    }
     if (WindowTable::Current().Find(event.window) == nullptr && event.kind != InputEvent::Kind::Key
         && event.kind != InputEvent::Kind::Text)
         return;
@@ -252,6 +257,8 @@ void Deliver(InputEvent const& event)
         break;
     case InputEvent::Kind::Moved:
         DeliverMoved(event);
+        break;
+    case InputEvent::Kind::Lost:
         break;
     }
 }

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::backend {
 
@@ -84,13 +85,19 @@ public:
     ~SdlBackend() override
     {
         CloseAudio();
+        SDL_DelEventWatch(WatchWheel, this);
+        // On a lost display SDL's windows and video system are left as they are: taking
+        // them down would talk to the display.
+        bool const displayLost = X11DisplayLost();
+        UnwatchX11Display();
+        if (displayLost)
+            return;
         for (auto& [handle, presenter] : m_presenters)
             DestroyPresenter(presenter);
         for (auto const& [handle, window] : m_windows)
             SDL_DestroyWindow(window);
         for (auto const& [id, cursor] : m_cursors)
             SDL_FreeCursor(cursor);
-        SDL_DelEventWatch(WatchWheel, this);
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -104,6 +111,8 @@ public:
             SDL_ShowWindow(window);
             return;
         }
+        if (m_displayGone)
+            return;
         // A native window needs at least one pixel.
         int const width = client.right - client.left > 0 ? client.right - client.left : 1;
         int const height = client.bottom - client.top > 0 ? client.bottom - client.top : 1;
@@ -114,6 +123,9 @@ public:
         }
         m_windows[handle] = window;
         m_handles[SDL_GetWindowID(window)] = handle;
+        WatchX11Display(window);
+        if (std::uint64_t const id = X11WindowOf(window))
+            m_x11Windows[id] = handle;
     }
 
     void Hide(HWND handle) override
@@ -162,6 +174,7 @@ public:
         }
         m_fullScreen.erase(handle);
         m_handles.erase(SDL_GetWindowID(found->second));
+        std::erase_if(m_x11Windows, [handle](auto const& entry) { return entry.second == handle; });
         SDL_DestroyWindow(found->second);
         m_windows.erase(found);
     }
@@ -170,6 +183,10 @@ public:
     {
         if (DeliverInjected())
             return true;
+        if (DeliverDisplayLoss())
+            return true;
+        if (m_displayGone)
+            return false;
         SDL_Event event;
         if (SDL_PollEvent(&event) == 0)
             return false;
@@ -181,6 +198,10 @@ public:
     {
         if (DeliverInjected())
             return true;
+        if (DeliverDisplayLoss())
+            return true;
+        if (m_displayGone)
+            return false;
         SDL_Event event;
         // A short wait, so that the caller looks at its queue again now and then.
         if (SDL_WaitEventTimeout(&event, 50) != 0)
@@ -255,10 +276,16 @@ public:
             m_fullScreen.erase(handle);
     }
 
-    void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    void ShowCursor(bool visible) override
+    {
+        if (!m_displayGone)
+            SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
 
     std::uint32_t CreateCursor(CursorShape const& shape) override
     {
+        if (m_displayGone)
+            return 0;
         // SDL's rows are whole bytes of a width that is a multiple of 8; its data bit is
         // set for black and inverted pixels, its mask bit for black and white ones.
         int const width = (shape.width + 7) / 8 * 8;
@@ -289,6 +316,8 @@ public:
 
     void SetCursor(std::uint32_t cursor) override
     {
+        if (m_displayGone)
+            return;
         auto const found = m_cursors.find(cursor);
         SDL_SetCursor(found != m_cursors.end() ? found->second : SDL_GetDefaultCursor());
     }
@@ -296,7 +325,7 @@ public:
     void DestroyCursor(std::uint32_t cursor) override
     {
         auto const found = m_cursors.find(cursor);
-        if (found == m_cursors.end())
+        if (m_displayGone || found == m_cursors.end())
             return;
         if (SDL_GetCursor() == found->second)
             SDL_SetCursor(SDL_GetDefaultCursor());
@@ -304,10 +333,16 @@ public:
         m_cursors.erase(found);
     }
 
-    void CaptureMouse(bool captured) override { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); }
+    void CaptureMouse(bool captured) override
+    {
+        if (!m_displayGone)
+            SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+    }
 
     int ShowMessageBox(MessageBoxRequest const& request) override
     {
+        if (m_displayGone)
+            return 0;
         // While the box is up nothing pumps, so the owner's window is not painted again
         // until it is answered.
         std::string const text = plat::AnsiToUtf8(request.text);
@@ -339,12 +374,12 @@ public:
 
     bool OpenAudio(AudioFormat const& format, AudioPull pull) override
     {
-        if (m_audio != 0 || !IsValid(format) || !pull)
-            return false;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            SDL_Log("platform: audio could not be started: %s", SDL_GetError());
-            return false;
-        }
+        if (m_audio != 0)
+            return FailAudio("the sound device is open already");
+        if (!IsValid(format) || !pull)
+            return FailAudio("the sound format is not valid");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return FailAudio(std::string("sound could not be started: ") + SDL_GetError());
         SDL_AudioSpec wanted {};
         wanted.freq = format.rate;
         wanted.format = format.sample == SampleFormat::U8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -357,10 +392,10 @@ public:
         // SDL converts to what the device takes; the producer keeps its format.
         m_audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (m_audio == 0) {
-            SDL_Log("platform: no audio device: %s", SDL_GetError());
+            std::string why = std::string("no sound device: ") + SDL_GetError();
             m_pull = nullptr;
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
+            return FailAudio(std::move(why));
         }
         return true;
     }
@@ -474,6 +509,41 @@ private:
         presenter = {};
     }
 
+    // Once the display is lost: every native window is forgotten without a call to
+    // the display, and each (or, without one, the display) is delivered as lost. True
+    // when that happened now.
+    bool DeliverDisplayLoss()
+    {
+        if (m_displayGone || !X11DisplayLost())
+            return false;
+        m_displayGone = true;
+        std::vector<HWND> lost;
+        for (auto const& [handle, window] : m_windows)
+            lost.push_back(handle);
+        m_presenters.clear();
+        m_fullScreen.clear();
+        m_handles.clear();
+        m_x11Windows.clear();
+        m_windows.clear();
+        if (lost.empty())
+            lost.push_back(nullptr);
+        for (HWND const handle : lost)
+            user::Deliver({ .kind = InputEvent::Kind::Lost, .window = handle });
+        return true;
+    }
+
+    // A native window that another program destroyed: forgotten, and delivered as lost.
+    void DeliverDestroyedWindow(std::uint64_t x11Window)
+    {
+        auto const found = m_x11Windows.find(x11Window);
+        if (found == m_x11Windows.end())
+            return;
+        HWND const handle = found->second;
+        // SDL's records of the window go; the requests on it fail and are ignored.
+        Destroy(handle);
+        user::Deliver({ .kind = InputEvent::Kind::Lost, .window = handle });
+    }
+
     SDL_Window* Native(HWND handle) const
     {
         auto const found = m_windows.find(handle);
@@ -573,8 +643,12 @@ private:
                 return;
             }
             break;
+        case SDL_SYSWMEVENT:
+            DeliverDestroyedWindow(X11WindowDestroyedBy(event));
+            return;
         default:
             // SDL_QUIT follows the close of the last window; the close itself counts.
+            // SIGINT and SIGTERM are the layer's own (core/Interruption.h), not SDL's.
             return;
         }
         user::Deliver(input);
@@ -587,6 +661,9 @@ private:
     std::map<Uint32, HWND> m_handles;
     std::map<HWND, Presenter> m_presenters;
     std::set<HWND> m_fullScreen;
+    std::map<std::uint64_t, HWND> m_x11Windows;
+    // The display was lost and its windows forgotten: nothing calls SDL's video system.
+    bool m_displayGone = false;
     SDL_AudioDeviceID m_audio = 0;
     AudioPull m_pull;
     std::uint8_t m_silence = 0;
@@ -597,6 +674,8 @@ private:
 
 std::unique_ptr<Backend> CreateSdlBackend()
 {
+    // The layer catches SIGINT and SIGTERM itself, for the program as a whole.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SDL_Log("platform: video could not be started: %s", SDL_GetError());
         return nullptr;
