@@ -493,6 +493,7 @@ NamedError const kNamedErrors[] = {
     {MonolithStorageEngineError::kFileNotInTree, "MonolithStorageEngineError::kFileNotInTree"},
     {MonolithStorageEngineError::kDeletedEntryMissing, "MonolithStorageEngineError::kDeletedEntryMissing"},
     {MonolithStorageEngineError::kTreeStoreFailed, "MonolithStorageEngineError::kTreeStoreFailed"},
+    {MonolithStorageEngineError::kTreeDamaged, "MonolithStorageEngineError::kTreeDamaged"},
     {StorageEngineError::kTransferFailed, "StorageEngineError::kTransferFailed"},
     {StorageEngineError::kNoSuchDrive, "StorageEngineError::kNoSuchDrive"},
     {StorageEngineError::kCreateDirectoryFailed, "StorageEngineError::kCreateDirectoryFailed"},
