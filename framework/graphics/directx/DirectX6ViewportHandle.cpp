@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace Ravo::Omk {
 
@@ -244,19 +245,18 @@ void DirectX6ViewportHandle::OnSize(WPARAM kind, WORD width, WORD height)
 
 DirectXWindow* DirectX6ViewportHandle::CreateWindow(bool attachHandlers)
 {
-    auto* window = new DirectXWindow;
+    auto window = std::make_unique<DirectXWindow>();
     if (attachHandlers)
-        AttachEventHandlers(window);
+        AttachEventHandlers(window.get());
     ViewportSettings const& settings = *GetSettings();
     DWORD const style = WindowStyle(settings.bordered, settings.caption, settings.resizable);
     if (window->Create(settings.title, settings.position, settings.size, settings.clientPosition, settings.clientSize, 0,
             style, nullptr, nullptr, false, false)) {
         if (AssociatePort(*window))
-            return window;
+            return window.release();
         window->Destroy();
     }
-    DetachEventHandlers(window);
-    delete window;
+    DetachEventHandlers(window.get());
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "backend/headless/WavWriter.h"
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -116,6 +117,8 @@ public:
     void Present(HWND window, ClientImage const& image, std::span<RECT const> dirty) override;
     void SetFullScreen(HWND window, SIZE logical) override;
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
+    // Answers from "[message_box] answers", then from the queue of tests, then IDOK.
+    int ShowMessageBox(MessageBoxRequest const& request) override;
 
     bool OpenAudio(AudioFormat const& format, AudioPull pull) override
     {
@@ -133,6 +136,8 @@ public:
     bool CursorVisible() const { return m_cursorVisible; }
     HeadlessAudio& Audio() { return m_audio; }
     ScriptedDevices& Devices() { return m_devices; }
+    // The answer of the next box not yet answered.
+    void QueueMessageBoxAnswer(int answer) { m_boxAnswers.push_back(answer); }
 
 private:
     DisplayMode m_desktop;
@@ -140,6 +145,7 @@ private:
     bool m_cursorVisible = true;
     HeadlessAudio m_audio;
     ScriptedDevices m_devices;
+    std::deque<int> m_boxAnswers;
 };
 
 // The headless backend in use, or null while another backend is.

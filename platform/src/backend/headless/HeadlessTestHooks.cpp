@@ -50,6 +50,12 @@ void UseAudioDevice(std::string const& device)
         headless->Audio().UseDevice(device);
 }
 
+void QueueMessageBoxAnswer(int answer)
+{
+    if (auto* headless = backend::CurrentHeadless())
+        headless->QueueMessageBoxAnswer(answer);
+}
+
 void FailAudioOpen(int count)
 {
     if (auto* headless = backend::CurrentHeadless())
