@@ -3,7 +3,7 @@
 
 #include "backend/Backend.h"
 #include "core/Settings.h"
-#include "display/Presenter.h"
+#include "user/Input.h"
 #include "user/MessageQueue.h"
 
 #include <algorithm>
@@ -246,21 +246,33 @@ LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return Send(window, message, wParam, lParam);
 }
 
+namespace {
+
+void (*s_presenter)() = nullptr;
+
+}
+
+void SetPresenter(void (*present)())
+{
+    s_presenter = present;
+}
+
 void PumpEvents()
 {
     // As on Windows, input waits behind the posted messages: an event becomes messages
     // only when nothing is posted, so that each mouse message follows its WM_SETCURSOR.
     auto& queue = MessageQueue::ForThisThread();
     auto& backend = backend::Current();
-    while (queue.PostedCount() == 0 && backend.DeliverNext()) {
+    while (queue.PostedCount() == 0 && backend.DeliverNext(&Deliver)) {
     }
     // What was drawn since the last pump reaches the windows once per pass.
-    display::PresentDirty();
+    if (s_presenter != nullptr)
+        s_presenter();
 }
 
 bool WaitForEvents()
 {
-    return backend::Current().Wait();
+    return backend::Current().Wait(&Deliver);
 }
 
 }

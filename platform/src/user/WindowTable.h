@@ -153,8 +153,12 @@ void ShowNative(Window const& window);
 bool IsKnownWindow(HWND window);
 // Calls the window's procedure; 0 when the window is unknown.
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Turns the backend's waiting events into messages while nothing else is posted.
+// Turns the backend's waiting events into messages while nothing else is posted, then
+// calls the presenter.
 void PumpEvents();
+// What each pump calls at its end: the display's presenting of what was drawn since the
+// last one, which the display installs when it is made. Null (the default) for none.
+void SetPresenter(void (*present)());
 // Waits until the backend has delivered an event; false when no event can ever come.
 bool WaitForEvents();
 
