@@ -920,10 +920,19 @@ bool DirectX6ViewportHandle::CopyToScreen(std::uint32_t index, bool alternate)
     return graphic && CopyToScreen(graphic);
 }
 
+void DirectX6ViewportHandle::RestoreBeforePresenting()
+{
+    // A loss that no window message followed (another program took the display) is
+    // found here; a window that cannot be restored now waits for its messages.
+    if (IsLost() && !m_engine->RestoreLost())
+        m_engine->SetRestorePending(true);
+}
+
 bool DirectX6ViewportHandle::Flip(GraphicHandle const* graphic)
 {
     if (!dynamic_cast<DirectX6ViewportGraphicHandle const*>(graphic))
         return ReportFailure(GraphicSystemError::kNotViewportGraphic);
+    RestoreBeforePresenting();
     if (!IsValid())
         return ReportFailure(GraphicSystemError::kViewportNotValid);
     if (!HasFlipChain())
@@ -969,6 +978,7 @@ bool DirectX6ViewportHandle::CopyToScreen(GraphicHandle const* graphic)
 {
     if (!dynamic_cast<DirectX6ViewportGraphicHandle const*>(graphic))
         return ReportFailure(GraphicSystemError::kNotViewportGraphic);
+    RestoreBeforePresenting();
     if (!IsValid())
         return ReportFailure(GraphicSystemError::kViewportNotValid);
     int const i = IndexOf(graphic);

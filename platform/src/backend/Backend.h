@@ -86,6 +86,17 @@ struct MouseReading {
     bool buttons[4] {};
 };
 
+// A message box as MessageBoxA asks for it; the texts are in the ANSI code page.
+struct MessageBoxRequest {
+    // The top-level window the box belongs to, or null.
+    HWND owner = nullptr;
+    std::string text;
+    std::string title;
+    // OK and Cancel, else OK alone.
+    bool okCancel = false;
+    bool exclamation = false;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -126,11 +137,16 @@ public:
     virtual void SetFullScreen(HWND window, SIZE logical) = 0;
     // Shows or hides the pointer over the layer's windows.
     virtual void ShowCursor(bool visible) = 0;
+    // Shows a message box and waits until it is answered: IDOK or IDCANCEL (IDOK when a
+    // box of OK alone is closed otherwise); 0 when no box can be shown.
+    virtual int ShowMessageBox(MessageBoxRequest const& request) = 0;
 
     // The one audio sink. Opens it paused, at the format, with a producer that is pulled
     // for sound while it plays (on another thread with a real device); false when the
-    // format is not valid, a sink is already open, or no device can be opened.
+    // format is not valid, a sink is already open, or no device can be opened, and then
+    // AudioFailure says why. The sink reports nothing itself: its user decides how often.
     virtual bool OpenAudio(AudioFormat const& format, AudioPull pull) = 0;
+    std::string const& AudioFailure() const { return m_audioFailure; }
     // Stops or resumes pulling; a closed sink ignores it.
     virtual void PauseAudio(bool paused) = 0;
     // Stops pulling and lets go of the producer; the sink may then be opened again.
@@ -148,8 +164,15 @@ public:
 protected:
     // Hands the next injected event to deliver; false when there is none.
     bool DeliverInjected(EventSink deliver);
+    // For OpenAudio: false, with the reason kept for AudioFailure.
+    bool FailAudio(std::string why)
+    {
+        m_audioFailure = std::move(why);
+        return false;
+    }
 
 private:
+    std::string m_audioFailure;
     std::deque<InputEvent> m_injected;
 };
 

@@ -2,6 +2,7 @@
 #include "user/WindowTable.h"
 
 #include "backend/Backend.h"
+#include "core/Interruption.h"
 #include "core/Settings.h"
 #include "user/Input.h"
 #include "user/MessageQueue.h"
@@ -45,7 +46,8 @@ HWND NextWindowToPaint()
 
 WindowTable& WindowTable::Current()
 {
-    static WindowTable table;
+    // Never destroyed (core/Process.h).
+    static WindowTable& table = *new WindowTable;
     static bool const initialised = [] {
         RegisterReset([] { Current().Clear(); });
         MessageQueue::SetPaintSource(NextWindowToPaint);
@@ -250,6 +252,25 @@ namespace {
 
 void (*s_presenter)() = nullptr;
 
+// True when a caught signal was turned into close requests.
+bool DeliverInterruption()
+{
+    if (!TakeInterruption())
+        return false;
+    auto& table = WindowTable::Current();
+    bool requested = false;
+    for (HWND const handle : table.Windows()) {
+        Window const* window = table.Find(handle);
+        if (window != nullptr && window->IsTopLevel() && window->visible) {
+            RequestClose(handle);
+            requested = true;
+        }
+    }
+    if (!requested)
+        PostQuitMessage(0);
+    return true;
+}
+
 }
 
 void SetPresenter(void (*present)())
@@ -259,6 +280,7 @@ void SetPresenter(void (*present)())
 
 void PumpEvents()
 {
+    DeliverInterruption();
     // As on Windows, input waits behind the posted messages: an event becomes messages
     // only when nothing is posted, so that each mouse message follows its WM_SETCURSOR.
     auto& queue = MessageQueue::ForThisThread();
@@ -272,7 +294,7 @@ void PumpEvents()
 
 bool WaitForEvents()
 {
-    return backend::Current().Wait(&Deliver);
+    return DeliverInterruption() || backend::Current().Wait(&Deliver);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "backend/headless/WavWriter.h"
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,9 +51,9 @@ public:
     HeadlessAudio(HeadlessAudio const&) = delete;
     HeadlessAudio& operator=(HeadlessAudio const&) = delete;
 
-    // Opens on the device of the settings, or on the one a test chose; false also when
-    // the WAV file cannot be created.
-    bool Open(AudioFormat const& format, AudioPull pull);
+    // Opens on the device of the settings, or on the one a test chose; false (with the
+    // reason) also when the WAV file cannot be created, or while a test makes opens fail.
+    bool Open(AudioFormat const& format, AudioPull pull, std::string& why);
     void Pause(bool paused);
     // A WAV file gets its sizes and is closed.
     void Close();
@@ -60,6 +61,8 @@ public:
     void Drain();
     // The device of the next opens in place of the settings' (the setting's text form).
     void UseDevice(std::string const& text) { m_chosen = text; }
+    // The next `count` opens fail, as a sound device that cannot be opened does.
+    void FailOpens(int count) { m_failOpens = count; }
 
     bool IsOpen() const { return m_open; }
     bool IsPaused() const { return m_paused; }
@@ -74,6 +77,7 @@ private:
     AudioFormat m_format;
     AudioPull m_pull;
     std::optional<std::string> m_chosen;
+    int m_failOpens = 0;
     AudioDevice::Kind m_device = AudioDevice::Kind::Null;
     WavWriter m_wav;
     // Clock time at which playing last began, and the frames pulled since.
@@ -113,8 +117,14 @@ public:
     void Present(HWND window, ClientImage const& image, std::span<RECT const> dirty) override;
     void SetFullScreen(HWND window, SIZE logical) override;
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
+    // Answers from "[message_box] answers", then from the queue of tests, then IDOK.
+    int ShowMessageBox(MessageBoxRequest const& request) override;
 
-    bool OpenAudio(AudioFormat const& format, AudioPull pull) override { return m_audio.Open(format, std::move(pull)); }
+    bool OpenAudio(AudioFormat const& format, AudioPull pull) override
+    {
+        std::string why;
+        return m_audio.Open(format, std::move(pull), why) || FailAudio(std::move(why));
+    }
     void PauseAudio(bool paused) override { m_audio.Pause(paused); }
     void CloseAudio() override { m_audio.Close(); }
 
@@ -126,6 +136,8 @@ public:
     bool CursorVisible() const { return m_cursorVisible; }
     HeadlessAudio& Audio() { return m_audio; }
     ScriptedDevices& Devices() { return m_devices; }
+    // The answer of the next box not yet answered.
+    void QueueMessageBoxAnswer(int answer) { m_boxAnswers.push_back(answer); }
 
 private:
     DisplayMode m_desktop;
@@ -133,6 +145,7 @@ private:
     bool m_cursorVisible = true;
     HeadlessAudio m_audio;
     ScriptedDevices m_devices;
+    std::deque<int> m_boxAnswers;
 };
 
 // The headless backend in use, or null while another backend is.

@@ -50,6 +50,18 @@ void UseAudioDevice(std::string const& device)
         headless->Audio().UseDevice(device);
 }
 
+void QueueMessageBoxAnswer(int answer)
+{
+    if (auto* headless = backend::CurrentHeadless())
+        headless->QueueMessageBoxAnswer(answer);
+}
+
+void FailAudioOpen(int count)
+{
+    if (auto* headless = backend::CurrentHeadless())
+        headless->Audio().FailOpens(count);
+}
+
 void HoldKey(unsigned keyNumber, bool down)
 {
     if (auto* headless = backend::CurrentHeadless(); headless != nullptr && keyNumber < 256)
