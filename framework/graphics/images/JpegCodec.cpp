@@ -48,17 +48,30 @@ J_COLOR_SPACE DirectColourSpace(std::uint32_t graphicBits, PixelFormat const& fo
                         : JCS_UNKNOWN;
 }
 
+// The bits of red, green and blue in the graphic's pixels.
+std::uint32_t ColourBits(PixelRowWriter const& writer)
+{
+    PixelFormat const& format = *writer.GraphicFormat();
+    return format.redMask | format.greenMask | format.blueMask;
+}
+
 // 32-bit pixels in the graphic's order, whose extra byte the library filled: copied with
 // the bits outside red, green and blue cleared.
 void Pixel32ClearExtra(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
     std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count)
 {
-    PixelFormat const& format = *writer.GraphicFormat();
-    std::uint32_t const mask = format.redMask | format.greenMask | format.blueMask;
+    std::uint32_t const mask = ColourBits(writer);
     std::uint8_t* out = destination + std::size_t(destinationX) * 4;
     std::uint8_t const* in = source + std::size_t(sourceX) * 4;
     for (std::uint32_t i = 0; i < count; ++i)
         Store32(out + std::size_t(i) * 4, Load32(in + std::size_t(i) * 4) & mask);
+}
+
+// The same in a row that the library wrote in the graphic itself.
+void ClearExtraInPlace(std::uint32_t mask, std::uint8_t* row, std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        Store32(row + std::size_t(i) * 4, Load32(row + std::size_t(i) * 4) & mask);
 }
 
 // Rows the library decodes in one call.
@@ -210,6 +223,26 @@ bool JPEGStandardImageHandle::Decode(bool dither, Colour const* keyColour)
             return false;
         if (!grey && diffused && keyColour) {
             SetWriterKey(writer, *keyColour, false);
+        }
+        if (direct != JCS_UNKNOWN && writer.GraphicWidth() >= info.output_width
+            && writer.GraphicHeight() >= info.output_height) {
+            // The library writes the graphic's rows itself; the extra byte it fills is
+            // cleared in each row it has just written.
+            auto* targets = static_cast<JSAMPARRAY>((*info.mem->alloc_small)(
+                decompress.Info(), JPOOL_IMAGE, sizeof(JSAMPROW) * info.output_height));
+            for (JDIMENSION y = 0; y < info.output_height; ++y, writer.NextRow())
+                targets[y] = writer.Row();
+            std::uint32_t const mask = ColourBits(writer);
+            while (info.output_scanline < info.output_height) {
+                JDIMENSION const first = info.output_scanline;
+                JDIMENSION const read = jpeg_read_scanlines(&info, targets + first, info.output_height - first);
+                if (read == 0)
+                    return failure.Set(StandardImageEngineError::kBadPixelData, "the file ends before its last row");
+                for (JDIMENSION i = first; i < first + read; ++i)
+                    ClearExtraInPlace(mask, targets[i], info.output_width);
+            }
+            jpeg_finish_decompress(&info);
+            return true;
         }
         // A few rows at a time: converted as soon as the library has written a single one,
         // a row would be read back before its stores have left the processor.
