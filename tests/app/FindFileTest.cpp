@@ -73,6 +73,8 @@ protected:
         return { code, error.Message() ? error.Message()->CStr() : "" };
     }
 
+    std::size_t BoxCount() const { return Boxes().size(); }
+
     fs::path m_otherDisc;
     fs::path m_disc;
 };
@@ -119,8 +121,10 @@ TEST_F(FindFileTest, AMissingFileIsReportedWithItsNameAndShowsTheFileBox)
     ASSERT_TRUE(Start());
     EXPECT_FALSE(Find("Missing File.bmp(HD)"));
     EXPECT_EQ(LastReport(), std::make_pair(MultimediaApplicationError::kFileNotFound, std::string("Missing File.bmp(HD)")));
+    EXPECT_EQ(BoxCount(), 1u);
     EXPECT_FALSE(Find(""));
     EXPECT_EQ(LastReport().first, MessengerError::kGeneralFailure);
+    EXPECT_EQ(BoxCount(), 1u);
     EXPECT_TRUE(Stop());
 }
 
@@ -146,17 +150,22 @@ TEST_F(FindFileTest, TheDefaultSearchPathAsksForTheDiscEachTimeUntilOneIsInserte
 
     plat::test::QueueMessageBoxAnswer(IDCANCEL);
     EXPECT_FALSE(Find("Disc.txt"));
-    EXPECT_EQ(Boxes(), std::vector<std::string> { kInsertCD });
+    std::vector<std::string> expected = { kInsertCD,
+        std::string("Problem reading file or directory!|") + "A file could not be found. Reinstall the product and try "
+            "again. If the problem persists, you may have a corrupt CD. Make sure that the CD is not dirty or "
+            "scratched in any way, and if the problem persists, you may require a new CD." };
+    EXPECT_EQ(Boxes(), expected);
     EXPECT_EQ(plat::test::MessageBoxes().front().type, UINT(MB_OKCANCEL));
 
     // The next search asks again, and the one after finds the disc once it is inserted; it
     // stays locked in its drive.
     plat::test::QueueMessageBoxAnswer(IDCANCEL);
     EXPECT_FALSE(Find("Disc.txt"));
-    EXPECT_EQ(Boxes(), std::vector<std::string>(2, kInsertCD));
+    EXPECT_EQ(Boxes().size(), 4u);
+    EXPECT_EQ(Boxes()[2], kInsertCD);
     ASSERT_TRUE(plat::test::SetDriveMedia('E', m_disc.string()));
     EXPECT_EQ(Find("Media/Movie.mov"), "disc");
-    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes().size(), 4u);
     EXPECT_EQ(plat::test::DriveLockCount('E'), 1u);
     EXPECT_EQ(plat::test::DriveLockCount('D'), 0u);
     EXPECT_TRUE(Stop());
@@ -169,7 +178,10 @@ TEST_F(FindFileTest, ANameOnTheAbsentDiscAsksTwiceWhenTheFirstIsCancelled)
     plat::test::QueueMessageBoxAnswer(IDCANCEL);
     plat::test::QueueMessageBoxAnswer(IDCANCEL);
     EXPECT_FALSE(Find("Disc.txt(CD)"));
-    EXPECT_EQ(Boxes(), std::vector<std::string>(2, kInsertCD));
+    std::vector<std::string> const boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0], kInsertCD);
+    EXPECT_EQ(boxes[1], kInsertCD);
     EXPECT_EQ(LastReport().first, MultimediaApplicationError::kFileNotFound);
     EXPECT_TRUE(Stop());
 }

@@ -122,6 +122,7 @@ TEST_P(ApplicationFailureTest, AFailedStartShowsItsBoxesAndTakesDownWhatItMade)
 {
     GetParam().inject(*this);
     EXPECT_EQ(Run(), 2);
+    EXPECT_EQ(Boxes(), GetParam().boxes);
     ExpectEverythingTakenDown(m_c);
 }
 
