@@ -8,6 +8,7 @@
 #include "framework/core/BasicMap.h"
 #include "framework/core/BasicVector.h"
 #include "framework/core/NameLess.h"
+#include "framework/core/Rect.h"
 #include "framework/storage/Path.h"
 
 #include <win32/base.h>
@@ -126,6 +127,11 @@ public:
                              Messenger* parent, Ravo::Omk::BasicVector<Control*>& controls,
                              GraphicalControl* drawingParent) override;
 
+    // One pass of the frame loop: the message pump, the systems and the graph (each behind
+    // its frame-rate gate), the end check, then drawing and presenting behind the drawing
+    // gate.
+    void RunFrame() override;
+
 protected:
     void SetProductName(Ravo::Omk::String const& name) { m_productName = name; }
 
@@ -140,6 +146,12 @@ protected:
     // The graph that the configuration's "Graph" key names; false after
     // MessengerError::kGeneralFailure when it is not exactly one name or no state graph.
     bool CreateStateGraph() override;
+    // The timers count; behind the MaxSystemFPS gate the movie services, the systems and
+    // the viewport's input.
+    void UpdateSystems() override;
+    // Behind the MaxGraphFPS gate, the graph.
+    void UpdateGraph() override;
+
     // Reports a script that does not load as MultimediaApplicationError::kScriptUnreadable.
     void ReportUnreadableScript(Ravo::Omk::String const& key) override;
 
@@ -170,12 +182,14 @@ private:
     static bool FindIn(Ravo::Omk::Path const& folder, Ravo::Omk::String const& text, Ravo::Omk::Path& path);
     // Stores what was found under the name's text.
     bool Found(Ravo::Omk::String const& text, Ravo::Omk::Path const& found, Ravo::Omk::Path& path);
+    void DrawFrame();
 
     Ravo::Omk::String m_productName;
     ApplicationSystems m_systems;
     MultimediaApplicationErrorEngine* m_errorEngine = nullptr;
     std::unique_ptr<ApplicationViewport> m_viewport;
     std::unique_ptr<Messenger> m_fontCache;
+    Ravo::Omk::Rect m_cursorRect;
     std::unique_ptr<Ravo::Omk::Timer> m_systemTimer;
     std::unique_ptr<Ravo::Omk::Timer> m_graphTimer;
     std::unique_ptr<Ravo::Omk::Timer> m_drawTimer;

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 
 namespace fs = std::filesystem;
 
@@ -37,6 +38,14 @@ void ExpectEverythingTakenDown(fs::path const& c)
     EXPECT_EQ(FindWindowA("Quiltrix Mutex Window Class", "Vorlund"), nullptr);
 }
 
+TEST_F(ApplicationTest, ARunEndsWithTheGraphsEndAndTakesEverythingDown)
+{
+    WriteConfig({}, "OpenAction = Progress(0)\r\n");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(Boxes().empty());
+    ExpectEverythingTakenDown(m_c);
+}
+
 TEST_F(ApplicationTest, TheStartMakesTheWindowsAndTheKeepAliveMovie)
 {
     ASSERT_TRUE(Start());
@@ -59,6 +68,11 @@ struct VersionCase {
     bool refused;
 };
 
+void PrintTo(VersionCase const& row, std::ostream* out)
+{
+    *out << row.version;
+}
+
 class ApplicationVersionTest : public ApplicationTest, public testing::WithParamInterface<VersionCase> {
 };
 
@@ -67,15 +81,21 @@ TEST_P(ApplicationVersionTest, OnlyWindowsNTBefore5AndWin32sAreRefused)
     m_drives.AddSetting("[system]");
     m_drives.AddSetting(std::string("version = ") + GetParam().version);
     Apply();
-    EXPECT_EQ(Start(), !GetParam().refused);
+    WriteConfig({}, "OpenAction = Progress(0)\r\n");
+    EXPECT_EQ(Run(), GetParam().refused ? 2 : 0);
     std::vector<std::string> const none;
     EXPECT_EQ(Boxes(), GetParam().refused ? std::vector<std::string> { kWrongPlatform } : none);
-    EXPECT_TRUE(Stop());
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ApplicationVersionTest,
     testing::Values(VersionCase { "NT 4.0", true }, VersionCase { "Win32s", true }, VersionCase { "95", false },
-        VersionCase { "98", false }, VersionCase { "NT 5.0", false }));
+        VersionCase { "98", false }, VersionCase { "NT 5.0", false }),
+    [](testing::TestParamInfo<VersionCase> const& info) {
+        std::string name = info.param.version;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 TEST_F(ApplicationTest, ASecondStartEndsSilentlyAndRestoresTheFirst)
 {
@@ -99,6 +119,11 @@ struct FailureCase {
     std::function<void(ApplicationFailureTest&)> inject;
     std::vector<std::string> boxes;
 };
+
+void PrintTo(FailureCase const& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class ApplicationFailureTest : public ApplicationTest, public testing::WithParamInterface<FailureCase> {
 public:
