@@ -61,6 +61,7 @@ public:
     // storage, error, resource; true when each was shut down.
     bool DestroySystems();
 
+    // The systems made so far (owned by this), or null.
     Ravo::Omk::ResourceSystem* GetResourceSystem() const { return m_resource; }
     Ravo::Omk::ErrorSystem* GetErrorSystem() const { return m_error; }
     // The error system's engine, or null; owned by the error system.
