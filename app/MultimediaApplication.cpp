@@ -3,6 +3,7 @@
 #include "app/MultimediaApplicationError.h"
 #include "app/MultimediaApplicationErrorEngine.h"
 #include "app/display/ApplicationViewport.h"
+#include "app/display/BitmapCache.h"
 #include "engine/MessengerError.h"
 #include "engine/MessengerFactory.h"
 #include "engine/MessengerStateGraph.h"
@@ -192,6 +193,11 @@ bool MultimediaApplication::CreateChildControls(Script* script, String const& se
     return m_viewport->CreateChildControls(script, section, key, parent, controls, drawingParent);
 }
 
+Script* MultimediaApplication::GetScript(Fragment const& name, bool parseNow)
+{
+    return MessengerApplication::GetScript(name, parseNow);
+}
+
 TextLocale* MultimediaApplication::GetTextLocale(Fragment const& name)
 {
     Path path;
@@ -216,6 +222,7 @@ bool MultimediaApplication::CreateSystems()
 {
     m_previousServices = ApplicationServices::Install(this);
     m_previousControlServices = ControlServices::Install(this);
+    m_previousDisplayServices = DisplayServices::Install(this);
     m_servicesInstalled = true;
 
     if (!m_systems.CreateErrorSystem([] { return CreateMultimediaApplicationErrorEngine(nullptr); }))
@@ -229,7 +236,10 @@ bool MultimediaApplication::CreateSystems()
 
     if (!CreateWindows() || !m_systems.CreateMedia(Instance(), GetClassName()))
         return false;
-    // FIXME: the bitmap cache is made and initialised here once it exists.
+    // The cache reports when it cannot start.
+    m_bitmapCache = std::make_unique<BitmapCache>();
+    if (!m_bitmapCache->Init())
+        return false;
     return CreateScriptObjects() && CreateFrameTimers();
 }
 
@@ -361,6 +371,7 @@ bool MultimediaApplication::DestroySystems()
 
     m_viewport.reset();
     m_fontCache.reset();
+    m_bitmapCache.reset();
 
     m_foundFiles.clear();
     while (!m_searchPath.empty())
@@ -397,6 +408,7 @@ bool MultimediaApplication::DestroySystems()
     m_instanceClassInstance = nullptr;
 
     if (m_servicesInstalled) {
+        DisplayServices::Install(m_previousDisplayServices);
         ControlServices::Install(m_previousControlServices);
         ApplicationServices::Install(m_previousServices);
         m_servicesInstalled = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ApplicationSystems.h"
+#include "app/display/DisplayServices.h"
 #include "engine/ControlServices.h"
 #include "engine/Fragment.h"
 #include "engine/MessengerApplication.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 class ApplicationViewport;
+class BitmapCache;
 class MultimediaApplicationErrorEngine;
 class TextLocale;
 
@@ -33,7 +35,8 @@ class Volume;
 // script's and the locale's names and the mark of its data volume.
 class MultimediaApplication : public MessengerApplication,
                               public Ravo::Omk::ApplicationServices,
-                              public ControlServices {
+                              public ControlServices,
+                              public DisplayServices {
 public:
     // One folder of the search path: the entry as written, as «Media(HD)» (the folder's
     // path relative to its location argument), and the folder once it was resolved.
@@ -70,7 +73,7 @@ public:
     // The locale table of the file that the name fragment names, loaded on the first request
     // and shared from then on (owned by the application). Null after a report:
     // MessengerError::kGeneralFailure when the file is not found or does not load.
-    virtual TextLocale* GetTextLocale(Fragment const& name);
+    TextLocale* GetTextLocale(Fragment const& name) override;
     // True when the folder holds an "ident" file (its first 4 KiB read) whose text, up to
     // its first zero byte, MatchesProductIdent accepts. No report of its own.
     virtual bool IsProductVolume(Ravo::Omk::Path const& folder);
@@ -89,6 +92,8 @@ public:
     // MultimediaApplicationError::kFileNotFound with the name written back, or
     // MessengerError::kGeneralFailure for an empty name.
     bool FindFile(Fragment const& name, Ravo::Omk::Path& path) override;
+    // The script cache of the Messenger application, which serves the display layer too.
+    Script* GetScript(Fragment const& name, bool parseNow) override;
     // The data folder: the installed one, else the root of the first CD drive whose disc is
     // the product's, which then stays locked in its drive. When no disc is found and
     // prompt is set, the user is asked to insert it and the drives are searched again until
@@ -103,6 +108,8 @@ public:
     TextLocale* GetProductLocale() const { return m_productLocale; }
     // The viewport, or null.
     ApplicationViewport* GetViewport() const { return m_viewport.get(); }
+    // The bitmap cache (owned by the application), or null before start-up made it.
+    BitmapCache* GetBitmapCache() override { return m_bitmapCache.get(); }
     // The main window's handle, found through the viewport; null without one.
     HWND GetMainWindowHandle() const;
     Ravo::Omk::String const& GetProductName() const { return m_productName; }
@@ -188,6 +195,7 @@ private:
     ApplicationSystems m_systems;
     MultimediaApplicationErrorEngine* m_errorEngine = nullptr;
     std::unique_ptr<ApplicationViewport> m_viewport;
+    std::unique_ptr<BitmapCache> m_bitmapCache;
     std::unique_ptr<Messenger> m_fontCache;
     Ravo::Omk::Rect m_cursorRect;
     std::unique_ptr<Ravo::Omk::Timer> m_systemTimer;
@@ -211,5 +219,6 @@ private:
     bool m_win32Hook = false;
     Ravo::Omk::ApplicationServices* m_previousServices = nullptr;
     ControlServices* m_previousControlServices = nullptr;
+    DisplayServices* m_previousDisplayServices = nullptr;
     bool m_servicesInstalled = false;
 };

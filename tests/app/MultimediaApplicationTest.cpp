@@ -33,6 +33,8 @@ void ExpectEverythingTakenDown(fs::path const& c)
     EXPECT_EQ(Ravo::Omk::DirectXEngineHook::Installed(), nullptr);
     EXPECT_EQ(Ravo::Omk::QuickTimeEngineHook::Instance(), nullptr);
     EXPECT_EQ(Ravo::Omk::ApplicationServices::Current(), nullptr);
+    EXPECT_EQ(ControlServices::Current(), nullptr);
+    EXPECT_EQ(DisplayServices::Current(), nullptr);
     EXPECT_EQ(SpyViewport::Last(), nullptr);
     EXPECT_FALSE(fs::exists(c / "Temp" / "TestApp.mov"));
     EXPECT_EQ(FindWindowA("Quiltrix Mutex Window Class", "Vorlund"), nullptr);
@@ -49,7 +51,12 @@ TEST_F(ApplicationTest, ARunEndsWithTheGraphsEndAndTakesEverythingDown)
 TEST_F(ApplicationTest, TheStartMakesTheWindowsAndTheKeepAliveMovie)
 {
     ASSERT_TRUE(Start());
-    EXPECT_EQ(m_application->GetErrorSystem() != nullptr, true);
+    // The application serves the framework, the screens and the display layer.
+    EXPECT_EQ(Ravo::Omk::ApplicationServices::Current(), m_application.get());
+    EXPECT_EQ(ControlServices::Current(), m_application.get());
+    EXPECT_EQ(DisplayServices::Current(), m_application.get());
+    EXPECT_NE(m_application->GetErrorSystem(), nullptr);
+    EXPECT_NE(m_application->GetBitmapCache(), nullptr);
     EXPECT_TRUE(fs::exists(m_c / "Temp" / "TestApp.mov"));
     // The hidden window of a second start holds the main window's handle.
     HWND const instanceWindow = FindWindowA("Quiltrix Mutex Window Class", "Vorlund");
