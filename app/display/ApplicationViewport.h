@@ -18,6 +18,7 @@ class GraphicalControl;
 // input, has it paint what is dirty, moves the software cursor and presents.
 class ApplicationViewport : public Messenger {
 public:
+    // The Messenger under the parent (not owned), from its defining script.
     ApplicationViewport(Ravo::Omk::String const& name, Messenger* parent, Script* script)
         : Messenger(name, parent, script)
     {

@@ -23,6 +23,11 @@ constexpr char kFindFile[] = "Problem reading file or directory!|A file could no
                              "and try again. If the problem persists, you may have a corrupt CD. Make sure that the CD "
                              "is not dirty or scratched in any way, and if the problem persists, you may require a new "
                              "CD.";
+constexpr char kNoQuickTime[] = "Problem detected!|QuickTime has not been installed properly onto your system. "
+                                "Please reinstall this product and make sure QuickTime is being installed in the "
+                                "process. Then try again.";
+constexpr char kGeneric[] = "Problem detected!|A terminal error has occurred in your program. Shut down all other "
+                            "running programs and try again. You may also have to reinstall the product.";
 constexpr char kWrongPlatform[] = "Problem detected!|This program will only run under Windows 95 or later or Windows "
                                   "2000 or later.";
 
@@ -191,12 +196,14 @@ INSTANTIATE_TEST_SUITE_P(Failures, ApplicationFailureTest, testing::ValuesIn(std
               test.ChangeConfig("Graph = Graph", "Graph = Graph, Graph");
           },
             { kLowMemory } },
+        { "the movie services refuse the keep-alive movie", [](ApplicationFailureTest&) {
+              plat::test::FailMovieRoutine("ScaleMovieSegment", -37);
+          },
+            { kNoQuickTime, kLowMemory } },
         { "no temporary folder for the movie services", [](ApplicationFailureTest& test) {
               fs::remove_all(test.C() / "Temp");
           },
-            { "Problem detected!|QuickTime has not been installed properly onto your system. Please reinstall this "
-              "product and make sure QuickTime is being installed in the process. Then try again.",
-                kLowMemory } },
+            { kNoQuickTime, kLowMemory } },
     }),
     [](testing::TestParamInfo<FailureCase> const& info) {
         std::string name;
@@ -204,6 +211,16 @@ INSTANTIATE_TEST_SUITE_P(Failures, ApplicationFailureTest, testing::ValuesIn(std
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+
+TEST_F(ApplicationTest, AShutDownThatFailsTakesDownTheRestAndSaysSo)
+{
+    ASSERT_TRUE(Start());
+    plat::test::FailMovieRoutine("CloseMovieFile", -36);
+    EXPECT_FALSE(Stop());
+    // The movie services' hook; the shut-down's own report comes when the error system is gone.
+    EXPECT_EQ(Boxes(), std::vector<std::string> { kGeneric });
+    ExpectEverythingTakenDown(m_c);
+}
 
 TEST_F(ApplicationTest, TheUsersSettingsAreSavedAtShutDown)
 {
