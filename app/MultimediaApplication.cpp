@@ -22,6 +22,7 @@
 #include <win32/user.h>
 
 #include <cstdlib>
+#include <vector>
 
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::Path;
@@ -260,12 +261,20 @@ bool MultimediaApplication::CreateWindows()
         return ReportFailure(Ravo::Omk::ApplicationError::kEngineHookFailed, String("Win32 Engine Hook"));
     m_win32Hook = true;
 
-    // FIXME: the class gets the invisible system pointer (an all-ones AND plane and an
-    // all-zeros XOR plane of SM_CXCURSOR by SM_CYCURSOR) and the application icon once the
-    // layer makes cursors and icons; until then the layer draws no pointer of its own.
+    // The system pointer is hidden over the main window, where the viewport draws its own:
+    // an AND plane of ones and an XOR plane of zeros.
+    int const width = GetSystemMetrics(SM_CXCURSOR);
+    int const height = GetSystemMetrics(SM_CYCURSOR);
+    {
+        std::vector<BYTE> const andPlane(std::size_t(width) * std::size_t(height), 0xFF);
+        std::vector<BYTE> const xorPlane(andPlane.size(), 0);
+        m_invisibleCursor = CreateCursor(Instance(), 0, 0, width, height, andPlane.data(), xorPlane.data());
+    }
+
     String const windowClass(Ravo::Omk::Win32EngineHook::kWindowClassName);
     if (!Ravo::Omk::Win32EngineHook::RegisterWindowClass(windowClass, CS_VREDRAW | CS_HREDRAW, m_invisibleCursor,
-            static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), nullptr, nullptr, String()))
+            static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), LoadIconA(Instance(), IDI_APPLICATION), nullptr,
+            String()))
         return ReportFailure(Ravo::Omk::Win32EngineHookError::kRegisterClassFailed, windowClass);
 
     HINSTANCE const hookInstance = Ravo::Omk::Win32EngineHook::Installed()->Instance();
@@ -394,6 +403,9 @@ bool MultimediaApplication::DestroySystems()
     if (m_win32Hook && !Ravo::Omk::Win32EngineHook::Uninstall())
         result = ReportFailure(Ravo::Omk::ApplicationError::kDestroyEngineHookFailed, String("Win32 Engine Hook"));
     m_win32Hook = false;
+    if (m_invisibleCursor != nullptr)
+        DestroyCursor(m_invisibleCursor);
+    m_invisibleCursor = nullptr;
 
     result = m_systems.DestroySystems() && result;
     m_errorEngine = nullptr;

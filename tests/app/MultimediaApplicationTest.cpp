@@ -1,9 +1,12 @@
 #include "tests/app/ApplicationFixture.h"
 
+#include "framework/core/Application.h"
 #include "framework/core/ApplicationServices.h"
+#include "framework/core/Win32Application.h"
 #include "framework/core/Win32EngineHook.h"
 #include "framework/graphics/directx/DirectXEngineHook.h"
 #include "framework/media/QuickTimeEngineHook.h"
+#include "tests/support/ChildProcess.h"
 
 #include <win32/user.h>
 
@@ -70,9 +73,39 @@ TEST_F(ApplicationTest, TheStartMakesTheWindowsAndTheKeepAliveMovie)
     ASSERT_NE(mainWindow, nullptr);
     EXPECT_EQ(reinterpret_cast<HWND>(GetWindowLongA(instanceWindow, 0)), mainWindow);
     EXPECT_FALSE(IsWindowVisible(instanceWindow));
+    // Over the main window the system pointer is hidden: the viewport draws its own.
+    ASSERT_TRUE(plat::test::CursorVisible());
+    SendMessageA(mainWindow, WM_SETCURSOR, reinterpret_cast<WPARAM>(mainWindow), HTCLIENT);
+    EXPECT_FALSE(plat::test::CursorVisible());
     EXPECT_EQ(SpyViewport::Last()->GetViewport().PresentMode(), 1u);
     EXPECT_TRUE(Stop());
     ExpectEverythingTakenDown(m_c);
+}
+
+TEST_F(ApplicationTest, ASecondProcessEndsSilentlyAndRestoresTheFirst)
+{
+    // The second program starts once the first runs, on the same drives and registry.
+    std::string const settings = m_drives.SettingsText();
+    ChildProcess second([settings](ChildProcess::Side const& side) {
+        if (!side.WaitForParent())
+            return 100;
+        plat::test::Reset(settings);
+        TestApplication application;
+        Ravo::Omk::StartValues() = { reinterpret_cast<HINSTANCE>(0x400000), nullptr, 5 };
+        int const code = Ravo::Omk::RunApplication({});
+        return plat::test::MessageBoxes().empty() ? code : 100 + code;
+    });
+    ASSERT_TRUE(Start());
+    HWND const mainWindow = m_application->GetMainWindowHandle();
+    ShowWindow(mainWindow, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(mainWindow));
+    second.Tell();
+    EXPECT_EQ(second.Wait(), 2);
+    // The first program's pump takes the second's message and restores the main window.
+    for (int pass = 0; pass < 10 && IsIconic(mainWindow); ++pass)
+        m_application->RunFrame();
+    EXPECT_FALSE(IsIconic(mainWindow));
+    EXPECT_TRUE(Stop());
 }
 
 struct VersionCase {
@@ -108,21 +141,6 @@ INSTANTIATE_TEST_SUITE_P(Versions, ApplicationVersionTest,
             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
-
-TEST_F(ApplicationTest, ASecondStartEndsSilentlyAndRestoresTheFirst)
-{
-    ASSERT_TRUE(Start());
-    HWND const mainWindow = m_application->GetMainWindowHandle();
-    ShowWindow(mainWindow, SW_MINIMIZE);
-    TestApplication second;
-    EXPECT_FALSE(second.Initialise({}));
-    EXPECT_TRUE(Boxes().empty());
-    // The first start's pump restores its window.
-    m_application->RunFrame();
-    m_application->RunFrame();
-    EXPECT_FALSE(IsIconic(mainWindow));
-    EXPECT_TRUE(Stop());
-}
 
 class ApplicationFailureTest;
 
