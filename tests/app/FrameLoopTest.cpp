@@ -142,6 +142,22 @@ TEST_F(FrameLoopTest, TheCursorIsDrawnOverTheWholeBackGraphic)
     EXPECT_TRUE(Stop());
 }
 
+TEST_F(FrameLoopTest, ClosingTheWindowEndsThePassWithoutUpdatesButDrawn)
+{
+    ASSERT_TRUE(Start());
+    SpyViewport& viewport = Viewport();
+    Pass(1);
+    int const updates = viewport.updates;
+    int const paints = viewport.paints;
+    plat::test::RequestClose(m_application->GetMainWindowHandle());
+    Pass(1);
+    EXPECT_TRUE(m_application->IsQuitRequested());
+    EXPECT_TRUE(m_application->ExitFlag());
+    EXPECT_EQ(viewport.updates, updates);
+    EXPECT_EQ(viewport.paints, paints + 1);
+    EXPECT_TRUE(Stop());
+}
+
 TEST_F(FrameLoopTest, TheBuiltInEndStateIsReportedAndEndsTheRun)
 {
     // No action leads on from event 5: the graph falls into its built-in end.

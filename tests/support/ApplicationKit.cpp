@@ -103,6 +103,13 @@ bool RecordingDXViewport::CopyToScreen(std::uint32_t index, bool alternate)
     return DXViewport::CopyToScreen(index, alternate);
 }
 
+void RecordingDXViewport::OnClose(bool* allow)
+{
+    *allow = false;
+    if (MultimediaApplication* const application = MultimediaApplication::GetApplication())
+        application->Quit();
+}
+
 SpyViewport::SpyViewport(String const& name, Messenger* parent, Script* script)
     : ApplicationViewport(name, parent, script)
 {

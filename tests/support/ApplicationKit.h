@@ -42,10 +42,13 @@ public:
     std::vector<Ravo::Omk::Rect> blits;
 };
 
+// The display, recording its full presents; a close of its window is refused and asks the
+// application to quit, as the screen's viewport does.
 class RecordingDXViewport : public DXViewport {
 public:
     using DXViewport::CopyToScreen;
     bool CopyToScreen(std::uint32_t index, bool alternate) override;
+    void OnClose(bool* allow) override;
 
     std::vector<std::uint32_t> copies;
 };
