@@ -4,6 +4,7 @@
 #include "app/MultimediaApplicationErrorEngine.h"
 #include "app/display/ApplicationViewport.h"
 #include "app/display/BitmapCache.h"
+#include "app/display/FontCache.h"
 #include "engine/MessengerError.h"
 #include "engine/MessengerFactory.h"
 #include "engine/MessengerStateGraph.h"
@@ -301,14 +302,9 @@ bool MultimediaApplication::CreateWindows()
 
 bool MultimediaApplication::CreateScriptObjects()
 {
-    m_fontCache = CreateNamedObject<Messenger>(*m_config, "Fonts", this);
+    m_fontCache = CreateNamedObject<FontCache>(*m_config, "Fonts", this);
     if (m_fontCache == nullptr)
         return false;
-    // FIXME: the font cache's own class is checked here once it exists.
-    if (m_fontCache->GetClassName() != "FontCache") {
-        m_fontCache.reset();
-        return ReportFailure(MessengerError::kGeneralFailure);
-    }
     m_viewport = CreateNamedObject<ApplicationViewport>(*m_config, "Viewport", this);
     if (m_viewport == nullptr)
         return false;

@@ -18,6 +18,7 @@
 
 class ApplicationViewport;
 class BitmapCache;
+class FontCache;
 class MultimediaApplicationErrorEngine;
 class TextLocale;
 
@@ -110,6 +111,7 @@ public:
     ApplicationViewport* GetViewport() const { return m_viewport.get(); }
     // The bitmap cache (owned by the application), or null before start-up made it.
     BitmapCache* GetBitmapCache() override { return m_bitmapCache.get(); }
+    FontCache* GetFontCache() override { return m_fontCache.get(); }
     // The main window's handle, found through the viewport; null without one.
     HWND GetMainWindowHandle() const;
     Ravo::Omk::String const& GetProductName() const { return m_productName; }
@@ -196,7 +198,7 @@ private:
     MultimediaApplicationErrorEngine* m_errorEngine = nullptr;
     std::unique_ptr<ApplicationViewport> m_viewport;
     std::unique_ptr<BitmapCache> m_bitmapCache;
-    std::unique_ptr<Messenger> m_fontCache;
+    std::unique_ptr<FontCache> m_fontCache;
     Ravo::Omk::Rect m_cursorRect;
     std::unique_ptr<Ravo::Omk::Timer> m_systemTimer;
     std::unique_ptr<Ravo::Omk::Timer> m_graphTimer;

@@ -7,6 +7,7 @@
 #include "framework/core/Error.h"
 
 using Ravo::Omk::Colour;
+using Ravo::Omk::Graphic;
 using Ravo::Omk::GraphicSystem;
 using Ravo::Omk::PixelFormat;
 using Ravo::Omk::Rect;
@@ -124,6 +125,22 @@ bool Bitmap::Load(FragmentStream const& stream, PixelFormat const* format, Graph
         }
     }
     return true;
+}
+
+bool Bitmap::BlitOnto(Graphic& target, Rect const& destination, Rect const& from, std::uint32_t op)
+{
+    Rect to = destination;
+    Rect source = from;
+    // Blits key out the source's colour.
+    bool const keyWasOn = ColourKeyEnabled();
+    Colour const previousKey = ColourKey();
+    if (m_hasColourKey)
+        ColourKey(&m_colourKey);
+    ColourKeyEnabled(m_hasColourKey);
+    bool const drawn = target.Blit(&to, this, &source, op);
+    ColourKey(&previousKey);
+    ColourKeyEnabled(keyWasOn);
+    return drawn;
 }
 
 bool Bitmap::ParseLoadParameter(Fragment const& parameter, LoadParameters& parameters)

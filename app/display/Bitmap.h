@@ -55,6 +55,11 @@ public:
     // Whether drawing keys out a colour, and that colour.
     bool HasDrawingColourKey() const { return m_hasColourKey; }
     Ravo::Omk::Colour const& DrawingColourKey() const { return m_colourKey; }
+    // Copies the rectangle of the picture (in the whole picture's coordinates) to the
+    // destination of the target, keying out the drawing colour exactly when the bitmap has
+    // one; the picture's own colour-key setting is put back afterwards. The result of the blit.
+    bool BlitOnto(Ravo::Omk::Graphic& target, Ravo::Omk::Rect const& destination, Ravo::Omk::Rect const& from,
+        std::uint32_t op);
     // The cache record held (not owned), or null while not loaded.
     BitmapCache::Record* GetRecord() const { return m_record; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 class BitmapCache;
+class FontCache;
 class Fragment;
 class Script;
 class TextLocale;
@@ -32,6 +33,8 @@ public:
     virtual TextLocale* GetTextLocale(Fragment const& name) = 0;
     // The application's bitmap cache (owned by the application), or null while there is none.
     virtual BitmapCache* GetBitmapCache() = 0;
+    // The application's font cache (owned by the application), or null while there is none.
+    virtual FontCache* GetFontCache() = 0;
 
     // Makes the services the process-wide ones (not owned; null for none) and returns the
     // ones they replace.

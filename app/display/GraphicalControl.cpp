@@ -572,19 +572,7 @@ bool GraphicalControl::DrawGraphic(Rect const& destination, Graphic* source, Rec
     Rect const& picture = bitmap->SourceRect();
     Point const pictureSize = picture.Size();
     target->Clip(&to, &from, &pictureSize);
-    from = Moved(from, Point(picture.left, picture.top));
-    bool const keyWasOn = target->ColourKeyEnabled();
-    Ravo::Omk::Colour const previousKey = target->ColourKey();
-    if (bitmap->HasDrawingColourKey()) {
-        target->ColourKey(&bitmap->DrawingColourKey());
-        target->ColourKeyEnabled(true);
-    } else {
-        target->ColourKeyEnabled(false);
-    }
-    bool const drawn = target->Blit(&to, source, &from, op);
-    target->ColourKey(&previousKey);
-    target->ColourKeyEnabled(keyWasOn);
-    return drawn;
+    return bitmap->BlitOnto(*target, to, Moved(from, Point(picture.left, picture.top)), op);
 }
 
 bool GraphicalControl::FillRect(Rect const& rect, std::uint32_t pixel, bool fill, std::uint32_t op)

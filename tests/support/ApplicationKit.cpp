@@ -22,16 +22,6 @@ namespace {
 
 SpyViewport* s_lastViewport = nullptr;
 
-class TestFontCache : public Messenger {
-public:
-    using Messenger::Messenger;
-    String const& GetClassName() const override
-    {
-        static String const name("FontCache");
-        return name;
-    }
-};
-
 template <class T>
 Messenger* Create(String const& name, Messenger* parent, Script* script)
 {
@@ -42,7 +32,6 @@ Messenger* Create(String const& name, Messenger* parent, Script* script)
     return nullptr;
 }
 
-ClassRegistrar const s_fontCache(String("FontCache"), &Create<TestFontCache>);
 ClassRegistrar const s_viewport(String("SpyViewport"), &Create<SpyViewport>);
 
 constexpr char kDefaultConfig[] = "[Fonts]\r\nClass = FontCache\r\n\r\n"

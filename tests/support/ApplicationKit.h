@@ -1,9 +1,9 @@
 #pragma once
 // The multimedia application as tests and benchmarks start it, on a title that the
 // installer has left on drive C: the game, shared, user and temporary folders, the
-// product's registry values, a configuration script and an empty locale. The script
-// classes a start needs stand in for the display's: "FontCache" and "SpyViewport", which
-// opens the display on the main window and records what the frame loop asks of it.
+// product's registry values, a configuration script and an empty locale. The viewport's
+// script class stands in for the display's: "SpyViewport", which opens the display on the
+// main window and records what the frame loop asks of it.
 
 #include "app/MultimediaApplication.h"
 #include "app/display/ApplicationViewport.h"

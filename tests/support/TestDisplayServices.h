@@ -26,16 +26,20 @@ public:
     void SetFolder(std::string const& location, std::string const& folder) { m_files.SetFolder(location, folder); }
     // The cache that GetBitmapCache returns (not owned; null for none).
     void SetBitmapCache(BitmapCache* cache) { m_bitmapCache = cache; }
+    // The cache that GetFontCache returns (not owned; null for none).
+    void SetFontCache(FontCache* cache) { m_fontCache = cache; }
 
     bool FindFile(Fragment const& name, Ravo::Omk::Path& path) override;
     Script* GetScript(Fragment const& name, bool parseNow) override;
     TextLocale* GetTextLocale(Fragment const& name) override;
     BitmapCache* GetBitmapCache() override { return m_bitmapCache; }
+    FontCache* GetFontCache() override { return m_fontCache; }
 
 private:
     DisplayServices* m_previous;
     FolderFiles m_files;
     BitmapCache* m_bitmapCache = nullptr;
+    FontCache* m_fontCache = nullptr;
     Ravo::Omk::BasicMap<Ravo::Omk::String, std::unique_ptr<Script>, Ravo::Omk::NameLess> m_scripts;
     Ravo::Omk::BasicMap<Ravo::Omk::String, std::unique_ptr<TextLocale>, Ravo::Omk::NameLess> m_locales;
 
