@@ -6,27 +6,16 @@ namespace Ravo::Omk {
 
 ImageSystems::ImageSystems(TestServices& testServices)
     : services(testServices)
+    , graphicEngine(new MemoryGraphicEngine)
+    , engine(new CountingImageEngine)
 {
-    graphicSystem = CreateGraphicSystem(nullptr);
-    graphicEngine = new MemoryGraphicEngine;
-    imageSystem = CreateImageSystem(nullptr);
-    engine = new CountingImageEngine;
-    if (!graphicSystem || !CreateGraphicEngine(graphicEngine) || !graphicSystem->AddEngine(graphicEngine)
-        || !imageSystem || !CreateStandardImageEngine(engine) || !imageSystem->AddEngine(engine))
+    graphicSystem = services.AddMemoryGraphics(graphicEngine);
+    imageSystem = services.AddImages(engine);
+    if (!graphicSystem || !imageSystem)
         ADD_FAILURE() << "the test's graphic and image systems could not be made";
-    services.SetGraphicSystem(graphicSystem);
-    services.SetImageSystem(imageSystem);
 }
 
-ImageSystems::~ImageSystems()
-{
-    if (imageSystem)
-        DestroyResourceSystem(imageSystem);
-    services.SetImageSystem(nullptr);
-    if (graphicSystem)
-        DestroyResourceSystem(graphicSystem);
-    services.SetGraphicSystem(nullptr);
-}
+ImageSystems::~ImageSystems() = default;
 
 MemoryGraphicHandle* DecodedPicture::Memory() const
 {

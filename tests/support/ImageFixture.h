@@ -18,17 +18,19 @@
 
 namespace Ravo::Omk {
 
+// The graphic system on the memory engine and the image system on the counting standard
+// engine, added to the services (which own and destroy them).
 class ImageSystems {
 public:
     explicit ImageSystems(TestServices& services);
     ~ImageSystems();
 
     TestServices& services;
-    GraphicSystem* graphicSystem = nullptr;
     MemoryGraphicEngine* graphicEngine = nullptr;
-    ImageSystem* imageSystem = nullptr;
     // The standard image engine, counting what it decodes.
     CountingImageEngine* engine = nullptr;
+    GraphicSystem* graphicSystem = nullptr;
+    ImageSystem* imageSystem = nullptr;
 };
 
 // A picture decoded through an image on a memory block and a container of a chosen

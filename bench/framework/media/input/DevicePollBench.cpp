@@ -4,7 +4,6 @@
 // driver serves unless SDL_VIDEODRIVER names another; its pump costs next to nothing,
 // so the ratio shows the devices' own work at its largest.
 #include "bench/support/Ratio.h"
-#include "framework/core/ApplicationServices.h"
 #include "framework/core/TimerSystem.h"
 #include "framework/core/Win32EngineHook.h"
 #include "framework/core/Win32TimerEngine.h"
@@ -16,6 +15,7 @@
 #include "framework/media/input/KeyboardHandle.h"
 #include "framework/media/input/Mouse.h"
 #include "framework/media/input/MouseHandle.h"
+#include "tests/support/DirectXSystems.h"
 
 #include <plat/test.h>
 
@@ -30,34 +30,13 @@ using namespace Ravo::Omk;
 namespace {
 
 // The timer and input device systems, with no error system.
-class InputServices : public ApplicationServices {
+class InputServices : public TestSystems {
 public:
     InputServices()
     {
-        m_timers = CreateTimerSystem(nullptr);
-        if (m_timers)
-            m_timers->AddEngine(CreateWin32TimerEngine(nullptr));
-        m_input = CreateInputDeviceSystem(nullptr);
-        if (m_input)
-            m_input->AddEngine(CreateDirectXInputDeviceEngine(nullptr));
-        m_previous = Install(this);
+        AddTimers();
+        AddDirectXInputDevices(*this);
     }
-    ~InputServices() override
-    {
-        Install(m_previous);
-        if (m_input)
-            DestroyResourceSystem(m_input);
-        if (m_timers)
-            DestroyResourceSystem(m_timers);
-    }
-
-    TimerSystem* GetTimerSystem() override { return m_timers; }
-    InputDeviceSystem* GetInputDeviceSystem() override { return m_input; }
-
-private:
-    TimerSystem* m_timers = nullptr;
-    InputDeviceSystem* m_input = nullptr;
-    ApplicationServices* m_previous = nullptr;
 };
 
 void PollBothDevices(benchmark::State& state)
