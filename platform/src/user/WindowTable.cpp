@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "user/Input.h"
 #include "user/MessageQueue.h"
+#include "user/RemoteWindows.h"
 
 #include <algorithm>
 
@@ -285,6 +286,7 @@ void PumpEvents()
     // only when nothing is posted, so that each mouse message follows its WM_SETCURSOR.
     auto& queue = MessageQueue::ForThisThread();
     auto& backend = backend::Current();
+    ServeChannel();
     while (queue.PostedCount() == 0 && backend.DeliverNext(&Deliver)) {
     }
     // What was drawn since the last pump reaches the windows once per pass.
@@ -294,7 +296,14 @@ void PumpEvents()
 
 bool WaitForEvents()
 {
-    return DeliverInterruption() || backend::Current().Wait(&Deliver);
+    if (DeliverInterruption() || ServeChannel() || backend::Current().Wait(&Deliver))
+        return true;
+    // Nothing more can come from the window system, but other programs may still post
+    // or send to this one's windows.
+    if (!WaitForChannel(std::chrono::milliseconds(50)))
+        return ChannelOpen();
+    ServeChannel();
+    return true;
 }
 
 }

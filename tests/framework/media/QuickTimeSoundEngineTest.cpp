@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 
 using namespace Ravo::Omk;
 using namespace std::chrono_literals;
@@ -24,7 +25,7 @@ namespace {
 namespace Codes = QuickTimeSoundEngineError;
 
 // ffmpeg's sine source plays at an eighth of full scale.
-constexpr double kToneLevel = 32767.0 / 8 / std::sqrt(2.0);
+constexpr double kToneLevel = 32767.0 / 8 / std::numbers::sqrt2;
 constexpr std::uint32_t kAny = SoundSystem::kId;
 constexpr std::uint32_t kMilliseconds = SoundHandle::kMilliseconds;
 constexpr std::uint32_t kOwnUnits = SoundHandle::kOwnUnits;
@@ -260,9 +261,11 @@ TEST_F(QuickTimeSoundEngineTest, BadPathsFailWithTheirCodes)
 {
     Sound missing;
     EXPECT_FALSE(missing.Open(ParsedPath("HD0:/missing.wav"), false, true, kAny));
+    // The file and the reason first, then the step that failed.
     auto const reports = m_services.Reports();
-    ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports.front(), RecordedReport(Codes::kOpenFileFailed));
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports[0], RecordedReport(Codes::kFileRefused, "C:\\missing.wav: no such file"));
+    EXPECT_EQ(reports[1], RecordedReport(Codes::kOpenFileFailed));
     m_services.ClearReports();
 
     Sound empty;
@@ -274,8 +277,10 @@ TEST_F(QuickTimeSoundEngineTest, BadPathsFailWithTheirCodes)
     Media("text.mov");
     Sound text;
     EXPECT_FALSE(text.Open(ParsedPath("HD0:/text.mov"), false, true, kAny));
-    ASSERT_FALSE(m_services.Reports().empty());
-    EXPECT_EQ(m_services.Reports().front(), RecordedReport(Codes::kNewMovieFromFileFailed));
+    ASSERT_GE(m_services.Reports().size(), 2u);
+    EXPECT_EQ(m_services.Reports()[0],
+        RecordedReport(Codes::kFileRefused, "C:\\text.mov: not a movie or sound file of a kind that is known"));
+    EXPECT_EQ(m_services.Reports()[1], RecordedReport(Codes::kNewMovieFromFileFailed));
     m_services.ClearReports();
     EXPECT_TRUE(m_sounds->OpenSounds().empty());
 }
