@@ -47,8 +47,8 @@ struct DecodedPicture {
     MemoryGraphicHandle* Memory() const;
 };
 
-// Fails the test at each pixel (at most five) of the graphic that differs from the
-// reference, bytes red, green, blue per pixel row by row.
+// Fails the test unless the graphic's pixels are the reference's (bytes red, green, blue per
+// pixel, row by row), naming the first difference as PixelsEqual does.
 void ExpectPixelsAre(MemoryGraphicHandle const& graphic, std::vector<std::uint8_t> const& reference);
 
 // Saves through the image a graphic of the format filled with the colour values of
