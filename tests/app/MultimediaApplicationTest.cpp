@@ -210,6 +210,17 @@ INSTANTIATE_TEST_SUITE_P(Failures, ApplicationFailureTest, testing::ValuesIn(std
               test.ChangeConfig("Viewport = Viewport", "Viewport = Fonts");
           },
             { kLowMemory } },
+        { "a missing viewport at debug level 2, where only the application's codes show",
+            [](ApplicationFailureTest& test) {
+                test.WriteConfig("DebugLevel = 2\r\n");
+                test.ChangeConfig("Viewport = Viewport", "");
+            },
+            {} },
+        { "a missing game folder, before the debug level is read", [](ApplicationFailureTest& test) {
+              test.WriteConfig("DebugLevel = 2\r\n");
+              test.SetRegistryValue("GamePath", "C:\\Missing");
+          },
+            { kLowMemory } },
         { "a graph of two names", [](ApplicationFailureTest& test) {
               test.ChangeConfig("Graph = Graph", "Graph = Graph, Graph");
           },
