@@ -236,6 +236,17 @@ TEST_F(FindFileTest, TheRightDiscIsFoundBehindOthers)
     EXPECT_TRUE(Stop());
 }
 
+TEST_F(FindFileTest, AnEmptyDriveDoesNotHideTheDiscBehindIt)
+{
+    m_drives.Add('F', "cdrom");
+    Apply();
+    ASSERT_TRUE(plat::test::SetDriveMedia('F', m_disc.string()));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Find("Disc.txt"), "disc");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Stop());
+}
+
 TEST_F(FindFileTest, DeadAndMissingSearchPathEntries)
 {
     // "Data" has no location and is never resolved; "Gone(HD)" names no folder and goes.
