@@ -251,6 +251,27 @@ TEST_F(ApplicationTest, AShutDownThatFailsTakesDownTheRestAndSaysSo)
     ExpectEverythingTakenDown(m_c);
 }
 
+TEST_F(ApplicationTest, TheScriptObjectsComeAfterTheWindowsAndGoBeforeThem)
+{
+    ScriptObjectLog().clear();
+    ASSERT_TRUE(Start());
+    Ravo::Omk::Path settings(*m_application->GetUserPath());
+    ASSERT_TRUE(settings.Parse(Ravo::Omk::String("player.ini")));
+    ASSERT_TRUE(m_application->OpenUserSettings(settings));
+    EXPECT_TRUE(Stop());
+    std::string const windows = "systems, game folder, Win32 hook, hidden window, DirectX hook, main window, "
+                                "QuickTime hook, bitmap cache";
+    std::vector<std::string> const expected = {
+        "font cache made: " + windows,
+        "viewport made: " + windows + ", font cache",
+        // The user's settings are saved first, the viewport goes before the font cache and the
+        // bitmap cache, all of them before the folders, hooks, windows and systems.
+        "viewport deleted: " + windows + ", font cache",
+        "font cache deleted: " + windows,
+    };
+    EXPECT_EQ(ScriptObjectLog(), expected);
+}
+
 TEST_F(ApplicationTest, TheUsersSettingsAreSavedAtShutDown)
 {
     ASSERT_TRUE(Start());
