@@ -109,6 +109,16 @@ bool JPEGStandardImageCodec::Accept(void const* data, std::uint32_t length, std:
     return true;
 }
 
+std::string JPEGStandardImageCodec::Refusal(void const* data, std::uint32_t length, std::uint64_t) const
+{
+    auto const* bytes = static_cast<std::uint8_t const*>(data);
+    if (length < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
+        return {};
+    if (bytes[3] == 0xE1)
+        return "a JPEG file whose first segment is an Exif one, not JFIF (a camera's file)";
+    return "a JPEG file whose first segment is not JFIF";
+}
+
 StandardImageHandle* JPEGStandardImageCodec::NewHandle(std::uint32_t const* depth, PixelFormat const* format,
     std::uint32_t const* colourModel)
 {
@@ -146,6 +156,11 @@ bool JPEGStandardImageHandle::ParseHeader()
             return ReportBadFile(failure.code, failure.what);
         errors.Describe(decompress, text);
         return ReportBadFile(StandardImageEngineError::kBadHeader, text);
+    }
+    if (int const components = decompress.info.num_components; components != 1 && components != 3) {
+        std::string const text = "a JPEG picture of " + std::to_string(components)
+            + " components; only grey (1) and colour (3) pictures are read";
+        return ReportBadFile(StandardImageEngineError::kBadHeader, text.c_str());
     }
     m_width = std::int32_t(decompress.info.image_width);
     m_height = std::int32_t(decompress.info.image_height);

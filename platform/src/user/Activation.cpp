@@ -4,6 +4,7 @@
 #include "backend/Backend.h"
 #include "core/Fail.h"
 #include "user/MessageQueue.h"
+#include "user/RemoteWindows.h"
 #include "user/WindowTable.h"
 
 namespace plat::user {
@@ -87,6 +88,7 @@ void MakeVisible(HWND handle)
     window->visible = true;
     InvalidateClient(*window, true);
     ShowNative(*window);
+    PublishWindow(handle);
 }
 
 void MakeHidden(HWND handle)
@@ -100,6 +102,7 @@ void MakeHidden(HWND handle)
     if (window == nullptr || !window->visible)
         return;
     window->visible = false;
+    PublishWindow(handle);
     if (window->IsTopLevel())
         backend::Current().Hide(handle);
     if (table.active == handle)

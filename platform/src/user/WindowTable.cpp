@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "display/Presenter.h"
 #include "user/MessageQueue.h"
+#include "user/RemoteWindows.h"
 
 #include <algorithm>
 
@@ -278,6 +279,7 @@ void PumpEvents()
     // only when nothing is posted, so that each mouse message follows its WM_SETCURSOR.
     auto& queue = MessageQueue::ForThisThread();
     auto& backend = backend::Current();
+    ServeChannel();
     while (queue.PostedCount() == 0 && backend.DeliverNext()) {
     }
     // What was drawn since the last pump reaches the windows once per pass.
@@ -286,7 +288,14 @@ void PumpEvents()
 
 bool WaitForEvents()
 {
-    return DeliverInterruption() || backend::Current().Wait();
+    if (DeliverInterruption() || ServeChannel() || backend::Current().Wait())
+        return true;
+    // Nothing more can come from the window system, but other programs may still post
+    // or send to this one's windows.
+    if (!WaitForChannel(std::chrono::milliseconds(50)))
+        return ChannelOpen();
+    ServeChannel();
+    return true;
 }
 
 }
