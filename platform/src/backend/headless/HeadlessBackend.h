@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat::backend {
@@ -100,8 +101,8 @@ public:
     DisplayMode Desktop() const override { return m_desktop; }
     void Show(HWND, RECT const&, std::string const&) override { }
     void Hide(HWND) override { }
-    void Minimise(HWND) override { }
-    void Raise(HWND) override { }
+    void Minimise(HWND window) override { Record("Minimise", window); }
+    void Raise(HWND window) override { Record("Raise", window); }
     void Move(HWND, RECT const&) override { }
     void SetTitle(HWND, std::string const&) override { }
     void Destroy(HWND window) override;
@@ -126,13 +127,18 @@ public:
     bool CursorVisible() const { return m_cursorVisible; }
     HeadlessAudio& Audio() { return m_audio; }
     ScriptedDevices& Devices() { return m_devices; }
+    // The minimise and raise requests, under test.
+    std::vector<std::pair<std::string, HWND>> const& WindowCalls() const { return m_windowCalls; }
 
 private:
+    void Record(char const* operation, HWND window);
+
     DisplayMode m_desktop;
     std::map<HWND, MemoryFrame> m_frames;
     bool m_cursorVisible = true;
     HeadlessAudio m_audio;
     ScriptedDevices m_devices;
+    std::vector<std::pair<std::string, HWND>> m_windowCalls;
 };
 
 // The headless backend in use, or null while another backend is.
