@@ -20,7 +20,8 @@ endif()
 
 # vorlund_module(<folder> [DEPENDS <targets>...])
 # Makes <folder> a module: the static library vorlund_<name> of every .cpp directly
-# inside it, linked to the targets it depends on. A sub-folder is a module of its own.
+# inside it (an empty one while there is none), linked to the targets it depends on. A
+# sub-folder is a module of its own.
 # The name is the folder's path without its first folder when it has more than one
 # (framework/core: vorlund_core, framework/graphics/directx: vorlund_graphics_directx,
 # product/driver: vorlund_driver), with "_" for "/". Programs and tests link modules
@@ -41,6 +42,12 @@ function(vorlund_module folder)
         message(FATAL_ERROR "vorlund_module(${folder}): vorlund_${name} exists already")
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    if(NOT sources)
+        # A module whose folder holds no code yet is an empty library all the same, so
+        # that what depends on it links; the glob sees the folder's first file.
+        set(sources ${PROJECT_BINARY_DIR}/empty-modules/vorlund_${name}.cpp)
+        file(CONFIGURE OUTPUT ${sources} CONTENT "// ${folder}/ holds no code yet.\n")
+    endif()
     add_library(vorlund_${name} STATIC ${sources})
     target_link_libraries(vorlund_${name} PUBLIC vorlund_options ${ARG_DEPENDS})
 

@@ -49,5 +49,19 @@ expect fail framework/graphics/images/Planted.cpp     '#include <jpeglib.h>'
 expect fail framework/graphics/images/JpegPlanted.cpp '#include <SDL.h>'
 expect fail framework/graphics/JpegPlanted.cpp        '#include <jpeglib.h>'
 expect fail framework/graphics/images/sub/JpegPlanted.cpp '#include <jpeglib.h>'
+# The floors: each includes itself and the floors below it, never one above or beside it.
+expect pass engine/Planted.cpp                '#include "framework/core/Types.h"'
+expect fail framework/core/Planted.cpp        '#include "engine/Script.h"'
+expect pass app/Planted.cpp                   '#include "app/display/Viewport.h"'
+expect fail app/display/Planted.h             '#include "app/Application.h"'
+expect fail controls/Planted.cpp              '#include "product/bi/Player.h"'
+expect pass product/bi/Planted.cpp            '#include "product/Floater.h"'
+expect fail product/Planted.cpp               '#include "product/bi/Player.h"'
+expect pass product/main/Planted.cpp          '#include "product/bi/Player.h"'
+# The companion programs stand on the platform layer alone.
+expect pass launcher/Planted.cpp              '#include <win32/user.h>'
+expect pass launcher/Planted.cpp              '#include "launcher/Dib.h"'
+expect fail launcher/Planted.cpp              '#include "framework/core/Types.h"'
+expect fail pilotdeck/Planted.cpp             '#include "engine/Messenger.h"'
 
 exit $((failures > 0))
