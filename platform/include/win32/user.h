@@ -252,6 +252,14 @@ inline constexpr WPARAM PBT_APMQUERYSUSPEND = 0x0000;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 
+// Message box buttons and icons.
+inline constexpr UINT MB_OK = 0x00000000;
+inline constexpr UINT MB_OKCANCEL = 0x00000001;
+inline constexpr UINT MB_TYPEMASK = 0x0000000F;
+inline constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
+inline constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
+inline constexpr UINT MB_ICONMASK = 0x000000F0;
+
 // Virtual-key codes.
 inline constexpr UINT VK_LBUTTON = 0x01;
 inline constexpr UINT VK_RBUTTON = 0x02;
@@ -464,3 +472,9 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint);
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 // Copies the title through WM_GETTEXT; returns the number of characters copied.
 int WINAPI GetWindowTextA(HWND window, LPSTR text, int size);
+
+// Shows a message box of OK (MB_OK) or OK and Cancel (MB_OKCANCEL), with the exclamation
+// icon when asked (other icons are not shown), over its owner's top-level window, and
+// waits for the answer: IDOK or IDCANCEL. A null caption is "Error". 0 when the buttons
+// are others (ERROR_INVALID_PARAMETER), the owner is unknown, or no box can be shown.
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

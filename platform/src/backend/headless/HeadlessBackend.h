@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "backend/headless/WavWriter.h"
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -114,6 +115,8 @@ public:
     void Present(HWND window, ClientImage const& image, std::span<RECT const> dirty) override;
     void SetFullScreen(HWND window, SIZE logical) override;
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
+    // Answers from "[message_box] answers", then from the queue of tests, then IDOK.
+    int ShowMessageBox(MessageBoxRequest const& request) override;
 
     bool OpenAudio(AudioFormat const& format, AudioPull pull) override { return m_audio.Open(format, std::move(pull)); }
     void PauseAudio(bool paused) override { m_audio.Pause(paused); }
@@ -129,6 +132,8 @@ public:
     ScriptedDevices& Devices() { return m_devices; }
     // The minimise and raise requests, under test.
     std::vector<std::pair<std::string, HWND>> const& WindowCalls() const { return m_windowCalls; }
+    // The answer of the next box not yet answered.
+    void QueueMessageBoxAnswer(int answer) { m_boxAnswers.push_back(answer); }
 
 private:
     void Record(char const* operation, HWND window);
@@ -139,6 +144,7 @@ private:
     HeadlessAudio m_audio;
     ScriptedDevices m_devices;
     std::vector<std::pair<std::string, HWND>> m_windowCalls;
+    std::deque<int> m_boxAnswers;
 };
 
 // The headless backend in use, or null while another backend is.
