@@ -21,7 +21,8 @@ struct InputState {
 
 InputState& State()
 {
-    static InputState state;
+    // Never destroyed (core/Process.h).
+    static InputState& state = *new InputState;
     return state;
 }
 
@@ -196,6 +197,10 @@ unsigned FocusLosses()
 
 void Deliver(InputEvent const& event)
 {
+    if (event.kind == InputEvent::Kind::Lost) {
+        LoseWindow(event.window);
+        return;
+    }
     if (WindowTable::Current().Find(event.window) == nullptr && event.kind != InputEvent::Kind::Key
         && event.kind != InputEvent::Kind::Text)
         return;
@@ -229,6 +234,8 @@ void Deliver(InputEvent const& event)
         break;
     case InputEvent::Kind::Moved:
         DeliverMoved(event);
+        break;
+    case InputEvent::Kind::Lost:
         break;
     }
 }
