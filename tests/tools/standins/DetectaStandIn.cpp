@@ -26,7 +26,7 @@ bool s_ready = false;
 LRESULT CALLBACK DetectaProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message >= WM_USER) {
-        standin::Record("message=" + std::to_string(message) + " wParam=" + std::to_string(wParam) + " lParam=" + std::to_string(lParam));
+        standin::RecordMessage(message, wParam, lParam);
         s_ready = s_ready || (message == WM_USER && wParam == 51 && lParam == 2000);
         return 0;
     }

@@ -74,6 +74,11 @@ void Record(std::string const& line)
     WriteRecord(line, OPEN_EXISTING);
 }
 
+void RecordMessage(unsigned message, unsigned long long wParam, long long lParam)
+{
+    Record("message=" + std::to_string(message) + " wParam=" + std::to_string(wParam) + " lParam=" + std::to_string(lParam));
+}
+
 std::vector<std::string> Arguments()
 {
     std::ifstream stream("/proc/self/cmdline", std::ios::binary);

@@ -29,6 +29,8 @@ private:
 void StartRecord(std::string const& line);
 // Adds a line to the record.
 void Record(std::string const& line);
+// Adds "message=<id> wParam=<w> lParam=<l>" to the record.
+void RecordMessage(unsigned message, unsigned long long wParam, long long lParam);
 
 // The arguments the process got from Linux, which the layer does not hand to WinMain.
 std::vector<std::string> Arguments();

@@ -22,7 +22,7 @@ long s_received = 0;
 LRESULT CALLBACK HolderProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message >= WM_USER) {
-        standin::Record("message=" + std::to_string(message) + " wParam=" + std::to_string(wParam) + " lParam=" + std::to_string(lParam));
+        standin::RecordMessage(message, wParam, lParam);
         if (++s_received == s_closeAfter)
             PostMessageA(window, WM_CLOSE, 0, 0);
         return 0;
