@@ -34,6 +34,12 @@ bool CursorVisible()
     return headless == nullptr || headless->CursorVisible();
 }
 
+bool MouseCaptured()
+{
+    auto const* headless = backend::CurrentHeadless();
+    return headless != nullptr && headless->MouseCaptured();
+}
+
 CapturedAudio Audio()
 {
     auto* headless = backend::CurrentHeadless();
