@@ -543,10 +543,12 @@ BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNumber, LPDEVMODEA
 // the system's pointer. Null when the size is not 1 to 256 pixels or a plane is missing.
 HCURSOR WINAPI CreateCursor(HINSTANCE instance, int hotX, int hotY, int width, int height, const void* andPlane,
     const void* xorPlane);
+// Frees a pointer made by CreateCursor; FALSE for one that is not.
 BOOL WINAPI DestroyCursor(HCURSOR cursor);
 // Shows the pointer over the layer's windows (null hides it); returns the previous one.
 // DefWindowProcA sets the class's pointer on WM_SETCURSOR over the client area.
 HCURSOR WINAPI SetCursor(HCURSOR cursor);
+// The pointer shown, or null for none.
 HCURSOR WINAPI GetCursor();
 // An icon of the program's or the system's (IDI_APPLICATION): a handle that stands for it,
 // the same for each name. Icons are not drawn. Null for a null name.
@@ -558,5 +560,7 @@ inline LPCSTR const IDI_APPLICATION = MAKEINTRESOURCEA(32512);
 // loses it gets WM_CAPTURECHANGED (lParam: the window that takes it, or null).
 // SetCapture returns the window that held it before.
 HWND WINAPI SetCapture(HWND window);
+// Ends this thread's capture; TRUE also when there was none.
 BOOL WINAPI ReleaseCapture();
+// The window holding the capture, or null.
 HWND WINAPI GetCapture();
