@@ -38,6 +38,8 @@ struct Fixture {
     std::optional<std::string> progIni = "[PATH]\r\nPath=C:\\Program\\Robo 1.qbx\r\n";
     bool glyphrunFolder = true;
     bool window = true;
+    // How long the window's program does not pump once its window is there.
+    int hang = 0;
     // What Detecta's window receives, and what the files then say ("" for no such file).
     std::vector<std::string> received = { kReady };
     std::string startupAfter = "16";
@@ -90,6 +92,7 @@ protected:
         m_drives.AddSetting("file = " + (m_drives.Root() / "registry.txt").string());
         m_drives.AddSetting("[runtime]");
         m_drives.AddSetting("dir = " + (m_drives.Root() / "runtime").string());
+        m_drives.AddSetting("send_timeout_ms = 1000");
     }
 
     // Lays out the fixture, runs the program, and checks what it left.
@@ -105,7 +108,7 @@ protected:
         fs::create_directories(m_c / "Tools");
         fs::copy_file(VORLUND_PILOTDECK, detecta / "navigate" / "Pilotdeck" / "Pilotdeck.exe");
         fs::copy_file(VORLUND_STANDIN_WINDOW, m_c / "Tools" / "holder.exe");
-        WriteTestFile(m_c / "Tools" / "holder.exe.standin", "class=DetectaControl\ntitle=Detecta\n");
+        WriteTestFile(m_c / "Tools" / "holder.exe.standin", "class=DetectaControl\ntitle=Detecta\nhang=" + std::to_string(fixture.hang) + "\n");
         WriteTestFile(m_drives.Root() / "registry.txt", fixture.registry);
         if (fixture.startup)
             WriteTestFile(m_c / "WINNT" / "Detecta.ist", "[INIT]\r\nStartup=" + *fixture.startup + "\r\n[NAVIGATE]\r\n2000=Pilotdeck,Core\r\n");
@@ -123,9 +126,14 @@ protected:
             while (FindWindowA("DetectaControl", "Detecta") == nullptr && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        auto const begin = std::chrono::steady_clock::now();
         HANDLE const pilotdeck = Start("C:\\Program Files\\Detecta\\navigate\\Pilotdeck\\Pilotdeck.exe");
         ASSERT_NE(pilotdeck, nullptr);
         EXPECT_EQ(WaitForExit(pilotdeck), 0u);
+        // A window that does not answer holds the module no longer than the send's time-out.
+        if (fixture.hang > 0) {
+            EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(fixture.hang));
+        }
         if (holder != nullptr) {
             PostMessageA(FindWindowA("DetectaControl", "Detecta"), WM_CLOSE, 0, 0);
             EXPECT_EQ(WaitForExit(holder), 0u);
@@ -158,6 +166,8 @@ TEST_F(PilotdeckTest, HandsTheProgramToGlyphrunAndTellsDetectasWindow)
         { .name = "without Prog.ini", .progIni = std::nullopt, .received = { kStepFailed, kReady }, .loadFileAfter = "h" },
         { .name = "without Glyphrun's folder", .glyphrunFolder = false, .received = { kStepFailed, kReady }, .loadFileAfter = "" },
         { .name = "without Detecta's window", .window = false, .received = {} },
+        // The message waits in the window's channel and is read once its program pumps again.
+        { .name = "a window that does not answer", .hang = 4000 },
         { .name = "Detecta not registered", .registry = std::string(kWindowsKey) + kSystemRoot, .received = {},
             .startupAfter = "2000", .loadFileAfter = "###new.prg" },
         // Without its folder the run ends once it has said so.
