@@ -4,7 +4,6 @@
 
 #include "backend/Backend.h"
 #include "core/Fail.h"
-#include "core/HandleTable.h"
 #include "core/Process.h"
 #include "core/Settings.h"
 #include "files/NativePath.h"
