@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "clock/Clock.h"
 #include "core/Settings.h"
+#include "display/Presenter.h"
 #include "user/WindowTable.h"
 
 #include <algorithm>
@@ -109,7 +110,11 @@ Display& Display::Current()
     return display;
 }
 
-Display::Display() = default;
+Display::Display()
+{
+    // Nothing is drawn on the screen before it exists; from then on each pump presents.
+    user::SetPresenter(&PresentDirty);
+}
 
 void Display::Reset()
 {
@@ -187,6 +192,7 @@ void Display::SetExclusive(void const* owner, HWND window)
 {
     m_exclusiveOwner = owner;
     m_exclusiveWindow = window;
+    user::WindowTable::Current().fullScreen = window;
 }
 
 std::uint64_t Display::PeriodNanoseconds() const

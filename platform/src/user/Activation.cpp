@@ -3,7 +3,6 @@
 
 #include "backend/Backend.h"
 #include "core/Fail.h"
-#include "display/Display.h"
 #include "user/MessageQueue.h"
 #include "user/RemoteWindows.h"
 #include "user/WindowTable.h"
@@ -240,7 +239,7 @@ BOOL WINAPI SetForegroundWindow(HWND window)
         // Giving the desktop the foreground makes way for another program: an emulated full
         // screen, which covers the display whatever is active, is minimised as well.
         Activate(nullptr);
-        if (HWND const fullScreen = plat::display::Display::Current().ExclusiveWindow(); fullScreen != nullptr)
+        if (HWND const fullScreen = WindowTable::Current().fullScreen; fullScreen != nullptr)
             MinimiseWindow(fullScreen);
         return TRUE;
     }

@@ -4,8 +4,8 @@
 #include "backend/Backend.h"
 #include "core/Interruption.h"
 #include "core/Settings.h"
-#include "display/Presenter.h"
 #include "shell/Processes.h"
+#include "user/Input.h"
 #include "user/MessageQueue.h"
 #include "user/RemoteWindows.h"
 
@@ -144,6 +144,7 @@ void WindowTable::Clear()
     m_classes.clear();
     active = nullptr;
     focus = nullptr;
+    fullScreen = nullptr;
 }
 
 HWND DesktopWindow()
@@ -252,6 +253,8 @@ LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 namespace {
 
+void (*s_presenter)() = nullptr;
+
 // True when a caught signal was turned into close requests.
 bool DeliverInterruption()
 {
@@ -273,6 +276,11 @@ bool DeliverInterruption()
 
 }
 
+void SetPresenter(void (*present)())
+{
+    s_presenter = present;
+}
+
 void PumpEvents()
 {
     DeliverInterruption();
@@ -281,16 +289,17 @@ void PumpEvents()
     auto& queue = MessageQueue::ForThisThread();
     auto& backend = backend::Current();
     ServeChannel();
-    while (queue.PostedCount() == 0 && backend.DeliverNext()) {
+    while (queue.PostedCount() == 0 && backend.DeliverNext(&Deliver)) {
     }
     shell::ReapExited();
     // What was drawn since the last pump reaches the windows once per pass.
-    display::PresentDirty();
+    if (s_presenter != nullptr)
+        s_presenter();
 }
 
 bool WaitForEvents()
 {
-    if (DeliverInterruption() || ServeChannel() || backend::Current().Wait())
+    if (DeliverInterruption() || ServeChannel() || backend::Current().Wait(&Deliver))
         return true;
     // Nothing more can come from the window system, but other programs may still post
     // or send to this one's windows.
