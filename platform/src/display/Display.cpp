@@ -192,6 +192,7 @@ void Display::SetExclusive(void const* owner, HWND window)
 {
     m_exclusiveOwner = owner;
     m_exclusiveWindow = window;
+    user::WindowTable::Current().fullScreen = window;
 }
 
 std::uint64_t Display::PeriodNanoseconds() const
