@@ -103,6 +103,8 @@ struct PresentedFrame {
 PresentedFrame Frame(HWND window);
 // Whether the pointer is shown (the headless backend's state).
 bool CursorVisible();
+// Whether the headless backend keeps the screen saver off (SetThreadExecutionState).
+bool KeptAwake();
 
 // The headless audio sink: the format it was opened at and every byte it pulled since,
 // at the clock's pace while playing (none when its device is "null" or a WAV file). It

@@ -194,3 +194,21 @@ void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section);
 void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section);
 // Frees the lock; the section must not be entered then.
 void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section);
+
+// The system's locale: the ANSI code page ("[system] codepage": 1252 by default, 28591,
+// or 932, which is only reported: the layer converts texts as Windows-1252 then) and the
+// user's language, "[system] language" (1031, 1033 or 1036), else by LC_ALL,
+// LC_MESSAGES or LANG: "de" 1031, "fr" 1036, any other 1033.
+using LANGID = WORD;
+UINT WINAPI GetACP();
+LANGID WINAPI GetUserDefaultLangID();
+
+// Execution states: keeping the system and the display from sleeping.
+using EXECUTION_STATE = DWORD;
+inline constexpr EXECUTION_STATE ES_SYSTEM_REQUIRED = 0x00000001;
+inline constexpr EXECUTION_STATE ES_DISPLAY_REQUIRED = 0x00000002;
+inline constexpr EXECUTION_STATE ES_CONTINUOUS = 0x80000000;
+// With ES_CONTINUOUS the state holds until changed (the display or system flag keeps the
+// screen saver off); without it the flags only reset the idle timers. Returns the
+// previous continuous state; 0 for unknown flags.
+EXECUTION_STATE WINAPI SetThreadExecutionState(EXECUTION_STATE flags);

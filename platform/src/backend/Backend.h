@@ -125,6 +125,8 @@ public:
     virtual void SetFullScreen(HWND window, SIZE logical) = 0;
     // Shows or hides the pointer over the layer's windows.
     virtual void ShowCursor(bool visible) = 0;
+    // Keeps the screen saver and the display's power saving off while awake is true.
+    virtual void KeepAwake(bool awake) = 0;
 
     // The one audio sink. Opens it paused, at the format, with a producer that is pulled
     // for sound while it plays (on another thread with a real device); false when the

@@ -139,6 +139,10 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ objectHandle)
         context->bitmap = std::move(bitmap);
         return previous;
     }
+    case ObjectKind::Palette:
+    case ObjectKind::Icon:
+        // SelectPalette selects palettes; icons are not selected.
+        return nullptr;
     }
     return nullptr;
 }
@@ -146,7 +150,7 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ objectHandle)
 BOOL WINAPI DeleteObject(HGDIOBJ objectHandle)
 {
     auto const object = Table().Find(objectHandle);
-    if (!object)
+    if (!object || object->kind == ObjectKind::Icon)
         return FALSE;
     if (object->stock)
         return TRUE;

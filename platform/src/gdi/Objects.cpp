@@ -59,6 +59,14 @@ void Objects::Reset()
     Add(systemFont);
     m_stock.resize(SYSTEM_FONT);
     m_stock.push_back(systemFont);
+    // DEFAULT_PALETTE: the twenty static colours of the system palette.
+    auto defaultPalette = std::make_shared<LogicalPalette>(std::vector<std::uint32_t> { 0x000000, 0x800000, 0x008000,
+        0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000,
+        0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF });
+    defaultPalette->stock = true;
+    Add(defaultPalette);
+    m_stock.resize(DEFAULT_PALETTE);
+    m_stock.push_back(defaultPalette);
     // Memory contexts start on a 1x1 monochrome bitmap.
     m_defaultBitmap = std::make_shared<Bitmap>();
     m_defaultBitmap->stock = true;
@@ -105,6 +113,8 @@ HDC Objects::AddContext(std::unique_ptr<Context> context)
         context->brush = m_stock[WHITE_BRUSH];
     if (!context->font)
         context->font = m_stock[SYSTEM_FONT];
+    if (!context->palette)
+        context->palette = m_stock[DEFAULT_PALETTE];
     m_contexts.emplace(key, std::move(context));
     return reinterpret_cast<HDC>(key);
 }

@@ -4,6 +4,7 @@
 #include "backend/Backend.h"
 #include "core/Settings.h"
 #include "display/Presenter.h"
+#include "user/Input.h"
 #include "user/MessageQueue.h"
 
 #include <algorithm>
@@ -254,6 +255,8 @@ void PumpEvents()
     auto& backend = backend::Current();
     while (queue.PostedCount() == 0 && backend.DeliverNext()) {
     }
+    if (queue.PostedCount() == 0)
+        PostDueHover();
     // What was drawn since the last pump reaches the windows once per pass.
     display::PresentDirty();
 }

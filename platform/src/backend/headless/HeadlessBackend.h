@@ -113,6 +113,7 @@ public:
     void Present(HWND window, ClientImage const& image, std::span<RECT const> dirty) override;
     void SetFullScreen(HWND window, SIZE logical) override;
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
+    void KeepAwake(bool awake) override { m_keptAwake = awake; }
 
     bool OpenAudio(AudioFormat const& format, AudioPull pull) override { return m_audio.Open(format, std::move(pull)); }
     void PauseAudio(bool paused) override { m_audio.Pause(paused); }
@@ -124,6 +125,7 @@ public:
     // The window's frame; null before its first present or full-screen change.
     MemoryFrame const* Frame(HWND window) const;
     bool CursorVisible() const { return m_cursorVisible; }
+    bool KeptAwake() const { return m_keptAwake; }
     HeadlessAudio& Audio() { return m_audio; }
     ScriptedDevices& Devices() { return m_devices; }
 
@@ -131,6 +133,7 @@ private:
     DisplayMode m_desktop;
     std::map<HWND, MemoryFrame> m_frames;
     bool m_cursorVisible = true;
+    bool m_keptAwake = false;
     HeadlessAudio m_audio;
     ScriptedDevices m_devices;
 };

@@ -28,6 +28,12 @@ bool CursorVisible()
     return headless == nullptr || headless->CursorVisible();
 }
 
+bool KeptAwake()
+{
+    auto const* headless = backend::CurrentHeadless();
+    return headless != nullptr && headless->KeptAwake();
+}
+
 CapturedAudio Audio()
 {
     auto* headless = backend::CurrentHeadless();

@@ -254,6 +254,13 @@ public:
     }
 
     void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    void KeepAwake(bool awake) override
+    {
+        if (awake)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
 
     bool OpenAudio(AudioFormat const& format, AudioPull pull) override
     {
