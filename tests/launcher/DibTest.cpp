@@ -43,6 +43,7 @@ protected:
     // Reads the bytes as C:\bitmap.bmp.
     BOOL ReadBytes(CDib& dib, std::vector<std::uint8_t> const& bytes)
     {
+        drives.Apply();
         WriteTestFile(folder / "bitmap.bmp", std::string(bytes.begin(), bytes.end()));
         CFile file("C:\\bitmap.bmp", CFile::modeRead | CFile::shareDenyWrite);
         return dib.Read(file);
@@ -129,7 +130,11 @@ TEST_F(DibTest, FilesAreReadOrRefusedByEverySize)
         EXPECT_EQ(dib.Image().size(), each.imageBytes) << each.name;
         EXPECT_EQ(dib.ColourTableEntries(), each.entries) << each.name;
         EXPECT_EQ(dib.Palette() != nullptr, each.entries > 0) << each.name;
+        auto const boxes = plat::test::MessageBoxes();
+        ASSERT_EQ(boxes.size(), each.read ? 0u : 1u) << each.name;
         if (!each.read) {
+            EXPECT_EQ(boxes[0].text, "Read error") << each.name;
+            EXPECT_EQ(boxes[0].type, MB_OK) << each.name;
             EXPECT_EQ(dib.Header(), nullptr) << each.name;
             EXPECT_EQ(dib.GetSize().cx, 0) << each.name;
         }

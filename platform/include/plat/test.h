@@ -77,6 +77,26 @@ void RequestClose(HWND window);
 void Minimise(HWND window);
 void Restore(HWND window);
 
+// Message boxes. Headless, each box takes the next answer: those of "[message_box]
+// answers" first, then those queued here (IDOK or IDCANCEL), and IDOK when none is left;
+// a box of OK alone always answers IDOK but takes its answer all the same. The queue
+// lasts until the next Reset.
+void QueueMessageBoxAnswer(int answer);
+// A box as MessageBoxA showed it: the owner's top-level window, the texts, the type given
+// and the answer (0 when none could be shown).
+struct ShownMessageBox {
+    HWND owner = nullptr;
+    std::string text;
+    std::string title;
+    UINT type = 0;
+    int answer = 0;
+};
+// Every box since the last Reset, in order.
+std::vector<ShownMessageBox> MessageBoxes();
+
+// The faults of the registry file's lines, as the registry last read it ("line 3: ...").
+std::vector<std::string> RegistryFaults();
+
 // How many times DefWindowProcA ran since the last Reset.
 std::size_t DefaultProcedureCalls();
 

@@ -1,6 +1,6 @@
 #pragma once
 // Win32 kernel services for files, folders, drives and removable media, the standard
-// output, and Sleep.
+// output, Sleep, critical sections and named mutexes.
 // Paths are ANSI texts ("C:\Data\config.ini", '\' or '/' between names); every
 // failing call sets the last error (GetLastError) and returns the failure value.
 
@@ -212,3 +212,11 @@ inline constexpr EXECUTION_STATE ES_CONTINUOUS = 0x80000000;
 // screen saver off); without it the flags only reset the idle timers. Returns the
 // previous continuous state; 0 for unknown flags.
 EXECUTION_STATE WINAPI SetThreadExecutionState(EXECUTION_STATE flags);
+
+// A mutex shared by name between the processes of the user (names compare with case).
+// A name that a process holds, this one included, gives a handle with the last error
+// ERROR_ALREADY_EXISTS; a new one sets ERROR_SUCCESS. The name is held until the
+// creating process closes its last handle or ends, however it ends. Null with
+// ERROR_ACCESS_DENIED when the runtime folder is not this user's alone. The initial
+// owner flag is accepted and changes nothing.
+HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);

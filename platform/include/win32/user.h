@@ -283,6 +283,14 @@ inline constexpr LRESULT BST_PUSHED = 0x0004;
 inline constexpr LRESULT BST_FOCUS = 0x0008;
 inline constexpr WORD BN_CLICKED = 0;
 
+// Message box buttons and icons.
+inline constexpr UINT MB_OK = 0x00000000;
+inline constexpr UINT MB_OKCANCEL = 0x00000001;
+inline constexpr UINT MB_TYPEMASK = 0x0000000F;
+inline constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
+inline constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
+inline constexpr UINT MB_ICONMASK = 0x000000F0;
+
 // Virtual-key codes.
 inline constexpr UINT VK_LBUTTON = 0x01;
 inline constexpr UINT VK_RBUTTON = 0x02;
@@ -531,3 +539,9 @@ int WINAPI GetClassNameA(HWND window, LPSTR className, int size);
 inline constexpr UINT GW_HWNDNEXT = 2;
 inline constexpr UINT GW_CHILD = 5;
 HWND WINAPI GetWindow(HWND window, UINT relation);
+
+// Shows a message box of OK (MB_OK) or OK and Cancel (MB_OKCANCEL), with the exclamation
+// icon when asked (other icons are not shown), over its owner's top-level window, and
+// waits for the answer: IDOK or IDCANCEL. A null caption is "Error". 0 when the buttons
+// are others (ERROR_INVALID_PARAMETER), the owner is unknown, or no box can be shown.
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

@@ -85,6 +85,17 @@ struct MouseReading {
     bool buttons[4] {};
 };
 
+// A message box as MessageBoxA asks for it; the texts are in the ANSI code page.
+struct MessageBoxRequest {
+    // The top-level window the box belongs to, or null.
+    HWND owner = nullptr;
+    std::string text;
+    std::string title;
+    // OK and Cancel, else OK alone.
+    bool okCancel = false;
+    bool exclamation = false;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -127,6 +138,9 @@ public:
     virtual void ShowCursor(bool visible) = 0;
     // Keeps the screen saver and the display's power saving off while awake is true.
     virtual void KeepAwake(bool awake) = 0;
+    // Shows a message box and waits until it is answered: IDOK or IDCANCEL (IDOK when a
+    // box of OK alone is closed otherwise); 0 when no box can be shown.
+    virtual int ShowMessageBox(MessageBoxRequest const& request) = 0;
 
     // The one audio sink. Opens it paused, at the format, with a producer that is pulled
     // for sound while it plays (on another thread with a real device); false when the

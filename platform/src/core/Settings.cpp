@@ -187,7 +187,9 @@ bool MakePrivateFolder(std::string const& folder)
         return false;
     struct stat status {};
     bool const mine = fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid();
-    bool const private_ = mine && ((status.st_mode & 077) == 0 || fchmod(descriptor, 0700) == 0);
+    // A folder that others could write may already hold what they put there.
+    bool const keptToItself = mine && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    bool const private_ = keptToItself && ((status.st_mode & 077) == 0 || fchmod(descriptor, 0700) == 0);
     close(descriptor);
     return private_;
 }

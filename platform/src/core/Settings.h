@@ -40,8 +40,8 @@ private:
 // (TMPDIR defaulting to /tmp). Not created here.
 std::string RuntimeFolder();
 // Makes the folder (mode 0700) unless it exists, then checks that it is private: a real
-// folder, not a link, owned by this user; its group and other rights are taken away.
-// False when it is not, or cannot be made.
+// folder, not a link, owned by this user, that neither its group nor others may write;
+// their other rights are taken away. False when it is not, or cannot be made.
 bool MakePrivateFolder(std::string const& folder);
 
 // Every module of the layer that keeps state registers a reset function, which

@@ -1,13 +1,11 @@
-// AfxMessageBox until the layer's message boxes exist: the text goes to the error stream
-// and the answer is OK.
+// AfxMessageBox: a box over the main window, captioned with the application's name.
 
 #include <mfc/afx.h>
 
-#include <cstdio>
-
-int AfxMessageBox(LPCSTR text, UINT)
+int AfxMessageBox(LPCSTR text, UINT type)
 {
     CWinApp const* app = AfxGetApp();
-    std::fprintf(stderr, "[%s] %s\n", app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : "", text);
-    return IDOK;
+    HWND const owner = app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->m_hWnd : nullptr;
+    LPCSTR const caption = app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : "";
+    return MessageBoxA(owner, text, caption, type);
 }

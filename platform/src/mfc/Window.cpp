@@ -247,6 +247,14 @@ BOOL CWnd::DestroyWindow()
     return ::DestroyWindow(m_hWnd);
 }
 
+int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type)
+{
+    CWinApp const* app = AfxGetApp();
+    if (caption == nullptr)
+        caption = app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : "";
+    return MessageBoxA(m_hWnd, text, caption, type);
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;

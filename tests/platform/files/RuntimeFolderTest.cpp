@@ -32,8 +32,12 @@ TEST(RuntimeFolderTest, TheDefaultDriveIsMadeOnlyInAPrivateFolderOfThisUser)
     };
     Row const rows[] = {
         { "missing folder", [](fs::path const&) {}, true },
-        { "own folder open to others", [](fs::path const& folder) { fs::create_directory(folder), chmod(folder.c_str(), 0777); },
+        { "own folder readable by others", [](fs::path const& folder) { fs::create_directory(folder), chmod(folder.c_str(), 0755); },
             true },
+        { "own folder writable by others", [](fs::path const& folder) { fs::create_directory(folder), chmod(folder.c_str(), 0777); },
+            false },
+        { "own folder writable by its group", [](fs::path const& folder) { fs::create_directory(folder), chmod(folder.c_str(), 0770); },
+            false },
         { "link to an own folder", [](fs::path const& folder) {
              fs::create_directory(folder.string() + "-real");
              fs::create_directory_symlink(folder.string() + "-real", folder);

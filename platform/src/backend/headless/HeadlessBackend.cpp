@@ -125,6 +125,31 @@ void HeadlessAudio::Drain()
 HeadlessBackend::HeadlessBackend()
     : m_desktop(DesktopSetting({ 1024, 768, 32 }))
 {
+    // "[message_box] answers": "ok" or "cancel" for each box in turn, blanks or commas
+    // between them.
+    std::string const answers = Settings::Current().Get("message_box", "answers");
+    std::size_t start = 0;
+    while ((start = answers.find_first_not_of(" \t,", start)) != std::string::npos) {
+        auto const end = answers.find_first_of(" \t,", start);
+        auto const word = answers.substr(start, end - start);
+        start = end;
+        if (EqualNoCase(word, "ok"))
+            m_boxAnswers.push_back(IDOK);
+        else if (EqualNoCase(word, "cancel"))
+            m_boxAnswers.push_back(IDCANCEL);
+        else
+            std::fprintf(stderr, "platform: unknown message box answer '%s'\n", word.c_str());
+    }
+}
+
+int HeadlessBackend::ShowMessageBox(MessageBoxRequest const& request)
+{
+    int answer = IDOK;
+    if (!m_boxAnswers.empty()) {
+        answer = m_boxAnswers.front();
+        m_boxAnswers.pop_front();
+    }
+    return request.okCancel ? answer : IDOK;
 }
 
 void HeadlessBackend::Destroy(HWND window)

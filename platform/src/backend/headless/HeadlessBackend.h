@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "backend/headless/WavWriter.h"
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -114,6 +115,8 @@ public:
     void SetFullScreen(HWND window, SIZE logical) override;
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
     void KeepAwake(bool awake) override { m_keptAwake = awake; }
+    // Answers from "[message_box] answers", then from the queue of tests, then IDOK.
+    int ShowMessageBox(MessageBoxRequest const& request) override;
 
     bool OpenAudio(AudioFormat const& format, AudioPull pull) override { return m_audio.Open(format, std::move(pull)); }
     void PauseAudio(bool paused) override { m_audio.Pause(paused); }
@@ -128,6 +131,8 @@ public:
     bool KeptAwake() const { return m_keptAwake; }
     HeadlessAudio& Audio() { return m_audio; }
     ScriptedDevices& Devices() { return m_devices; }
+    // The answer of the next box not yet answered.
+    void QueueMessageBoxAnswer(int answer) { m_boxAnswers.push_back(answer); }
 
 private:
     DisplayMode m_desktop;
@@ -136,6 +141,7 @@ private:
     bool m_keptAwake = false;
     HeadlessAudio m_audio;
     ScriptedDevices m_devices;
+    std::deque<int> m_boxAnswers;
 };
 
 // The headless backend in use, or null while another backend is.

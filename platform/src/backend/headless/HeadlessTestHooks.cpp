@@ -56,6 +56,12 @@ void UseAudioDevice(std::string const& device)
         headless->Audio().UseDevice(device);
 }
 
+void QueueMessageBoxAnswer(int answer)
+{
+    if (auto* headless = backend::CurrentHeadless())
+        headless->QueueMessageBoxAnswer(answer);
+}
+
 void HoldKey(unsigned keyNumber, bool down)
 {
     if (auto* headless = backend::CurrentHeadless(); headless != nullptr && keyNumber < 256)

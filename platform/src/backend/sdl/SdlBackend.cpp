@@ -262,6 +262,37 @@ public:
             SDL_EnableScreenSaver();
     }
 
+    int ShowMessageBox(MessageBoxRequest const& request) override
+    {
+        // While the box is up nothing pumps, so the owner's window is not painted again
+        // until it is answered.
+        std::string const text = plat::AnsiToUtf8(request.text);
+        std::string const title = plat::AnsiToUtf8(request.title);
+        SDL_MessageBoxButtonData const okAlone[] = {
+            { SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK" },
+        };
+        SDL_MessageBoxButtonData const okCancel[] = {
+            { SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK" },
+            { SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel" },
+        };
+        SDL_MessageBoxData box {};
+        box.flags = request.exclamation ? SDL_MESSAGEBOX_WARNING : 0;
+        box.window = request.owner != nullptr ? Native(request.owner) : nullptr;
+        box.title = title.c_str();
+        box.message = text.c_str();
+        box.numbuttons = request.okCancel ? 2 : 1;
+        box.buttons = request.okCancel ? okCancel : okAlone;
+        int pressed = -1;
+        if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+            SDL_Log("platform: the message box cannot be shown: %s", SDL_GetError());
+            return 0;
+        }
+        // Closing the box otherwise than by a button answers as Escape does.
+        if (pressed != IDOK && pressed != IDCANCEL)
+            pressed = request.okCancel ? IDCANCEL : IDOK;
+        return pressed;
+    }
+
     bool OpenAudio(AudioFormat const& format, AudioPull pull) override
     {
         if (m_audio != 0 || !IsValid(format) || !pull)
