@@ -142,6 +142,10 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
 // The FILE_ATTRIBUTE_* bits of a file or folder (a trailing '\' is accepted for folders);
 // INVALID_FILE_ATTRIBUTES on failure.
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
+// Sets the read-only attribute of a file, the owner's write permission, or clears it;
+// the other attributes are not kept, and a folder's permissions stay. FALSE with
+// ERROR_ACCESS_DENIED on a CD drive.
+BOOL WINAPI SetFileAttributesA(LPCSTR fileName, DWORD attributes);
 // Starts a search of one folder; the last name may hold the wildcards '*' and '?'. Returns
 // INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing matches. Closed by FindClose.
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findFileData);
@@ -163,6 +167,15 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
 // Writes the current folder ("C:\Data"); returns its length, or the size needed with the NUL
 // when the buffer is too small.
 DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+// Makes an existing folder the current folder, kept as the caller spelt it (made
+// absolute); FALSE with ERROR_DIRECTORY for a file. The process's Linux folder stays:
+// programs started later begin in the current folder all the same.
+BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName);
+// Writes the Windows path of the program's file: the one its starter gave, else the
+// "[system] module" setting, else where the program lies on a drive. Returns its length,
+// or, when the buffer is too small, the size with the text cut to fit and
+// ERROR_INSUFFICIENT_BUFFER; 0 with ERROR_FILE_NOT_FOUND when none is known.
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 // Writes the folder for temporary files, ending in '\'; returns as GetCurrentDirectoryA.
 DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 

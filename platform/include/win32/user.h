@@ -439,10 +439,12 @@ LONG_PTR WINAPI SetWindowLongA(HWND window, int index, LONG_PTR value);
 // A window long; 0 with the last error set on failure.
 LONG_PTR WINAPI GetWindowLongA(HWND window, int index);
 
-// Shows, hides, minimises or restores a window; non-zero when it was visible before.
+// Shows, hides, minimises or restores a window (SW_RESTORE also brings a top-level window
+// to the front); non-zero when it was visible before.
 BOOL WINAPI ShowWindow(HWND window, int command);
 // Activates a top-level window (restoring and raising it); the desktop window
-// deactivates the process's active window. FALSE for an unknown window.
+// deactivates the process's active window and minimises a full-screen window (the
+// display's exclusive one). FALSE for an unknown window.
 BOOL WINAPI SetForegroundWindow(HWND window);
 // Activates a top-level window; returns the window that was active, or null.
 HWND WINAPI SetActiveWindow(HWND window);

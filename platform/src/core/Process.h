@@ -4,6 +4,7 @@
 #include <win32/base.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -13,6 +14,15 @@ namespace plat {
 // quote doubled and the quote escaped, so that the Windows parsing rules give the
 // arguments back.
 std::string JoinCommandLine(std::vector<std::string> const& arguments);
+
+// Splits a command line as the C runtime gives it to main: the program name ends at the
+// first blank or tab outside double quotes, and its quotes only group; after it, 2n
+// backslashes before a quote give n backslashes and the quote groups, 2n+1 give n and a
+// quote, other backslashes stay, and "" inside quotes gives one quote. The inverse of
+// JoinCommandLine for every argument after the program name, and for a program name
+// that holds no quote and, when it holds blanks, does not end in a backslash. An empty
+// line gives no arguments.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 // The part of a command line behind the program name (lpCmdLine of WinMain).
 char* CommandLineTail(char* commandLine);

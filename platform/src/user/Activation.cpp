@@ -3,6 +3,7 @@
 
 #include "backend/Backend.h"
 #include "core/Fail.h"
+#include "display/Display.h"
 #include "user/MessageQueue.h"
 #include "user/WindowTable.h"
 
@@ -181,14 +182,20 @@ BOOL WINAPI ShowWindow(HWND handle, int command)
         MinimiseWindow(handle);
         break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE:
+    case SW_RESTORE: {
+        bool const wasMinimised = window->minimised;
         if (Window* restored = table.Find(handle))
             restored->maximised = false;
         MakeVisible(handle);
         RestoreWindow(handle);
+        // Restoring brings a window to the front, minimised or not.
+        if (Window const* restored = table.Find(handle); command == SW_RESTORE && !wasMinimised && restored != nullptr
+            && restored->visible && topLevel)
+            plat::backend::Current().Raise(handle);
         if (topLevel)
             Activate(handle);
         break;
+    }
     case SW_SHOWMAXIMIZED:
         // Maximising keeps the window's size; only the state is kept.
         MakeVisible(handle);
@@ -220,7 +227,11 @@ BOOL WINAPI ShowWindow(HWND handle, int command)
 BOOL WINAPI SetForegroundWindow(HWND window)
 {
     if (window == DesktopWindow()) {
+        // Giving the desktop the foreground makes way for another program: an emulated full
+        // screen, which covers the display whatever is active, is minimised as well.
         Activate(nullptr);
+        if (HWND const fullScreen = plat::display::Display::Current().ExclusiveWindow(); fullScreen != nullptr)
+            MinimiseWindow(fullScreen);
         return TRUE;
     }
     if (!BringForward(window))

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "display/Presenter.h"
 #include "user/Input.h"
+#include "shell/Processes.h"
 #include "user/MessageQueue.h"
 
 #include <algorithm>
@@ -257,6 +258,7 @@ void PumpEvents()
     }
     if (queue.PostedCount() == 0)
         PostDueHover();
+    shell::ReapExited();
     // What was drawn since the last pump reaches the windows once per pass.
     display::PresentDirty();
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat::backend {
@@ -101,8 +102,8 @@ public:
     DisplayMode Desktop() const override { return m_desktop; }
     void Show(HWND, RECT const&, std::string const&) override { }
     void Hide(HWND) override { }
-    void Minimise(HWND) override { }
-    void Raise(HWND) override { }
+    void Minimise(HWND window) override { Record("Minimise", window); }
+    void Raise(HWND window) override { Record("Raise", window); }
     void Move(HWND, RECT const&) override { }
     void SetTitle(HWND, std::string const&) override { }
     void Destroy(HWND window) override;
@@ -133,8 +134,12 @@ public:
     ScriptedDevices& Devices() { return m_devices; }
     // The answer of the next box not yet answered.
     void QueueMessageBoxAnswer(int answer) { m_boxAnswers.push_back(answer); }
+    // The minimise and raise requests, under test.
+    std::vector<std::pair<std::string, HWND>> const& WindowCalls() const { return m_windowCalls; }
 
 private:
+    void Record(char const* operation, HWND window);
+
     DisplayMode m_desktop;
     std::map<HWND, MemoryFrame> m_frames;
     bool m_cursorVisible = true;
@@ -142,6 +147,7 @@ private:
     HeadlessAudio m_audio;
     ScriptedDevices m_devices;
     std::deque<int> m_boxAnswers;
+    std::vector<std::pair<std::string, HWND>> m_windowCalls;
 };
 
 // The headless backend in use, or null while another backend is.

@@ -22,6 +22,12 @@ PresentedFrame Frame(HWND window)
         .logicalHeight = frame->fullScreen.cy };
 }
 
+std::vector<std::pair<std::string, HWND>> WindowSystemCalls()
+{
+    auto const* headless = backend::CurrentHeadless();
+    return headless == nullptr ? std::vector<std::pair<std::string, HWND>> {} : headless->WindowCalls();
+}
+
 bool CursorVisible()
 {
     auto const* headless = backend::CurrentHeadless();
