@@ -600,6 +600,9 @@ public:
     HINSTANCE m_hInstance = nullptr;
     CWnd* m_pMainWnd = nullptr;
     LPCSTR m_pszAppName;
+
+private:
+    CWinApp* m_pPreviousApp;
 };
 
 CWinApp* AfxGetApp();

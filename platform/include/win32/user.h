@@ -380,7 +380,6 @@ inline constexpr int SW_MINIMIZE = 6;
 inline constexpr int SW_SHOWMINNOACTIVE = 7;
 inline constexpr int SW_SHOWNA = 8;
 inline constexpr int SW_RESTORE = 9;
-inline constexpr int SW_SHOWDEFAULT = 10;
 
 // TRUE when a message is waiting (a posted message, a pending quit or a pending paint);
 // with PM_REMOVE it is taken from the queue. PM_NOREMOVE never claims a message.

@@ -175,6 +175,52 @@ Target Resolve(Context const& context)
     return {};
 }
 
+namespace {
+
+// The parts of each rectangle outside the cut, at most four for each.
+std::vector<RECT> Without(std::vector<RECT> const& rects, RECT const& cut)
+{
+    std::vector<RECT> left;
+    for (RECT const& rect : rects) {
+        RECT const overlap = pixels::Intersect(rect, cut);
+        if (pixels::IsEmpty(overlap)) {
+            left.push_back(rect);
+            continue;
+        }
+        RECT const pieces[] = {
+            { rect.left, rect.top, rect.right, overlap.top },
+            { rect.left, overlap.bottom, rect.right, rect.bottom },
+            { rect.left, overlap.top, overlap.left, overlap.bottom },
+            { overlap.right, overlap.top, rect.right, overlap.bottom },
+        };
+        for (RECT const& piece : pieces) {
+            if (!pixels::IsEmpty(piece))
+                left.push_back(piece);
+        }
+    }
+    return left;
+}
+
+// A window with WS_CLIPCHILDREN draws around its visible children.
+std::vector<RECT> WithoutChildren(Context const& context, Target const& target, std::vector<RECT> rects)
+{
+    auto& table = user::WindowTable::Current();
+    user::Window const* window = table.Find(context.window);
+    if (window == nullptr || (window->style & WS_CLIPCHILDREN) == 0)
+        return rects;
+    for (HWND const handle : table.Children(context.window)) {
+        user::Window const* child = table.Find(handle);
+        if (child == nullptr || !child->visible)
+            continue;
+        RECT const placed { child->rect.left + target.origin.x, child->rect.top + target.origin.y,
+            child->rect.right + target.origin.x, child->rect.bottom + target.origin.y };
+        rects = Without(rects, placed);
+    }
+    return rects;
+}
+
+}
+
 std::vector<RECT> ClipRects(Context const& context, Target const& target)
 {
     std::vector<RECT> rects;
@@ -190,6 +236,8 @@ std::vector<RECT> ClipRects(Context const& context, Target const& target)
     } else {
         add(target.bounds);
     }
+    if (context.kind == ContextKind::Window)
+        return WithoutChildren(context, target, std::move(rects));
     return rects;
 }
 

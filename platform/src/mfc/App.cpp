@@ -15,14 +15,16 @@ CWinApp* s_application = nullptr;
 
 CWinApp::CWinApp(LPCSTR appName)
     : m_pszAppName(appName)
+    , m_pPreviousApp(s_application)
 {
     s_application = this;
 }
 
 CWinApp::~CWinApp()
 {
+    // An application made while another lived (a test's) gives the place back.
     if (s_application == this)
-        s_application = nullptr;
+        s_application = m_pPreviousApp;
 }
 
 int CWinApp::Run()

@@ -69,7 +69,7 @@ INT_PTR CDialog::DoModal()
     RegisterDialogClass();
     afx::RegisterButtonClass();
 
-    DWORD const style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    DWORD const style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME;
     DWORD const extendedStyle = WS_EX_DLGMODALFRAME;
     RECT outer { 0, 0, dialog->width, dialog->height };
     AdjustWindowRectEx(&outer, style, FALSE, extendedStyle);

@@ -4,8 +4,8 @@
 #include "backend/Backend.h"
 #include "core/Settings.h"
 #include "display/Presenter.h"
-#include "user/Input.h"
 #include "shell/Processes.h"
+#include "user/Input.h"
 #include "user/MessageQueue.h"
 
 #include <algorithm>
