@@ -266,8 +266,10 @@ void LauncherDialog::ShowScreen(Screen screen)
         if (each.caption != 0)
             Button(each.id)->SetWindowText(LauncherText(each.caption));
     }
-    m_button1004.SetFocus();
+    // The screen is the new one before the focus moves, so that the focus shows the
+    // description of the button on the new screen.
     m_screenMode = screen;
+    m_button1004.SetFocus();
     ResetHoverTracking();
 }
 

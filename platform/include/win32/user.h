@@ -512,9 +512,10 @@ HWND WINAPI SetFocus(HWND window);
 HWND WINAPI GetDlgItem(HWND dialog, int id);
 int WINAPI GetDlgCtrlID(HWND window);
 
-// Asks for WM_MOUSEHOVER once the pointer has rested in the window for the hover time,
-// and for WM_MOUSELEAVE when it leaves the window (each request is answered once). A
-// request for a window that the pointer is not over gives WM_MOUSELEAVE at once.
+// Asks for WM_MOUSEHOVER once the pointer has rested in the window for the hover time
+// from the request on, and for WM_MOUSELEAVE when it leaves the window (each request is
+// answered once). A request for a window that the pointer is not over (or that is hidden)
+// gives WM_MOUSELEAVE at once.
 struct TRACKMOUSEEVENT {
     DWORD cbSize;
     DWORD dwFlags;

@@ -259,10 +259,17 @@ void ResetInput()
     Tracked() = Tracking {};
 }
 
+// Whether the pointer is over the window: its last place was there and the window shows.
+bool PointerOver(HWND handle)
+{
+    Window const* window = WindowTable::Current().Find(handle);
+    return State().pointerWindow == handle && window != nullptr && IsShowing(*window);
+}
+
 void PostDueHover()
 {
     auto& tracking = Tracked();
-    if (!tracking.hover || tracking.window == nullptr || State().pointerWindow != tracking.window)
+    if (!tracking.hover || tracking.window == nullptr || !PointerOver(tracking.window))
         return;
     if (clock::Now() - tracking.restSince < tracking.hoverNanoseconds)
         return;
@@ -349,7 +356,7 @@ BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT track)
         }
         return TRUE;
     }
-    if (State().pointerWindow != track->hwndTrack) {
+    if (!PointerOver(track->hwndTrack)) {
         // The pointer is elsewhere: it has left the window already.
         if (track->dwFlags & TME_LEAVE)
             MessageQueue::ForThisThread().Post(MSG { track->hwndTrack, WM_MOUSELEAVE, 0, 0, timeGetTime(), {} });
@@ -359,6 +366,8 @@ BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT track)
         tracking = Tracking { .window = track->hwndTrack, .restSince = tracking.restSince };
     if (track->dwFlags & TME_HOVER) {
         DWORD const milliseconds = track->dwHoverTime == HOVER_DEFAULT ? 400 : track->dwHoverTime;
+        // The hover time counts from the request.
+        tracking.restSince = plat::clock::Now();
         tracking.hover = true;
         tracking.hoverNanoseconds = std::uint64_t { milliseconds } * 1'000'000u;
     }
