@@ -11,6 +11,8 @@
 #include "engine/ScriptKeyFragmentStreamEnumerator.h"
 #include "framework/core/Error.h"
 
+#include <memory>
+
 using Ravo::Omk::BasicVector;
 using Ravo::Omk::ReportFailure;
 using Ravo::Omk::String;
@@ -182,10 +184,8 @@ Messenger* CreateNavigationState(String const& name, Messenger* parent, Script* 
         Fail();
         return nullptr;
     }
-    auto* const state = new NavigationState(name, graph, script);
-    if (!state->Init()) {
-        delete state;
+    auto state = std::make_unique<NavigationState>(name, graph, script);
+    if (!state->Init())
         return nullptr;
-    }
-    return state;
+    return state.release();
 }

@@ -2,6 +2,8 @@
 
 #include "engine/ClassRegistrar.h"
 
+#include <memory>
+
 using Ravo::Omk::String;
 
 namespace {
@@ -30,10 +32,8 @@ String const& NavigationStateGraph::GetClassName() const
 
 Messenger* CreateNavigationStateGraph(String const& name, Messenger* parent, Script* script)
 {
-    auto* const graph = new NavigationStateGraph(name, parent, script);
-    if (!graph->Init()) {
-        delete graph;
+    auto graph = std::make_unique<NavigationStateGraph>(name, parent, script);
+    if (!graph->Init())
         return nullptr;
-    }
-    return graph;
+    return graph.release();
 }

@@ -1,6 +1,8 @@
 // The layer's blits at 640x480 against memcpy and SDL's software blitter doing the same
-// work in the same run.
+// work in the same run; the keyed blits also against a plain keyed loop on words of the
+// pixel's width, on the same destination (checked to give the same pixels).
 
+#include "bench/support/KeyedCopyAnchor.h"
 #include "bench/support/Ratio.h"
 
 #include <directx/ddraw.h>
@@ -11,6 +13,7 @@
 
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,6 +86,16 @@ public:
         m_directDraw->Release();
     }
 
+    // The pixels and pitch of a surface of the layer's memory, which stays where it is.
+    static std::pair<std::uint8_t*, long> Memory(IDirectDrawSurface4* surface)
+    {
+        DDSURFACEDESC2 description {};
+        description.dwSize = sizeof description;
+        surface->Lock(nullptr, &description, DDLOCK_WAIT, nullptr);
+        surface->Unlock(nullptr);
+        return { static_cast<std::uint8_t*>(description.lpSurface), description.lPitch };
+    }
+
     IDirectDrawSurface4* Destination() const { return m_destination; }
     IDirectDrawSurface4* Source() const { return m_source; }
     SDL_Surface* SdlSource() const { return m_sdlSource; }
@@ -132,6 +145,53 @@ void KeyedBltAgainstSdl(benchmark::State& state, Format const& format)
     MeasureRatio(
         state, [&] { SDL_BlitSurface(surfaces.SdlSource(), nullptr, surfaces.SdlDestination(), nullptr); },
         [&] { surfaces.Destination()->Blt(nullptr, surfaces.Source(), nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr); });
+}
+
+template <class Pixel>
+void KeyedBltAgainstLoopOf(benchmark::State& state, Format const& format)
+{
+    Surfaces const surfaces(format, kWidth, kHeight);
+    auto const [to, toPitch] = Surfaces::Memory(surfaces.Destination());
+    auto const [from, fromPitch] = Surfaces::Memory(surfaces.Source());
+    std::size_t const rowBytes = static_cast<std::size_t>(kWidth) * sizeof(Pixel);
+    auto const rows = [&] {
+        std::vector<std::uint8_t> copy;
+        for (int y = 0; y < kHeight; ++y)
+            copy.insert(copy.end(), to + y * toPitch, to + y * toPitch + rowBytes);
+        return copy;
+    };
+    auto const anchor = [&] { KeyedCopyRows<Pixel>(to, toPitch, from, fromPitch, kWidth, kHeight, Pixel(kKey)); };
+    auto const blit = [&] {
+        surfaces.Destination()->Blt(nullptr, surfaces.Source(), nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr);
+    };
+    // The destination starts as the source with every pixel one higher, so that the kept
+    // pixels show.
+    for (int y = 0; y < kHeight; ++y)
+        for (std::size_t x = 0; x < rowBytes; ++x)
+            to[y * toPitch + long(x)] = std::uint8_t(from[y * fromPitch + long(x)] + 1);
+    std::vector<std::uint8_t> const before = rows();
+    anchor();
+    std::vector<std::uint8_t> const anchored = rows();
+    for (int y = 0; y < kHeight; ++y)
+        std::memcpy(to + y * toPitch, before.data() + std::size_t(y) * rowBytes, rowBytes);
+    blit();
+    if (rows() != anchored)
+        return state.SkipWithError("the blit differs from the keyed loop");
+    MeasureRatio(
+        state,
+        [&] {
+            anchor();
+            benchmark::ClobberMemory();
+        },
+        blit);
+}
+
+void KeyedBltAgainstLoop(benchmark::State& state, Format const& format)
+{
+    if (format.bits == 16)
+        KeyedBltAgainstLoopOf<std::uint16_t>(state, format);
+    else
+        KeyedBltAgainstLoopOf<std::uint32_t>(state, format);
 }
 
 void StretchedKeyedBltAgainstSdl(benchmark::State& state, Format const& format)
@@ -191,6 +251,8 @@ void ConvertingBitBltAgainstSdl(benchmark::State& state)
 BENCHMARK(SameFormatBltAgainstMemcpy);
 BENCHMARK_CAPTURE(KeyedBltAgainstSdl, 565, kRgb565);
 BENCHMARK_CAPTURE(KeyedBltAgainstSdl, 32bit, kXrgb8888);
+BENCHMARK_CAPTURE(KeyedBltAgainstLoop, 565, kRgb565);
+BENCHMARK_CAPTURE(KeyedBltAgainstLoop, 32bit, kXrgb8888);
 BENCHMARK_CAPTURE(StretchedKeyedBltAgainstSdl, 565, kRgb565);
 BENCHMARK_CAPTURE(StretchedKeyedBltAgainstSdl, 32bit, kXrgb8888);
 BENCHMARK(ConvertingBitBltAgainstSdl);

@@ -4,6 +4,7 @@
 // application's; no error system. And the load of a picture from memory through them.
 
 #include "framework/core/ApplicationServices.h"
+#include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicEngine.h"
 #include "framework/graphics/GraphicSystem.h"
 #include "framework/graphics/images/Image.h"
@@ -58,6 +59,30 @@ inline void LoadPicture(std::vector<std::uint8_t> const& bytes, Ravo::Omk::Pixel
     if (!loaded)
         std::abort();
     benchmark::DoNotOptimize(container.GetContainerHandle());
+}
+
+// The raw pixels (row by row, the top row first) of the file's picture loaded into a
+// graphic of the format as LoadPicture loads it, to check an anchor's output against;
+// empty when it does not load.
+inline std::vector<std::uint32_t> LoadedPixels(std::vector<std::uint8_t> const& bytes,
+    Ravo::Omk::PixelFormat const& format, bool dither)
+{
+    Ravo::Omk::Image image;
+    Ravo::Omk::ImageContainer container;
+    Ravo::Omk::Graphic graphic;
+    if (!image.Open(bytes.data(), std::uint32_t(bytes.size()))
+        || !container.Create(image, &format, Ravo::Omk::GraphicSystem::System)
+        || !container.SetDecodeOptions(dither, nullptr) || !container.SetImage(image) || !container.Reload()
+        || !container.GetGraphic(graphic))
+        return {};
+    auto const* memory = dynamic_cast<Ravo::Omk::MemoryGraphicHandle*>(graphic.GetGraphicHandle());
+    if (!memory)
+        return {};
+    std::vector<std::uint32_t> pixels;
+    for (std::uint32_t y = 0; y < graphic.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < graphic.GetWidth(); ++x)
+            pixels.push_back(memory->PixelAt(std::int32_t(x), std::int32_t(y)));
+    return pixels;
 }
 
 // 0xRRGGBB pixels of a picture with detail in every channel, so that no run of equal

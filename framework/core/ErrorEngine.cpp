@@ -8,6 +8,8 @@
 #include "framework/core/ResourceSystem.h"
 #include "framework/core/TextHelpers.h"
 
+#include <memory>
+
 namespace Ravo::Omk {
 
 ErrorEngine::ErrorEngine(String const& name)
@@ -53,18 +55,14 @@ ErrorHandle* ErrorEngine::FindHandle(std::uint32_t index)
 
 ErrorHandle* ErrorEngine::Report(ErrorId code, String const* message)
 {
-    auto* report = new ErrorHandle(this, code, message);
+    auto report = std::make_unique<ErrorHandle>(this, code, message);
     ResourceSystem* system = System();
-    if (!system) {
-        delete report;
+    if (!system)
         return ReportFailureNull(ResourceSystemError::kNoSystem);
-    }
     // One reference that no Error holds keeps the report after its reporter is gone.
-    if (!system->Reopen(report, nullptr)) {
-        delete report;
+    if (!system->Reopen(report.get(), nullptr))
         return nullptr;
-    }
-    return report;
+    return report.release();
 }
 
 ErrorEngine* CreateErrorEngine(ErrorEngine* given)

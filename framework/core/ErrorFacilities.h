@@ -2,8 +2,13 @@
 
 #include "framework/core/ErrorId.h"
 
-// The error facilities of the whole system. Each module builds its own codes
-// from its facility here with MakeErrorId and keeps them beside its class.
+// The error facilities of the whole system, the one list of them. A family's codes have
+// one home: the header <Family>Errors.h in the family's folder (GraphicErrors.h,
+// MovieErrors.h), which holds a namespace <Facility>Error for each facility of the
+// family, each code built here from its facility with MakeErrorId and a comment line
+// above it that says when it is reported and with which context. Comments elsewhere name
+// a code by that constant, never by its number (tools/check-style). A new family adds
+// its facilities below and its header beside its classes.
 namespace Ravo::Omk {
 
 // Resource systems: the base is the system's id.

@@ -37,7 +37,8 @@ struct FromIndexed8 {
     Pixel table[256];
 };
 
-// The 16-bit pairs. Between two 5-5-5 pictures the key is the key pixel's bits 0 to 14
+// The 16-bit pairs, read, keyed and converted in 16-bit words so that the rows vectorise
+// on 16-bit lanes. Between two 5-5-5 pictures the key is the key pixel's bits 0 to 14
 // compared with all 16 bits of the source, so a source pixel with bit 15 set is never
 // transparent; from 5-5-5 to 5-6-5 only the source's bits 0 to 14 are compared.
 struct From555To555 {
@@ -46,14 +47,14 @@ struct From555To555 {
     static constexpr bool kIdentity = true;
 
     explicit From555To555(BlitEffect& effect)
-        : key(effect.Source()->ColourKeyPixel() & 0x7FFF)
+        : key(std::uint16_t(effect.Source()->ColourKeyPixel() & 0x7FFF))
     {
     }
-    static std::uint32_t Read(std::uint8_t const* at) { return PixelWord<2>::Load(at); }
-    bool IsKey(std::uint32_t value) const { return value == key; }
-    static Pixel Convert(std::uint32_t value) { return Pixel(value); }
+    static std::uint16_t Read(std::uint8_t const* at) { return PixelWord<2>::Load(at); }
+    bool IsKey(std::uint16_t value) const { return value == key; }
+    static Pixel Convert(std::uint16_t value) { return Pixel(value); }
 
-    std::uint32_t key;
+    std::uint16_t key;
 };
 
 struct From555To565 {
@@ -62,15 +63,15 @@ struct From555To565 {
     static constexpr bool kIdentity = false;
 
     explicit From555To565(BlitEffect& effect)
-        : key(effect.Source()->ColourKeyPixel() & 0x7FFF)
+        : key(std::uint16_t(effect.Source()->ColourKeyPixel() & 0x7FFF))
     {
     }
-    static std::uint32_t Read(std::uint8_t const* at) { return PixelWord<2>::Load(at); }
-    bool IsKey(std::uint32_t value) const { return (value & 0x7FFF) == key; }
+    static std::uint16_t Read(std::uint8_t const* at) { return PixelWord<2>::Load(at); }
+    bool IsKey(std::uint16_t value) const { return (value & 0x7FFF) == key; }
     // Red and green move up a bit; the new lowest green bit is 0 and bit 15 is dropped.
-    static Pixel Convert(std::uint32_t value) { return Pixel((value >> 5) << 6 | (value & 0x1F)); }
+    static Pixel Convert(std::uint16_t value) { return Pixel((value >> 5) << 6 | (value & 0x1F)); }
 
-    std::uint32_t key;
+    std::uint16_t key;
 };
 
 struct From565To555 {
@@ -79,15 +80,15 @@ struct From565To555 {
     static constexpr bool kIdentity = false;
 
     explicit From565To555(BlitEffect& effect)
-        : key(effect.Source()->ColourKeyPixel() & 0xFFFF)
+        : key(std::uint16_t(effect.Source()->ColourKeyPixel()))
     {
     }
-    static std::uint32_t Read(std::uint8_t const* at) { return PixelWord<2>::Load(at); }
-    bool IsKey(std::uint32_t value) const { return value == key; }
+    static std::uint16_t Read(std::uint8_t const* at) { return PixelWord<2>::Load(at); }
+    bool IsKey(std::uint16_t value) const { return value == key; }
     // The lowest green bit is dropped; bit 15 of the result is 0.
-    static Pixel Convert(std::uint32_t value) { return Pixel((value >> 6) << 5 | (value & 0x1F)); }
+    static Pixel Convert(std::uint16_t value) { return Pixel((value >> 6) << 5 | (value & 0x1F)); }
 
-    std::uint32_t key;
+    std::uint16_t key;
 };
 
 struct From565To565 {
@@ -96,14 +97,14 @@ struct From565To565 {
     static constexpr bool kIdentity = true;
 
     explicit From565To565(BlitEffect& effect)
-        : key(effect.Source()->ColourKeyPixel() & 0xFFFF)
+        : key(std::uint16_t(effect.Source()->ColourKeyPixel()))
     {
     }
-    static std::uint32_t Read(std::uint8_t const* at) { return PixelWord<2>::Load(at); }
-    bool IsKey(std::uint32_t value) const { return value == key; }
-    static Pixel Convert(std::uint32_t value) { return Pixel(value); }
+    static std::uint16_t Read(std::uint8_t const* at) { return PixelWord<2>::Load(at); }
+    bool IsKey(std::uint16_t value) const { return value == key; }
+    static Pixel Convert(std::uint16_t value) { return Pixel(value); }
 
-    std::uint32_t key;
+    std::uint16_t key;
 };
 
 // 24-bit sources to any 16-bit layout. The pixel value is the three bytes in memory
@@ -166,7 +167,7 @@ void BlitRow(std::uint8_t* destination, std::uint8_t const* source, std::int32_t
     for (; j < count; ++j) {
         std::uint8_t const* from = source + std::ptrdiff_t(j) * Conversion::kSourceBytes;
         std::uint8_t* to = destination + std::ptrdiff_t(j) * DestinationBytes;
-        std::uint32_t const value = Conversion::Read(from);
+        auto const value = Conversion::Read(from);
         Pixel const p = conversion.Convert(value);
         Pixel result;
         if constexpr (Combiner::kStoresOnly) {

@@ -16,8 +16,8 @@ class GraphicHandle;
 class GraphicSearchCriterion;
 
 // A picture: created or opened through the graphic system, it forwards every operation
-// to its graphic handle. Without a handle each operation reports ResourceSystem 31 and
-// gives a fixed answer (false, 0, null, black of the RGB model; colour model, pen width
+// to its graphic handle. Without a handle each operation reports
+// ResourceSystemError::kNoHandle and gives a fixed answer (false, 0, null, black of the RGB model; colour model, pen width
 // and raster operation answer 1, 1 and copy). Several Graphics may share one handle.
 // There is no close: the destructor releases the handle.
 class Graphic : public GraphicSystemResource {
@@ -34,20 +34,20 @@ public:
     // The attached handle as a graphic handle, or null.
     GraphicHandle* GetGraphicHandle() const { return m_graphicHandle; }
 
-    // The create and open forms answer false after one report: ResourceSystem 32 when a
-    // handle is attached already (it stays), 33 without a graphic system, 17 when the
-    // system gives no handle, and the form's own checks. engineId picks the engine; the
+    // The create and open forms answer false after one report: ResourceSystemError::kAlreadyOpen
+    // when a handle is attached already (it stays), kNoSystem without a graphic system,
+    // kOpenFailed when the system gives no handle, and the form's own checks. engineId picks the engine; the
     // family's id 0x1000000 means any.
 
     // A picture on the caller's pixels (not owned; they must outlive the picture). A
-    // pitch of 0 means not given. Graphic errors 50, 51, 53, 54 for a width, height,
-    // colour model or memory of 0, and 56 for a pitch that holds fewer pixels than
-    // the width.
+    // pitch of 0 means not given. GraphicSystemError::kNoWidth, kNoHeight, kBadColourModel
+    // and kBadMemory for a width, height, colour model or memory of 0, and kBadPitch for a
+    // pitch that holds fewer pixels than the width.
     virtual bool Create(void* bits, std::uint32_t width, std::uint32_t height, PixelFormat const* format,
         std::int32_t pitch, GraphicSystem::Memory memory, std::uint32_t colourModel, std::uint32_t engineId);
     // A picture like another open Graphic or Viewport, of its engine when engineId is the
-    // family's id; a width, height or memory of 0 takes the other's. ResourceSystem 31
-    // when the other has no handle.
+    // family's id; a width, height or memory of 0 takes the other's.
+    // ResourceSystemError::kNoHandle when the other has no handle.
     virtual bool Create(GraphicSystemResource const* other, std::uint32_t width, std::uint32_t height,
         GraphicSystem::Memory memory, std::uint32_t engineId);
     // A picture of a size and pixel format (null lets the engine choose); 0 means not given.
@@ -57,11 +57,12 @@ public:
     virtual bool Create(std::uint32_t width, std::uint32_t height, std::uint32_t depth, GraphicSystem::Memory memory,
         PixelFormat::AlphaInfo alphaInfo, std::uint32_t colourModel, std::uint32_t engineId);
     // Graphic index of an open viewport (0 its front surface), shared with every other
-    // Graphic on it. ResourceSystem 31 when the viewport has no viewport handle, graphic
-    // error 107 when index passes its back-surface count.
+    // Graphic on it. ResourceSystemError::kNoHandle when the viewport has no viewport
+    // handle, GraphicSystemError::kGraphicIndexTooHigh when index passes its back-surface
+    // count.
     virtual bool Open(GraphicSystemResource const* viewport, std::uint32_t index, bool alternate);
-    // Shares the handle of another open Graphic. ResourceSystem 31 when it has none, 20
-    // when the share fails.
+    // Shares the handle of another open Graphic. ResourceSystemError::kNoHandle when it
+    // has none, kReopenFailed when the share fails.
     virtual bool OpenShared(Graphic const* other);
 
     virtual std::uint32_t GetWidth();
@@ -70,7 +71,8 @@ public:
     virtual std::uint32_t GetDepth();
     virtual std::uint32_t GetColourModel();
     virtual GraphicSystem::Memory GetMemory();
-    // The handle's, which reports graphic error 61 while the pixels are not available.
+    // The handle's, which reports GraphicSystemError::kNotLocked while the pixels are not
+    // available.
     virtual std::int32_t GetPitch();
     virtual std::uint8_t* GetBits();
     virtual bool IsReadOnly();
@@ -105,7 +107,8 @@ public:
     virtual bool RasterOp(std::uint32_t op);
     virtual std::uint32_t RasterOp();
 
-    // The four blits of the handle; a source without a handle reports ResourceSystem 31.
+    // The four blits of the handle; a source without a handle reports
+    // ResourceSystemError::kNoHandle.
     virtual bool Blit(Rect const* destination, Graphic* source, Rect const* sourceRect, std::uint32_t op);
     virtual bool Blit(Rect const* destination, Graphic* source, std::uint32_t op);
     virtual bool Blit(Point const* destination, Graphic* source, Rect const* sourceRect, std::uint32_t op);
@@ -176,17 +179,20 @@ public:
     virtual void OnRestored(bool* handled);
 
 private:
-    // Reports ResourceSystem 31 and returns the answer of a Graphic without a handle.
+    // Reports ResourceSystemError::kNoHandle and returns the answer of a Graphic without a
+    // handle.
     template <class Answer>
     static Answer NoHandle(Answer answer)
     {
         ReportNoHandle();
         return answer;
     }
-    // Reports ResourceSystem 32 when a handle is attached, 33 when system is null.
+    // Reports ResourceSystemError::kAlreadyOpen when a handle is attached, kNoSystem when
+    // system is null.
     bool CanOpen(GraphicSystem const* system) const;
     bool OpenWith(GraphicSystem* system, GraphicSearchCriterion& criterion, std::uint32_t const& engineId);
-    // The handle of a blit's source; reports ResourceSystem 31 when it has none.
+    // The handle of a blit's source; reports ResourceSystemError::kNoHandle when it has
+    // none.
     GraphicHandle* SourceHandle(Graphic* source);
 
     GraphicHandle* m_graphicHandle = nullptr;

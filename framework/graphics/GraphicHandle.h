@@ -50,10 +50,10 @@ public:
     BasicList<Graphic*> const& Graphics() const { return m_graphics; }
 
     // Bytes from one row to the next while the pixels are available; else reports
-    // graphic error 61 and returns 0.
+    // GraphicSystemError::kNotLocked and returns 0.
     std::int32_t GetPitch() const;
-    // The first byte of row 0 while the pixels are available; else reports graphic
-    // error 61 and returns null.
+    // The first byte of row 0 while the pixels are available; else reports
+    // GraphicSystemError::kNotLocked and returns null.
     std::uint8_t* GetBits() const;
 
     // The graphic system's upkeep of the list.

@@ -30,8 +30,10 @@ public:
     GraphicSystem();
 
     // Opens a graphic or a viewport for the criterion. A graphic of a viewport that
-    // exists already is shared. Null on failure (reported): graphic errors 1, 2, 3 and
-    // 107, ResourceSystem 17 when no engine gave a handle; a viewport whose
+    // exists already is shared. Null on failure (reported): GraphicSystemError::
+    // kNotGraphicCriterion, kUnknownCriterionKind, kWrongHandleClass and
+    // kGraphicIndexTooHigh, ResourceSystemError::kOpenFailed when no engine gave a handle;
+    // a viewport whose
     // configuration fails is closed again without a report of the system's own.
     ResourceHandle* Open(ResourceSearchCriterion const& criterion, Resource* resource) override;
     // Appends a Graphic to its graphic handle's list, then the base step.

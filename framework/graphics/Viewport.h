@@ -18,8 +18,8 @@ class ViewportHandle;
 
 // A window or a full-screen display: opened through the graphic system from settings,
 // or shared with another open Viewport; every other operation forwards to its viewport
-// handle. Without a handle each operation reports ResourceSystem 31 and gives a fixed
-// answer (false, 0, null, empty; the show state 6 and the present mode 1). The handle's
+// handle. Without a handle each operation reports ResourceSystemError::kNoHandle and
+// gives a fixed answer (false, 0, null, empty; the show state 6 and the present mode 1). The handle's
 // events reach the hooks, which derived classes override; they do nothing here. There
 // is no close: the destructor releases the handle.
 class Viewport : public GraphicSystemResource {
@@ -36,8 +36,8 @@ public:
     ViewportHandle* GetViewportHandle() const { return m_viewportHandle; }
 
     // Opens a viewport of the settings through the engine (the family's id 0x1000000 for
-    // any). False after a report: ResourceSystem 32 when open already, 33 without a
-    // graphic system, 17 when the system gives no handle.
+    // any). False after a report: ResourceSystemError::kAlreadyOpen when open already,
+    // kNoSystem without a graphic system, kOpenFailed when the system gives no handle.
     virtual bool Open(ViewportSettings const* settings, std::uint32_t engineId);
     // Shares the handle of another open Viewport. False after a report: ResourceSystem
     // 32 when open already, 31 when the other has no handle, 33 without a graphic
@@ -74,10 +74,10 @@ public:
     virtual PixelFormat const* GetPixelFormat();
     virtual std::uint32_t GetShowState();
     virtual bool Flip(std::uint32_t index, bool alternate);
-    // A Graphic without a handle reports ResourceSystem 31.
+    // A Graphic without a handle reports ResourceSystemError::kNoHandle.
     virtual bool Flip(Graphic const& graphic);
     virtual bool CopyToScreen(std::uint32_t index, bool alternate);
-    // A Graphic without a handle reports ResourceSystem 31.
+    // A Graphic without a handle reports ResourceSystemError::kNoHandle.
     virtual bool CopyToScreen(Graphic const& graphic);
     virtual bool IsInVerticalBlank();
     virtual bool WaitForVerticalBlank(bool atBegin);
@@ -98,7 +98,8 @@ public:
     virtual void OnStyleChanged();
 
 private:
-    // Reports ResourceSystem 31 and returns the answer of a Viewport without a handle.
+    // Reports ResourceSystemError::kNoHandle and returns the answer of a Viewport without a
+    // handle.
     template <class Answer>
     static Answer NoHandle(Answer answer)
     {

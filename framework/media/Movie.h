@@ -26,8 +26,8 @@ public:
     void Attach(ResourceHandle* handle) override;
 
     // The open and create forms answer true once a handle is attached. They report
-    // ResourceSystem 32 when one is attached already (it stays), 33 without a movie
-    // system, 17 when the system gives no handle; false then. engineId picks the engine;
+    // ResourceSystemError::kAlreadyOpen when one is attached already (it stays), kNoSystem
+    // without a movie system, kOpenFailed when the system gives no handle; false then. engineId picks the engine;
     // the family's id 0x2020000 means any.
     virtual bool Open(Path const& path, bool keepFileOpen, bool stream, std::uint32_t engineId);
     virtual bool Open(File const& file, bool keepFileOpen, bool stream, std::uint32_t engineId);
@@ -38,8 +38,8 @@ public:
     virtual bool Create(File const& file, std::uint32_t engineId);
 
     // The operations below answer what the handle answers. Without a handle (of this Movie
-    // or of the source) they report ResourceSystem 31 "Movie" and answer false, 0, 0.0 or
-    // a zero point.
+    // or of the source) they report ResourceSystemError::kNoHandle "Movie" and answer false,
+    // 0, 0.0 or a zero point.
     virtual void Idle();
     virtual Point GetBox();
     virtual std::int32_t ReservedValue1();

@@ -53,26 +53,29 @@ public:
     virtual float Balance();
     virtual bool Volume(std::uint8_t volume);
     virtual std::uint8_t Volume();
-    // The area the movie is drawn in. ResourceSystem 31 "Movie" without a handle,
+    // The area the movie is drawn in. ResourceSystemError::kNoHandle "Movie" without a
+    // handle,
     // MovieSystemError::kNoOpenMovie without an attached open movie; empty or false then.
     virtual Rect Bounds();
     virtual bool Bounds(Rect const& bounds);
 
     // A controller drawing into a new off-screen graphic of the size and pixel-format id,
-    // or on the back graphic of an open viewport. ResourceSystem 32 when a handle is
-    // attached already (it stays), 33 without a movie system, 17 when the system gives no
-    // handle; false then. engineId picks the engine; 0x2020000 means any.
+    // or on the back graphic of an open viewport. ResourceSystemError::kAlreadyOpen when a
+    // handle is attached already (it stays), kNoSystem without a movie system, kOpenFailed
+    // when the system gives no handle; false then. engineId picks the engine; 0x2020000 means any.
     bool Open(Point const& size, std::int32_t formatId, std::int32_t memoryKind, std::int32_t graphicFlag,
         std::uint32_t engineId);
     bool Open(Viewport* viewport, std::uint32_t engineId);
     // Shows the movie, letting the one shown before go; with preroll, prepares it to play
-    // from the start; the bounds become the movie's box. MovieSystemError 7 to 10 when the
-    // movie is not attached (nothing changed), 14 or 15 when the preroll or the bounds fail
-    // (the movie stays attached); false then.
+    // from the start; the bounds become the movie's box. MovieSystemError::kNoMovie,
+    // kMovieHasController, kControllerRefusedMovie or kMovieRefusedController when the movie
+    // is not attached (nothing changed), kPrerollFailed or kBoundsFailed when the preroll or
+    // the bounds fail (the movie stays attached); false then.
     bool AttachMovie(Movie* movie, bool preroll);
-    // Lets the movie go; true without one. MovieSystemError 16 when the movie has no
-    // handle, 11 when it does not point back, 12 or 13 when a handle refuses (the links
-    // are cleared all the same); false then.
+    // Lets the movie go; true without one. MovieSystemError::kNoOpenMovie when the movie has
+    // no handle, kBrokenLink when it does not point back, kMovieDetachRefused or
+    // kControllerDetachRefused when a handle refuses (the links are cleared all the same);
+    // false then.
     bool DetachMovie();
 
     Movie* GetMovie() const { return m_movie; }

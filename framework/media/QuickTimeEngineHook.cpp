@@ -139,14 +139,21 @@ bool QuickTimeEngineHook::StartUp()
 
 bool QuickTimeEngineHook::BuildKeepAliveSound()
 {
-    m_keepAliveSpec = std::make_unique<QT::FSSpec>();
-    QT::OSErr const found = QT::NativePathNameToFSSpec(m_keepAlivePath->CStr(), m_keepAliveSpec.get(), 0);
+    auto spec = std::make_unique<QT::FSSpec>();
+    QT::OSErr const found = QT::NativePathNameToFSSpec(m_keepAlivePath->CStr(), spec.get(), 0);
     if (found != QT::noErr && found != QT::fnfErr)
         return ReportFailure(Hook::kFileSpecFailed);
-    if (QT::CreateMovieFile(m_keepAliveSpec.get(), QT::FourCC("TVOD"), QT::smCurrentScript,
-            QT::createMovieFileDeleteCurFile, &m_keepAliveFileRef, &m_keepAliveMovie)
-        != QT::noErr)
+    // Never over another run's file; the spec is kept, for the file's removal, only once
+    // this run made it.
+    QT::OSErr const created = QT::CreateMovieFile(
+        spec.get(), QT::FourCC("TVOD"), QT::smCurrentScript, 0, &m_keepAliveFileRef, &m_keepAliveMovie);
+    if (created == QT::dupFNErr) {
+        ReportFailure(Hook::kKeepAliveFileInUse, *m_keepAlivePath);
+        return true;
+    }
+    if (created != QT::noErr)
         return ReportFailure(Hook::kCreateMovieFileFailed);
+    m_keepAliveSpec = std::move(spec);
     QT::Track const track = QT::NewMovieTrack(m_keepAliveMovie, 0, 0, 0x0100);
     if (!track) {
         DisposeKeepAliveMovie();

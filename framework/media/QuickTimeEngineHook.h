@@ -52,11 +52,16 @@ inline constexpr ErrorId kCloseMovieFileFailed = MakeErrorId(kQuickTimeEngineHoo
 inline constexpr ErrorId kDisposeControllerFailed = MakeErrorId(kQuickTimeEngineHookFacility, 29);
 inline constexpr ErrorId kDisposeMovieFailed = MakeErrorId(kQuickTimeEngineHookFacility, 30);
 inline constexpr ErrorId kDeleteMovieFileFailed = MakeErrorId(kQuickTimeEngineHookFacility, 31);
+// The keep-alive movie's file exists already: another run of the program on the same
+// title made it (or one that ended without removing it did). Context: its path. The
+// start goes on without the keep-alive sound, and the file is left as it is.
+inline constexpr ErrorId kKeepAliveFileInUse = MakeErrorId(kQuickTimeEngineHookFacility, 32);
 }
 
 // The process-wide set-up of the movie services: the library, the port of the main window,
 // and a near-silent sound that loops from start-up to shut-down, written to a movie file at
-// a path the application gives. The movie and sound engines are made only while it is
+// a path the application gives. The file is made only when no file of that name exists,
+// and removed only by the run that made it. The movie and sound engines are made only while it is
 // installed; the frame loop gives the services their time through Idle. While it runs it
 // gives the viewports' windows their ports.
 class QuickTimeEngineHook : public ResourceEngineHook, public WindowPortAssociations {

@@ -56,9 +56,10 @@ public:
     bool DetachMovie() override;
 
     // The off-screen form of a size and format (a format without a depth means 32-bit
-    // 8-8-8). False after a report: QuickTimeMovieEngineError 11 for a flag other than 0
-    // or 1, 14 for a size past the cap or no section, 15 for a format the section or the
-    // services cannot take, 16 without a world; nothing is left behind then.
+    // 8-8-8). False after a report: QuickTimeMovieEngineError::kBadGraphicFlag for a flag
+    // other than 0 or 1, kNoSection for a size past the cap or no section, kNoPixelForm for
+    // a format the section or the services cannot take, kNoWorld without a world; nothing
+    // is left behind then.
     bool CreateOffscreen(std::int32_t width, std::int32_t height, PixelFormat const& format, std::int32_t memoryKind,
         std::int32_t graphicFlag);
     // The same by depth code; 10 when options are given, 12 for a code without a form.

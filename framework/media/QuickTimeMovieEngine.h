@@ -16,7 +16,8 @@ public:
     using MovieEngine::CreateMovie;
     using MovieEngine::OpenMovie;
 
-    // QuickTimeMovieEngineError 2 to 5 (everything made so far undone); null then.
+    // QuickTimeMovieEngineError::kBadPath, kOpenFileFailed, kNewMovieFromFileFailed or
+    // kMemoryFailed (everything made so far undone); null then.
     MovieHandle* OpenMovie(Path const& path, bool keepFileOpen, bool stream) override;
     // 7 when the services give no movie.
     MovieHandle* CreateMovie() override;
@@ -28,7 +29,7 @@ public:
     MovieControllerHandle* OpenControllerForDepth(Point const& size, std::int32_t depthCode, std::int32_t memoryKind,
         std::int32_t graphicFlag) override;
     // A controller drawing into the viewport's window (graphic 0 of the alternate order);
-    // engine code 7 when the viewport gives no window with a port.
+    // MovieEngineError::kViewportGraphicFailed when the viewport gives no window with a port.
     MovieControllerHandle* OpenControllerOnViewport(Viewport* viewport) override;
     // Every step runs; false (reported, 5, 8 or 9) when one failed.
     bool CloseMovie(MovieHandle* handle) override;

@@ -35,13 +35,14 @@ public:
     bool IsPlaying() override;
     void Idle() override;
     bool Preroll(bool forward, std::int32_t time) override;
-    // ResourceSystem 255 for option2 or option3; QuickTimeMovieEngineError 18 to 20.
+    // ResourceSystemError::kNotSupported for option2 or option3; QuickTimeMovieEngineError::
+    // kEmptyBox, kNoController or kDisposeControllerFailed.
     bool SetLooping(bool loop, bool option2, bool option3, bool option4) override;
     bool IsLooping() override;
     bool SetActive(bool active) override;
     bool IsActive() override;
     Point GetBox() override;
-    // Not supported: ResourceSystem 255.
+    // Not supported: ResourceSystemError::kNotSupported.
     bool Balance(float balance) override;
     float Balance() override;
     // The frames of the visual tracks; 1 for a movie without any.
@@ -50,9 +51,10 @@ public:
     bool Volume(std::uint8_t volume) override;
     std::uint8_t Volume() override;
     // Each inserted track of the source becomes a new track of this movie.
-    // QuickTimeMovieEngineError 21 for a source of another engine and 22 while either movie
-    // plays (nothing changed then); 23 to 25 when a track cannot be copied, the tracks
-    // copied before it staying.
+    // QuickTimeMovieEngineError::kForeignSource for a source of another engine and kPlaying
+    // while either movie plays (nothing changed then); kNoSourceTrack, kAddTrackFailed or
+    // kInsertTrackSegmentFailed when a track cannot be copied, the tracks copied before it
+    // staying.
     bool InsertSegment(MovieHandle* source, std::int32_t destinationTime, std::int32_t sourceStart,
         std::int32_t sourceDuration, std::int32_t unit) override;
     bool InsertVisualSegment(MovieHandle* source, std::int32_t destinationTime, std::int32_t sourceStart,

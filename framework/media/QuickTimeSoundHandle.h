@@ -33,8 +33,8 @@ public:
     // False from the first call after a sound that does not loop has reached its end.
     bool IsPlaying() override;
     void Idle() override;
-    // Both options must be 0; else ResourceSystem 255 is reported and nothing changes. The
-    // third is not read.
+    // Both options must be 0; else ResourceSystemError::kNotSupported is reported and
+    // nothing changes. The third is not read.
     bool SetLooping(bool loop, std::uint32_t option1, std::uint32_t option2, std::uint32_t option3) override;
     bool IsLooping() override;
     bool SetActive(bool active) override;

@@ -25,8 +25,8 @@ public:
     void Attach(ResourceHandle* handle) override;
 
     // The open and create forms answer true once a handle is attached. They report
-    // ResourceSystem 32 when one is attached already (it stays), 33 without a sound
-    // system, 17 when the system gives no handle; false then. engineId picks the engine;
+    // ResourceSystemError::kAlreadyOpen when one is attached already (it stays), kNoSystem
+    // without a sound system, kOpenFailed when the system gives no handle; false then. engineId picks the engine;
     // the family's id 0x1010000 means any.
     virtual bool Open(Path const& path, bool keepFileOpen, bool streaming, std::uint32_t engineId);
     virtual bool Open(File const& file, bool keepFileOpen, bool streaming, std::uint32_t engineId);
@@ -37,7 +37,8 @@ public:
     virtual bool Create(File const& file, std::uint32_t engineId);
 
     // The operations below answer what the handle answers. Without a handle (of this Sound
-    // or of the source) they report ResourceSystem 31 "Sound" and answer false, 0 or 0.0.
+    // or of the source) they report ResourceSystemError::kNoHandle "Sound" and answer false,
+    // 0 or 0.0.
     // Times are in the sound's own units, or in milliseconds for the unit 2.
     virtual bool Play();
     virtual bool Pause();

@@ -59,6 +59,7 @@ public:
     // storage; true when each was shut down.
     bool DestroySystems();
 
+    // The systems that CreateSystems made (not owned by the caller), or null.
     Ravo::Omk::FontSystem* GetFontSystem() const { return m_font; }
     Ravo::Omk::GraphicSystem* GetGraphicSystem() const { return m_graphic; }
     Ravo::Omk::ImageSystem* GetImageSystem() const { return m_image; }

@@ -407,6 +407,7 @@ NamedError const kNamedErrors[] = {
     {QuickTimeEngineHookError::kDisposeControllerFailed, "QuickTimeEngineHookError::kDisposeControllerFailed"},
     {QuickTimeEngineHookError::kDisposeMovieFailed, "QuickTimeEngineHookError::kDisposeMovieFailed"},
     {QuickTimeEngineHookError::kDeleteMovieFileFailed, "QuickTimeEngineHookError::kDeleteMovieFileFailed"},
+    {QuickTimeEngineHookError::kKeepAliveFileInUse, "QuickTimeEngineHookError::kKeepAliveFileInUse"},
     {QuickTimeMovieEngineError::kNoHook, "QuickTimeMovieEngineError::kNoHook"},
     {QuickTimeMovieEngineError::kBadPath, "QuickTimeMovieEngineError::kBadPath"},
     {QuickTimeMovieEngineError::kOpenFileFailed, "QuickTimeMovieEngineError::kOpenFileFailed"},

@@ -40,11 +40,11 @@ Messenger* CreateReplayControl(String const& name, Messenger* parent, Script* sc
     return control->Init() ? control.release() : nullptr;
 }
 
-constexpr char kControl[] = "Control";
+constexpr char kReplayControl[] = "ReplayControl";
 constexpr char kButtonControl[] = "ButtonControl";
 constexpr char kSoundControl[] = "SoundControl";
 
-ClassRegistrar const s_control(String(kControl), &CreateReplayControl<kControl>);
+ClassRegistrar const s_replayControl(String(kReplayControl), &CreateReplayControl<kReplayControl>);
 ClassRegistrar const s_buttonControl(String(kButtonControl), &CreateReplayControl<kButtonControl>);
 ClassRegistrar const s_soundControl(String(kSoundControl), &CreateReplayControl<kSoundControl>);
 

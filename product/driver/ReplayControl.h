@@ -5,8 +5,8 @@
 // The stand-in of a script control in a headless run: it takes the class name it was made
 // under, shows the caption that a button's "Text" key gives, traces the messages it
 // receives and its deletion, and at its tick sends its screen the next replayed event when
-// the event is its own. It is made for the classes "Control", "ButtonControl" and
-// "SoundControl".
+// the event is its own. It is made for the classes "ReplayControl" (a plain control),
+// "ButtonControl" and "SoundControl".
 class ReplayControl : public Control {
 public:
     // The control under the parent (not owned) from its script (not owned), standing in for

@@ -10,7 +10,7 @@ ImageSystems::ImageSystems(TestServices& testServices)
     graphicSystem = CreateGraphicSystem(nullptr);
     graphicEngine = new MemoryGraphicEngine;
     imageSystem = CreateImageSystem(nullptr);
-    engine = new StandardImageEngine;
+    engine = new CountingImageEngine;
     if (!graphicSystem || !CreateGraphicEngine(graphicEngine) || !graphicSystem->AddEngine(graphicEngine)
         || !imageSystem || !CreateStandardImageEngine(engine) || !imageSystem->AddEngine(engine))
         ADD_FAILURE() << "the test's graphic and image systems could not be made";

@@ -8,6 +8,7 @@
 #include "framework/graphics/images/ImageContainer.h"
 #include "framework/graphics/images/ImageSystem.h"
 #include "framework/graphics/images/StandardImageEngine.h"
+#include "tests/support/CountingImageEngine.h"
 #include "tests/support/MemoryGraphicEngine.h"
 #include "tests/support/TestServices.h"
 
@@ -26,7 +27,8 @@ public:
     GraphicSystem* graphicSystem = nullptr;
     MemoryGraphicEngine* graphicEngine = nullptr;
     ImageSystem* imageSystem = nullptr;
-    StandardImageEngine* engine = nullptr;
+    // The standard image engine, counting what it decodes.
+    CountingImageEngine* engine = nullptr;
 };
 
 // A picture decoded through an image on a memory block and a container of a chosen

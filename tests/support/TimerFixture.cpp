@@ -21,37 +21,40 @@ bool RecordingTimer::Share(Timer const& other)
     return ShareThrough(ApplicationServices::CurrentTimerSystem(), other.Handle());
 }
 
-TimerFixture::Platform::Platform(std::string const& settings)
+VirtualClockTimers::VirtualClockTimers(TestServices& testServices, std::string const& settings)
+    : services(testServices)
 {
     plat::test::Reset(settings);
-}
-
-TimerFixture::TimerFixture(std::string const& settings)
-    : m_platform(settings)
-{
-    m_system = CreateTimerSystem(nullptr);
-    m_engine = CreateWin32TimerEngine(nullptr);
-    if (m_system == nullptr || m_engine == nullptr || !m_system->AddEngine(m_engine))
+    system = CreateTimerSystem(nullptr);
+    engine = CreateWin32TimerEngine(nullptr);
+    if (system == nullptr || engine == nullptr || !system->AddEngine(engine))
         ADD_FAILURE() << "the timer system could not be made";
-    m_services.SetTimerSystem(m_system);
+    services.SetTimerSystem(system);
 }
 
-TimerFixture::~TimerFixture()
+VirtualClockTimers::~VirtualClockTimers()
 {
-    m_services.SetTimerSystem(nullptr);
-    if (m_system != nullptr)
-        DestroyResourceSystem(m_system);
+    services.SetTimerSystem(nullptr);
+    if (system != nullptr)
+        DestroyResourceSystem(system);
 }
 
-void TimerFixture::AdvanceAndPoll(std::chrono::nanoseconds elapsed)
+void VirtualClockTimers::AdvanceAndPoll(std::chrono::nanoseconds elapsed)
 {
     plat::test::AdvanceClock(elapsed);
     Poll();
 }
 
-void TimerFixture::Poll()
+void VirtualClockTimers::Poll()
 {
-    m_system->Update();
+    system->Update();
 }
+
+TimerFixture::TimerFixture(std::string const& settings)
+    : m_timers(m_services, settings)
+{
+}
+
+TimerFixture::~TimerFixture() = default;
 
 }

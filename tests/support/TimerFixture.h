@@ -27,6 +27,24 @@ public:
     std::function<void()> duringNextTick;
 };
 
+// The timer system above, installed in a test's services while it exists, for fixtures
+// that hold other systems as well. The platform layer is reset to the settings first.
+class VirtualClockTimers {
+public:
+    explicit VirtualClockTimers(TestServices& services, std::string const& settings = "[clock]\nvirtual = true\n");
+    ~VirtualClockTimers();
+    VirtualClockTimers(VirtualClockTimers const&) = delete;
+    VirtualClockTimers& operator=(VirtualClockTimers const&) = delete;
+
+    // Advances the virtual clock and polls the timer system once.
+    void AdvanceAndPoll(std::chrono::nanoseconds elapsed);
+    void Poll();
+
+    TestServices& services;
+    TimerSystem* system = nullptr;
+    Win32TimerEngine* engine = nullptr;
+};
+
 // The fixture of timer tests: the timer system above, made for each test.
 class TimerFixture : public ::testing::Test {
 protected:
@@ -34,18 +52,13 @@ protected:
     explicit TimerFixture(std::string const& settings = "[clock]\nvirtual = true\n");
     ~TimerFixture() override;
 
-    // Advances the virtual clock and polls the timer system once.
-    void AdvanceAndPoll(std::chrono::nanoseconds elapsed);
-    void Poll();
+    void AdvanceAndPoll(std::chrono::nanoseconds elapsed) { m_timers.AdvanceAndPoll(elapsed); }
+    void Poll() { m_timers.Poll(); }
 
-    struct Platform {
-        explicit Platform(std::string const& settings);
-    };
-
-    Platform m_platform;
     TestServices m_services;
-    TimerSystem* m_system = nullptr;
-    Win32TimerEngine* m_engine = nullptr;
+    VirtualClockTimers m_timers;
+    // The timers' own: a test that destroys the system sets it to null.
+    TimerSystem*& m_system = m_timers.system;
+    Win32TimerEngine*& m_engine = m_timers.engine;
 };
-
 }

@@ -1,8 +1,11 @@
 // The software drawing at 640 by 480, each as a ratio to an anchor measured in the same
 // iterations (counter "ratio"): a 5-6-5 copy against memcpy of the same rows; a keyed
 // 5-6-5 blit and an 8-bit indexed to 5-6-5 blit against SDL_BlitSurface doing the same;
+// the keyed 5-6-5 blit against a plain keyed loop on 16-bit words (checked to give the
+// same pixels);
 // the cross-fade against a plain per-channel blend loop, with its time a frame ("ms").
 #include "bench/support/BenchGraphicServices.h"
+#include "bench/support/KeyedCopyAnchor.h"
 #include "bench/support/Ratio.h"
 #include "framework/graphics/CrossFadeEffect.h"
 #include "framework/graphics/Graphic.h"
@@ -140,6 +143,41 @@ void Keyed565(benchmark::State& state)
     AgainstSdl(state, PixelFormat::kRGB565, SDL_PIXELFORMAT_RGB565, true);
 }
 BENCHMARK(Keyed565)->Unit(benchmark::kMicrosecond);
+
+void Keyed565AgainstLoop(benchmark::State& state)
+{
+    BenchGraphicServices services;
+    std::uint16_t const key = 0x1234;
+    Picture source(PixelFormat::kRGB565, 1, key);
+    Picture target(PixelFormat::kRGB565, 2);
+    Picture anchorTarget(PixelFormat::kRGB565, 2);
+    if (!source.handle || !target.handle || !anchorTarget.handle)
+        return state.SkipWithError("the pictures could not be made");
+    source.handle->SetColourKeyPixel(key);
+    source.handle->SetColourKeyEnabled(true);
+    Point const origin(0, 0);
+    auto const anchor = [&](MemoryGraphicHandle& to) {
+        KeyedCopyRows<std::uint16_t>(
+            to.Row(0), to.RowPitch(), source.handle->Row(0), source.handle->RowPitch(), kWidth, kHeight, key);
+    };
+    anchor(*anchorTarget.handle);
+    target.graphic.Blit(&origin, &source.graphic, kRasterOpCopy);
+    for (std::int32_t y = 0; y < kHeight; ++y)
+        if (std::memcmp(target.handle->Row(y), anchorTarget.handle->Row(y), std::size_t(kWidth) * 2) != 0)
+            return state.SkipWithError("the blit differs from the keyed loop");
+    // Both draw on the same target, so that neither gains by where its memory lies.
+    MeasureRatio(
+        state,
+        [&] {
+            anchor(*target.handle);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            target.graphic.Blit(&origin, &source.graphic, kRasterOpCopy);
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(Keyed565AgainstLoop)->Unit(benchmark::kMicrosecond);
 
 void Indexed8To565(benchmark::State& state)
 {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace Ravo::Omk {
 
@@ -609,10 +610,9 @@ bool DirectX6GraphicEngine::CreateSurface(DirectX6GraphicHandle& handle, DDSURFA
 
 DirectX6GraphicHandle* DirectX6GraphicEngine::CreateGraphicHandle(GraphicDescription const& description)
 {
-    auto* handle = new DirectX6GraphicHandle(this);
+    auto handle = std::make_unique<DirectX6GraphicHandle>(this);
     auto const fail = [&] {
         handle->TakeSurface(nullptr);
-        delete handle;
         return nullptr;
     };
     PixelFormat format;
@@ -654,9 +654,9 @@ DirectX6GraphicHandle* DirectX6GraphicEngine::CreateGraphicHandle(GraphicDescrip
         return fail();
     if (handle->Format().paletteSize > 0)
         handle->MakePalette();
-    AddGraphic(handle);
+    AddGraphic(handle.get());
     handle->AnnounceRestored();
-    return handle;
+    return handle.release();
 }
 
 bool DirectX6GraphicEngine::DeleteHandle(ResourceHandle* handle, Resource* resource)

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace Ravo::Omk {
 
@@ -244,19 +245,18 @@ void DirectX6ViewportHandle::OnSize(WPARAM kind, WORD width, WORD height)
 
 DirectXWindow* DirectX6ViewportHandle::CreateWindow(bool attachHandlers)
 {
-    auto* window = new DirectXWindow;
+    auto window = std::make_unique<DirectXWindow>();
     if (attachHandlers)
-        AttachEventHandlers(window);
+        AttachEventHandlers(window.get());
     ViewportSettings const& settings = *GetSettings();
     DWORD const style = WindowStyle(settings.bordered, settings.caption, settings.resizable);
     if (window->Create(settings.title, settings.position, settings.size, settings.clientPosition, settings.clientSize, 0,
             style, nullptr, nullptr, false, false)) {
         if (AssociatePort(*window))
-            return window;
+            return window.release();
         window->Destroy();
     }
-    DetachEventHandlers(window);
-    delete window;
+    DetachEventHandlers(window.get());
     return nullptr;
 }
 
@@ -920,10 +920,19 @@ bool DirectX6ViewportHandle::CopyToScreen(std::uint32_t index, bool alternate)
     return graphic && CopyToScreen(graphic);
 }
 
+void DirectX6ViewportHandle::RestoreBeforePresenting()
+{
+    // A loss that no window message followed (another program took the display) is
+    // found here; a window that cannot be restored now waits for its messages.
+    if (IsLost() && !m_engine->RestoreLost())
+        m_engine->SetRestorePending(true);
+}
+
 bool DirectX6ViewportHandle::Flip(GraphicHandle const* graphic)
 {
     if (!dynamic_cast<DirectX6ViewportGraphicHandle const*>(graphic))
         return ReportFailure(GraphicSystemError::kNotViewportGraphic);
+    RestoreBeforePresenting();
     if (!IsValid())
         return ReportFailure(GraphicSystemError::kViewportNotValid);
     if (!HasFlipChain())
@@ -969,6 +978,7 @@ bool DirectX6ViewportHandle::CopyToScreen(GraphicHandle const* graphic)
 {
     if (!dynamic_cast<DirectX6ViewportGraphicHandle const*>(graphic))
         return ReportFailure(GraphicSystemError::kNotViewportGraphic);
+    RestoreBeforePresenting();
     if (!IsValid())
         return ReportFailure(GraphicSystemError::kViewportNotValid);
     int const i = IndexOf(graphic);

@@ -128,6 +128,8 @@ private:
     // Graphic 0 takes graphic i by copy, after the vertical blank began with vertical
     // sync; the blit's answer.
     bool PresentByCopy(DirectX6ViewportGraphicHandle* graphic);
+    // Restores lost surfaces (every one of the engine) before a flip or copy shows them.
+    void RestoreBeforePresenting();
     // Makes graphics 0 to the settings' count through the graphic system.
     bool OpenGraphics();
     // Detaches and closes every graphic through the graphic system, last first.

@@ -20,7 +20,7 @@ public:
     ~FontContainerHandle() override;
 
     // Characters are the String's bytes; an index at or past its end throws
-    // RangeException. Without an attached font each reports the font engine's code 8.
+    // RangeException. Without an attached font each reports FontEngineError::kNoFontAttached.
 
     // (width, line height) of the run; (0, 0) without a font.
     virtual Point MeasureText(String const& text, std::uint32_t start, std::uint32_t count, TextOptions const& options);
@@ -41,8 +41,8 @@ public:
         TextOptions const& options);
     // False, always.
     virtual bool ReservedOperation(void* first, void* second);
-    // The font must come from the container's engine (else the font system's code 15);
-    // the graphic renders it (else code 16, and the container has no font).
+    // The font must come from the container's engine (else FontSystemError::kForeignFont);
+    // the graphic renders it (else kFontRefused, and the container has no font).
     virtual bool AttachFont(FontHandle* font);
     virtual bool DetachFont();
     virtual FontHandle* GetFont();

@@ -25,7 +25,8 @@ public:
     ~FontEngine() override;
 
     // A container (kind 2), a font from a file or a path, from a descriptor or from a
-    // description; the font engine's codes 1 to 4 when the open gives none.
+    // description; FontEngineError::kContainerNotOpened, kFileFontNotOpened,
+    // kDescriptorFontNotOpened or kDescribedFontNotOpened when the open gives none.
     ResourceHandle* NewHandle(ResourceSearchCriterion const& criterion, Resource* resource) override;
     // Closes a font or a container once nothing references it; codes 5 and 6.
     bool DeleteHandle(ResourceHandle* handle, Resource* resource) override;

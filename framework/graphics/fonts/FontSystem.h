@@ -17,7 +17,7 @@ public:
     FontSystem();
     ~FontSystem() override;
 
-    // The criterion must be a font criterion (else the font system's code 14). A font
+    // The criterion must be a font criterion (else FontSystemError::kNothingToOpen). A font
     // of the same file (the same name in the same directory), of an equal descriptor,
     // or of the same face, size, width, style and colours, that is open already is
     // shared; containers never are.

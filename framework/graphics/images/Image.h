@@ -16,7 +16,7 @@ class Path;
 
 // A picture file: created or opened through the image system, it forwards every
 // operation to its image handle. Without a handle each operation reports
-// ResourceSystem 31 and answers 0, false or a cleared format. The destructor releases
+// ResourceSystemError::kNoHandle and answers 0, false or a cleared format. The destructor releases
 // the handle.
 class Image : public ImageSystemResource {
 public:
@@ -27,9 +27,9 @@ public:
     void Attach(ResourceHandle* handle) override;
     ImageHandle* GetImageHandle() const { return m_imageHandle; }
 
-    // The create and open forms answer false after one report: ResourceSystem 32 when a
-    // handle is attached already (it stays), 33 without an image system, 17 when the
-    // system gives no handle. engineId picks the engine; the family's id means any.
+    // The create and open forms answer false after one report: ResourceSystemError::kAlreadyOpen
+    // when a handle is attached already (it stays), kNoSystem without an image system,
+    // kOpenFailed when the system gives no handle. engineId picks the engine; the family's id means any.
 
     // A new file at the path for a picture of the format (null: not given), made (and
     // emptied when replaceExisting) at once; its bytes come from an encode.
@@ -43,7 +43,8 @@ public:
     virtual bool Open(void const* data, std::uint32_t length, std::uint32_t engineId = ImageSystem::kId);
     virtual bool Open(File& file, std::uint32_t engineId = ImageSystem::kId);
     virtual bool Open(Path const& path, std::uint32_t engineId = ImageSystem::kId);
-    // Shares the other's handle; ResourceSystem 31 when it has none, 20 when the share fails.
+    // Shares the other's handle; ResourceSystemError::kNoHandle when it has none,
+    // kReopenFailed when the share fails.
     virtual bool OpenShared(Image const& other);
 
     virtual std::int32_t GetWidth();

@@ -16,7 +16,8 @@ public:
 
     ImageSystem();
 
-    // A criterion that is not an image criterion reports ImageSystemError 1; a kind other
+    // A criterion that is not an image criterion reports ImageSystemError::kNotImageCriterion;
+    // a kind other
     // than image or container gets null without a report. A handle of the wrong class for
     // the kind is closed again. Null on failure.
     ResourceHandle* Open(ResourceSearchCriterion const& criterion, Resource* resource) override;

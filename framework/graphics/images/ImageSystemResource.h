@@ -14,14 +14,16 @@ class ImageSystem;
 class ImageSystemResource : public Resource {
 protected:
     // The application's image system when this object may open: reports
-    // ResourceSystem 32 when a handle is attached and 33 without an image system, and
-    // returns null then.
+    // ResourceSystemError::kAlreadyOpen when a handle is attached and kNoSystem without an
+    // image system, and returns null then.
     ImageSystem* SystemToOpen() const;
     // Opens through the system with the engine filter of engineId (none for the family's
-    // id) and attaches the handle; ResourceSystem 17 when no handle came back.
+    // id) and attaches the handle; ResourceSystemError::kOpenFailed when no handle came
+    // back.
     bool OpenWith(ImageSystem* system, ImageSearchCriterion& criterion, std::uint32_t const* engineId);
-    // Shares the other's handle: ResourceSystem 32 when attached, 31 when the other has
-    // none, 33 without an image system, 20 when the share fails.
+    // Shares the other's handle: ResourceSystemError::kAlreadyOpen when attached, kNoHandle
+    // when the other has none, kNoSystem without an image system, kReopenFailed when the
+    // share fails.
     bool ShareWith(ImageSystemResource const& other);
 };
 

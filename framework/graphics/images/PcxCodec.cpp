@@ -221,8 +221,11 @@ bool PCXStandardImageHandle::DecodeRows(PixelRowWriter& writer, RowConverter con
     std::uint32_t const planes = m_header.planes;
     std::uint32_t const stride = planeSize * planes;
     std::vector<std::uint8_t> line(stride);
-    // Three planes are gathered into pixels of bytes red, green, blue.
-    std::vector<std::uint8_t> pixels(planes == 3 ? std::size_t(width) * 3 : 0);
+    // Three planes go straight into 32-bit pixels of whole-byte channels; otherwise they
+    // are gathered into pixels of bytes red, green, blue for the converter.
+    bool const straight = planes == 3 && writer.GraphicBits() == 32 && PlanesFitPixel32(writer.GraphicChannels());
+    std::uint32_t const straightCount = std::min(width, writer.GraphicWidth());
+    std::vector<std::uint8_t> pixels(planes == 3 && !straight ? std::size_t(width) * 3 : 0);
     std::uint32_t position = 0;
     for (std::int32_t y = 0; y < m_height; ++y) {
         std::uint8_t const* row = nullptr;
@@ -235,6 +238,15 @@ bool PCXStandardImageHandle::DecodeRows(PixelRowWriter& writer, RowConverter con
                 return ReportBadFile(StandardImageEngineError::kBadPixelData, "the scan lines end before the picture does");
             row = m_pixels + position;
             position += stride;
+        }
+        if (straight) {
+            // Rows past the graphic's last are still decoded, so that every scan line is checked.
+            if (std::uint8_t* target = writer.Row()) {
+                Planes24ToPixel32(writer.GraphicChannels(), row, row + planeSize, row + 2 * planeSize, target,
+                    straightCount);
+                writer.NextRow();
+            }
+            continue;
         }
         if (planes == 3) {
             std::uint8_t* out = pixels.data();
@@ -325,6 +337,29 @@ bool DecodePcxScanline(std::uint8_t const* data, std::uint32_t length, std::uint
     std::uint32_t filled = 0;
     std::uint32_t at = position;
     while (filled < stride) {
+        // Far from the ends of the line and of the data no code needs a check: eight codes
+        // are read at once, the literals before the first run code copied together, and
+        // the run after them written as the longest run could be (the line's later codes
+        // write over the rest).
+        if (stride - filled >= 8 + kLongestRun + 1 && length - at > 8) {
+            std::uint64_t codes;
+            std::memcpy(&codes, data + at, 8);
+            std::memcpy(line + filled, data + at, 8);
+            // Bit 7 of each byte of the run codes, those with both top bits set.
+            std::uint64_t const runs = codes & codes << 1 & 0x8080808080808080u;
+            if (runs == 0) {
+                filled += 8;
+                at += 8;
+                continue;
+            }
+            std::uint32_t const literals = std::uint32_t(__builtin_ctzll(runs)) / 8;
+            filled += literals;
+            at += literals;
+            std::memset(line + filled, data[at + 1], kLongestRun + 1);
+            filled += data[at] & kLongestRun;
+            at += 2;
+            continue;
+        }
         if (at >= length)
             return false;
         std::uint8_t const code = data[at++];

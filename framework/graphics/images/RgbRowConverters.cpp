@@ -84,6 +84,22 @@ void Rgb24ToPixel32(PixelRowWriter& writer, std::uint8_t* destination, std::uint
         Store32(out + i * 4, to.Pack(in[i * 3], in[i * 3 + 1], in[i * 3 + 2]));
 }
 
+bool PlanesFitPixel32(ChannelInfo const& c)
+{
+    return c.redLoss == 0 && c.greenLoss == 0 && c.blueLoss == 0;
+}
+
+void Planes24ToPixel32(ChannelInfo const& c, std::uint8_t const* red, std::uint8_t const* green,
+    std::uint8_t const* blue, std::uint8_t* destination, std::uint32_t count)
+{
+    std::uint32_t const r = c.redShift;
+    std::uint32_t const g = c.greenShift;
+    std::uint32_t const b = c.blueShift;
+    for (std::uint32_t i = 0; i < count; ++i)
+        Store32(destination + std::size_t(i) * 4,
+            std::uint32_t(red[i]) << r | std::uint32_t(green[i]) << g | std::uint32_t(blue[i]) << b);
+}
+
 void Rgb24ToPixel16Diffused(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
     std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count)
 {

@@ -14,6 +14,13 @@ void Rgb24ToPixel16(PixelRowWriter& writer, std::uint8_t* destination, std::uint
     std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count);
 void Rgb24ToPixel32(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
     std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count);
+// Whether three planes of bytes go straight into the graphic's 32-bit pixels: channels of
+// whole bytes.
+bool PlanesFitPixel32(ChannelInfo const& graphicChannels);
+// count pixels of three planes (red, green, blue bytes) into 32-bit pixels of whole-byte
+// channels, the extra channel 0.
+void Planes24ToPixel32(ChannelInfo const& graphicChannels, std::uint8_t const* red, std::uint8_t const* green,
+    std::uint8_t const* blue, std::uint8_t* destination, std::uint32_t count);
 // Floyd-Steinberg error diffusion into 16 bits; keyed, pixels of the writer's key colour
 // (its bytes red, green, blue) are written exactly.
 void Rgb24ToPixel16Diffused(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,

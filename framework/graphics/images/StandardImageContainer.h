@@ -52,7 +52,7 @@ public:
     // Unless another Graphic redrew the picture, reloads the container and marks the
     // event handled when that succeeded.
     void OnRestored(bool* handled) override;
-    // ResourceSystem 31 and false without a handle.
+    // ResourceSystemError::kNoHandle and false without a handle.
     bool SetReadOnly(bool readOnly) override;
     bool OnImageAttached(ImageHandle* image) override { return true; }
     bool OnImageDetached() override { return true; }

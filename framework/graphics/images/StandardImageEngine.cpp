@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace Ravo::Omk {
 
@@ -183,27 +184,24 @@ AccessStatus* StandardImageEngine::ReadWholeFile(File& file) const
 StandardImageHandle* StandardImageEngine::HandleForFile(File& file, bool opened)
 {
     AccessStatus* read = ReadWholeFile(file);
-    StandardImageHandle* handle = read ? HandleForRead(read) : nullptr;
-    if (handle && !handle->AttachFile(file, opened)) {
-        delete handle;
+    std::unique_ptr<StandardImageHandle> handle(read ? HandleForRead(read) : nullptr);
+    if (handle && !handle->AttachFile(file, opened))
         return nullptr;
-    }
-    return handle;
+    return handle.release();
 }
 
 StandardImageHandle* StandardImageEngine::HandleForRead(AccessStatus* read)
 {
     StandardImageCodec* codec = FindCodec(read->m_data, read->m_length, read->m_length, nullptr, nullptr);
-    StandardImageHandle* handle = codec ? codec->NewHandle(nullptr, nullptr, nullptr) : nullptr;
+    std::unique_ptr<StandardImageHandle> handle(codec ? codec->NewHandle(nullptr, nullptr, nullptr) : nullptr);
     if (!handle) {
         read->Release();
         return nullptr;
     }
     handle->TakeRead(read);
-    if (handle->ParseHeader())
-        return handle;
-    delete handle;
-    return nullptr;
+    if (!handle->ParseHeader())
+        return nullptr;
+    return handle.release();
 }
 
 ResourceHandle* StandardImageEngine::NewHandle(ResourceSearchCriterion const& criterion, Resource* resource)
@@ -238,27 +236,24 @@ ResourceHandle* StandardImageEngine::NewImageHandle(ImageSearchCriterion const& 
             return nullptr;
         String const extension = FileExtension(criterion.path->FullText(false, false));
         StandardImageCodec* codec = FindCodec(nullptr, 0, 0, nullptr, &extension);
-        StandardImageHandle* handle = !codec ? nullptr
-            : criterion.pixelFormat           ? codec->NewHandle(nullptr, criterion.pixelFormat, &colourModel)
-                                              : codec->NewHandle(criterion.depth, nullptr, &colourModel);
-        if (handle && !handle->CreateFile(*criterion.path, *criterion.replaceExisting)) {
-            delete handle;
+        std::unique_ptr<StandardImageHandle> handle(!codec ? nullptr
+            : criterion.pixelFormat ? codec->NewHandle(nullptr, criterion.pixelFormat, &colourModel)
+                                    : codec->NewHandle(criterion.depth, nullptr, &colourModel));
+        if (handle && !handle->CreateFile(*criterion.path, *criterion.replaceExisting))
             return nullptr;
-        }
-        return handle;
+        return handle.release();
     }
     if (!criterion.data || !criterion.dataLength)
         return nullptr;
     std::uint32_t const length = *criterion.dataLength;
     StandardImageCodec* codec = FindCodec(criterion.data, length, length, nullptr, nullptr);
-    StandardImageHandle* handle = codec ? codec->NewHandle(nullptr, nullptr, nullptr) : nullptr;
+    std::unique_ptr<StandardImageHandle> handle(codec ? codec->NewHandle(nullptr, nullptr, nullptr) : nullptr);
     if (!handle)
         return nullptr;
     handle->UseMemory(criterion.data, length);
-    if (handle->ParseHeader())
-        return handle;
-    delete handle;
-    return nullptr;
+    if (!handle->ParseHeader())
+        return nullptr;
+    return handle.release();
 }
 
 ResourceHandle* StandardImageEngine::NewContainerHandle(ImageSearchCriterion const& criterion, Resource* resource)

@@ -94,7 +94,7 @@ public:
     ~StandardImageEngine() override;
 
     // An image criterion of kind image or container; anything else reports
-    // ImageSystemError 1 (not an image criterion) or gives null.
+    // ImageSystemError::kNotImageCriterion or gives null.
     ResourceHandle* NewHandle(ResourceSearchCriterion const& criterion, Resource* resource) override;
     // Initialises every codec.
     bool Initialise() override;
@@ -112,7 +112,8 @@ public:
     void SetMaxFileSize(std::uint64_t bytes) { m_maxFileSize = bytes; }
     std::uint64_t MaxFileSize() const { return m_maxFileSize; }
     // The whole file, read into a buffer that the returned transfer owns; null when it is
-    // longer than the limit (StandardImageEngineError 1 with its name) or cannot be read.
+    // longer than the limit (StandardImageEngineError::kFileTooLarge with its name) or
+    // cannot be read.
     AccessStatus* ReadWholeFile(File& file) const;
 
 private:

@@ -28,12 +28,13 @@ public:
     // Releases the interface and the DirectInput object; false (reported) when one fails.
     bool OnDeactivate() override;
 
-    // A name or a non-zero index reports ResourceSystem 255 before DirectInput is asked;
-    // then the engine's codes 5 to 16 (see DirectXInputDeviceEngineError). A failed open
-    // leaves nothing behind.
+    // A name or a non-zero index reports ResourceSystemError::kNotSupported before
+    // DirectInput is asked; then DirectXInputDeviceEngineError::kNoExclusiveWindow to
+    // kTimerStartFailed. A failed open leaves nothing behind.
     KeyboardHandle* OpenKeyboard(std::int32_t const* index, String const* name) override;
     MouseHandle* OpenMouse(std::int32_t const* index, String const* name) override;
-    // Refused with the engine's code 7 after the tests of the other opens.
+    // Refused with DirectXInputDeviceEngineError::kCreateDeviceFailed after the tests of the
+    // other opens.
     JoystickHandle* OpenJoystick(std::int32_t const* index, String const* name) override;
     // The base engine's deletes serve: a device handle unacquires and releases its
     // device as it goes.

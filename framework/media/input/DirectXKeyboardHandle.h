@@ -31,7 +31,7 @@ public:
     // Codes of 256 and more are neither up nor down.
     bool IsKeyUp(std::uint32_t code) override;
     bool IsKeyDown(std::uint32_t code) override;
-    // Reports ResourceSystem 255; false.
+    // Reports ResourceSystemError::kNotSupported; false.
     bool ReservedKeyOperation(std::uint32_t first, std::uint32_t second) override;
     // 0 for a code of 256 or more.
     std::uint32_t GetTimeSinceKeyChange(std::uint32_t code) override;

@@ -31,7 +31,8 @@ public:
     std::uint32_t GetButtonCount() override { return m_buttonCount; }
     bool IsButtonUp(std::uint32_t button) override;
     bool IsButtonDown(std::uint32_t button) override;
-    // Reports ResourceSystem 255; false. So do the two reserved axis operations.
+    // Reports ResourceSystemError::kNotSupported; false. So do the two reserved axis
+    // operations.
     bool ReservedButtonOperation(std::uint32_t first, std::uint32_t second) override;
     std::uint32_t GetTimeSinceButtonChange(std::uint32_t button) override;
     std::uint32_t GetAxisCount() override { return m_axisCount; }

@@ -23,7 +23,8 @@ public:
 
     // Shares the first open handle of the criterion's kind whose index, or else whose
     // name, matches; otherwise opens a new one. Reports InputDeviceSystemError::kNoIndexOrName
-    // (also for a criterion of another family) and ResourceSystem 20 when sharing fails.
+    // (also for a criterion of another family) and ResourceSystemError::kReopenFailed when
+    // sharing fails.
     ResourceHandle* Open(ResourceSearchCriterion const& criterion, Resource* resource) override;
     // Appends the handle to the list, then the base step.
     bool PostOpen(ResourceSearchCriterion const& criterion, ResourceEngine* engine, Resource* resource,

@@ -21,8 +21,8 @@ public:
     void Attach(ResourceHandle* handle) override;
 
     // Opens the mouse with the index or the name (either may be null). Reports
-    // ResourceSystem 32 when open already, 33 without an input device system and 17
-    // when the open fails; false then.
+    // ResourceSystemError::kAlreadyOpen when open already, kNoSystem without an input device
+    // system and kOpenFailed when the open fails; false then.
     bool Open(std::int32_t const* index, String const* name);
 
     // Button 0 to 3 went down or up.

@@ -10,8 +10,12 @@ namespace Ravo::Win32 {
 // one more reference; Release frees the object with its last reference.
 class IUnknown {
 public:
+    // The interface of the id with one more reference in *object; E_NOINTERFACE and null
+    // for an interface the object lacks.
     virtual HRESULT QueryInterface(REFIID interfaceId, void** object) = 0;
+    // One more reference; returns the new count.
     virtual ULONG AddRef() = 0;
+    // One reference less, freeing the object at 0; returns the new count.
     virtual ULONG Release() = 0;
 
 protected:

@@ -199,22 +199,33 @@ class IDirectDrawSurface4 : public IDirectDrawSurface {
 public:
     // The next surface of a flip chain (DDSCAPS_FLIP), with a reference for the caller.
     virtual HRESULT GetAttachedSurface(LPDDSCAPS2 caps, IDirectDrawSurface4** surface) = 0;
+    // The surface's size, caps, pitch and pixel format; DDERR_INVALIDPARAMS unless dwSize is
+    // the record's.
     virtual HRESULT GetSurfaceDesc(LPDDSURFACEDESC2 description) = 0;
     // The whole surface's memory (the rectangle must be null); nests per thread.
     virtual HRESULT Lock(LPRECT rect, LPDDSURFACEDESC2 description, DWORD flags, HANDLE event) = 0;
+    // Leaves one lock; DDERR_NOTLOCKED when the thread holds none, DDERR_SURFACELOST when the
+    // memory was lost meanwhile.
     virtual HRESULT Unlock(LPRECT rect) = 0;
     // Copies, fills, keys, stretches and combines by a raster operation; null rectangles
     // mean the whole surface.
     virtual HRESULT Blt(LPRECT destination, IDirectDrawSurface4* source, LPRECT sourceRect, DWORD flags, LPDDBLTFX effects) = 0;
+    // Swaps the front's memory with the next back surface's (or the target's) and presents
+    // it; DDERR_NOTFLIPPABLE on a surface other than a chain's front, DDERR_SURFACELOST.
     virtual HRESULT Flip(IDirectDrawSurface4* target, DWORD flags) = 0;
     // A device context on the surface's memory; the surface stays locked until ReleaseDC.
     virtual HRESULT GetDC(HDC* context) = 0;
+    // Gives back a context of GetDC and unlocks; DDERR_INVALIDPARAMS for another context.
     virtual HRESULT ReleaseDC(HDC context) = 0;
+    // The source key of blits with DDBLT_KEYSRC (null removes it); DDERR_UNSUPPORTED for a
+    // key other than DDCKEY_SRCBLT.
     virtual HRESULT SetColorKey(DWORD flags, LPDDCOLORKEY key) = 0;
     // DDERR_SURFACELOST when the memory was lost; DD_OK otherwise.
     virtual HRESULT IsLost() = 0;
     // Gives a lost surface zeroed memory again.
     virtual HRESULT Restore() = 0;
+    // Clips blits to the surface by the clipper's window (null removes it), holding a
+    // reference to it.
     virtual HRESULT SetClipper(LPDIRECTDRAWCLIPPER clipper) = 0;
     // Repoints the surface at the caller's memory, which stays the caller's.
     virtual HRESULT SetSurfaceDesc(LPDDSURFACEDESC2 description, DWORD flags) = 0;
@@ -233,17 +244,28 @@ using LPDIRECTDRAW = IDirectDraw*;
 
 class IDirectDraw4 : public IDirectDraw {
 public:
+    // DDSCL_NORMAL, or DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE on a top-level window, which takes
+    // the display; DDERR_INVALIDPARAMS for other flags or windows,
+    // DDERR_EXCLUSIVEMODEALREADYSET while another object holds it.
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
     // One callback per display mode offered, until it answers DDENUMRET_CANCEL.
     virtual HRESULT EnumDisplayModes(DWORD flags, LPDDSURFACEDESC2 filter, LPVOID context, LPDDENUMMODESCALLBACK2 callback) = 0;
+    // The mode in force: size, pitch and pixel format; DDERR_INVALIDPARAMS unless dwSize is
+    // the record's.
     virtual HRESULT GetDisplayMode(LPDDSURFACEDESC2 description) = 0;
     // DDERR_INVALIDMODE for a mode not offered; needs the exclusive level.
     virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate, DWORD flags) = 0;
+    // Puts back the desktop's mode after SetDisplayMode; DD_OK when none was set.
     virtual HRESULT RestoreDisplayMode() = 0;
+    // A primary, flip chain or off-screen surface in memory (or on the caller's memory);
+    // DDERR_INVALIDPARAMS for a description it cannot take or an outer object.
     virtual HRESULT CreateSurface(LPDDSURFACEDESC2 description, IDirectDrawSurface4** surface, IUnknown* outer) = 0;
+    // A clipper without a window; DDERR_INVALIDPARAMS for flags or an outer object.
     virtual HRESULT CreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER* clipper, IUnknown* outer) = 0;
     // Non-zero in *inBlank while the emulated beam is in the vertical blank.
     virtual HRESULT GetVerticalBlankStatus(BOOL* inBlank) = 0;
+    // Waits on the layer's clock for the blank's beginning or end (DDWAITVB_BLOCKBEGIN,
+    // DDWAITVB_BLOCKEND); DDERR_UNSUPPORTED for other flags.
     virtual HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) = 0;
 
 protected:

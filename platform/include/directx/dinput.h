@@ -104,7 +104,11 @@ public:
     // Fills the data format's size of bytes; DIERR_NOTACQUIRED before Acquire and
     // DIERR_INPUTLOST after a loss, until the next Acquire.
     virtual HRESULT GetDeviceState(DWORD size, void* data) = 0;
+    // The device's own format only (c_dfDIKeyboard, c_dfDIMouse); DIERR_INVALIDPARAM for
+    // another, DIERR_ACQUIRED while acquired.
     virtual HRESULT SetDataFormat(LPCDIDATAFORMAT format) = 0;
+    // Foreground or background, non-exclusive, on a window; DIERR_UNSUPPORTED for exclusive
+    // access, DIERR_INVALIDPARAM for other flags or windows, DIERR_ACQUIRED while acquired.
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
     // The product name "Keyboard" or "Mouse".
     virtual HRESULT GetDeviceInfo(LPDIDEVICEINSTANCEA instance) = 0;

@@ -146,6 +146,8 @@ CapturedAudio Audio();
 // text says, as the "[audio] device" setting does: "null", "wav:<Linux path>", or empty
 // for the memory that Audio reads.
 void UseAudioDevice(std::string const& device);
+// The headless sink's next `count` opens fail, as a sound device that cannot be opened.
+void FailAudioOpen(int count);
 
 // The emulated display and DirectDraw.
 // One DirectDraw call as the layer answered it: the operation's name ("Blt", "Lock",

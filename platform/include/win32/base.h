@@ -168,7 +168,9 @@ inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 inline constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
 
+// The calling thread's last error, as the last failing call set it.
 DWORD WINAPI GetLastError();
+// Sets the calling thread's last error.
 void WINAPI SetLastError(DWORD errorCode);
 
 // Closes a handle of the layer's handle table (file, find, device, mutex, process, thread).

@@ -147,8 +147,12 @@ BOOL WINAPI DeleteDC(HDC context);
 // masks of BI_BITFIELDS), 24 or 32 bits, rows 4-byte aligned, top-down for a negative
 // height. Null (and *bits null) on a header it cannot take.
 HBITMAP WINAPI CreateDIBSection(HDC context, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// A brush of one colour (the low 24 bits); freed by DeleteObject.
 HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
+// A region of the rectangle, its corners put in order; an empty rectangle makes an empty
+// region. Freed by DeleteObject.
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
+// A stock brush, pen or font, which DeleteObject leaves; null for an unknown index.
 HGDIOBJ WINAPI GetStockObject(int index);
 // Selects a bitmap, brush or font and returns the one it replaces; a region becomes the
 // clip region (the answer is then the region kind). Null on failure.
@@ -161,10 +165,15 @@ BOOL WINAPI DeleteObject(HGDIOBJ object);
 // clip. Returns the region kind, or ERROR.
 int WINAPI SelectClipRgn(HDC context, HRGN region);
 
+// Copies or combines a rectangle by a raster operation without a pattern, clipped to both
+// contexts; TRUE for an empty rectangle, FALSE for a negative size, an unknown context or
+// a raster operation with a brush.
 BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
 // Nearest-neighbour stretch (colour on colour) with the same raster operations.
 BOOL WINAPI StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
     int sourceWidth, int sourceHeight, DWORD rop);
+// Keeps the mode (BLACKONWHITE to HALFTONE) and returns the previous one; every mode
+// stretches by the nearest neighbour. 0 for an unknown context or mode.
 int WINAPI SetStretchBltMode(HDC context, int mode);
 // Fills the rectangle (right and bottom excluded) with the brush; 0 on failure.
 int WINAPI FillRect(HDC context, const RECT* rect, HBRUSH brush);
@@ -175,12 +184,17 @@ int WINAPI GetDeviceCaps(HDC context, int index);
 
 // Text state of a context; each returns the previous value (CLR_INVALID, 0 or GDI_ERROR on failure).
 COLORREF WINAPI SetTextColor(HDC context, COLORREF colour);
+// The colour behind opaque text; CLR_INVALID for an unknown context.
 COLORREF WINAPI SetBkColor(HDC context, COLORREF colour);
+// TRANSPARENT or OPAQUE; 0 for an unknown context or mode.
 int WINAPI SetBkMode(HDC context, int mode);
+// The TA_ alignment of TextOutA; GDI_ERROR for an unknown context.
 UINT WINAPI SetTextAlign(HDC context, UINT align);
 // Only MM_TEXT is kept.
 int WINAPI SetMapMode(HDC context, int mode);
+// Extra pixels after each character; 0x80000000 for an unknown context.
 int WINAPI SetTextCharacterExtra(HDC context, int extra);
+// Only no justification (extra 0) is carried out: FALSE for any other, or an unknown context.
 BOOL WINAPI SetTextJustification(HDC context, int extra, int count);
 
 // Fonts and text. Texts are bytes of the ANSI code page; a font covers the codes
@@ -323,6 +337,7 @@ inline constexpr UINT DT_NOPREFIX = 0x0800;
 HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
     DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
     DWORD pitchAndFamily, LPCSTR face);
+// CreateFontA of the record's fields; null with ERROR_INVALID_PARAMETER for a null record.
 HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
 
 // The metrics of the font selected into the context (the default font when none is).

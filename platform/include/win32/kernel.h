@@ -151,6 +151,7 @@ BOOL WINAPI SetFileAttributesA(LPCSTR fileName, DWORD attributes);
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findFileData);
 // The next match; FALSE with ERROR_NO_MORE_FILES after the last.
 BOOL WINAPI FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findFileData);
+// Ends a search; FALSE with ERROR_INVALID_HANDLE for a handle that is not one.
 BOOL WINAPI FindClose(HANDLE findFile);
 // Creates a folder; FALSE with ERROR_ALREADY_EXISTS when the name exists.
 BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttributes);
@@ -200,6 +201,7 @@ struct CRITICAL_SECTION {
 };
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 
+// Makes the lock, owned by no thread; freed by DeleteCriticalSection.
 void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section);
 // Waits until no other thread is inside, then enters.
 void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section);

@@ -13,6 +13,7 @@ inline constexpr MMRESULT TIMERR_NOCANDO = 97;
 // The performance counter: counts since the clock's start at QueryPerformanceFrequency
 // counts per second (10,000,000). FALSE, with 0 stored, when there is no counter.
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count);
+// The counts per second of QueryPerformanceCounter; FALSE, with 0 stored, without a counter.
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 
 // Milliseconds since the clock's start plus the configured start offset, modulo 2^32.

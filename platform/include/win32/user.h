@@ -447,11 +447,15 @@ BOOL WINAPI ShowWindow(HWND window, int command);
 BOOL WINAPI SetForegroundWindow(HWND window);
 // Activates a top-level window; returns the window that was active, or null.
 HWND WINAPI SetActiveWindow(HWND window);
+// The process's active top-level window, or null.
 HWND WINAPI GetActiveWindow();
+// The active window as well: no other program's windows are seen.
 HWND WINAPI GetForegroundWindow();
+// The window with the keyboard focus, or null.
 HWND WINAPI GetFocus();
 // The desktop window: a window that always exists and spans the desktop.
 HWND WINAPI GetDesktopWindow();
+// TRUE for a window that exists (the desktop window included).
 BOOL WINAPI IsWindow(HWND window);
 // TRUE when the window and all its ancestors are visible.
 BOOL WINAPI IsWindowVisible(HWND window);
@@ -460,6 +464,8 @@ BOOL WINAPI IsIconic(HWND window);
 // TRUE when the window is maximised (shown with SW_SHOWMAXIMIZED and not restored or
 // minimised since).
 BOOL WINAPI IsZoomed(HWND window);
+// The parent of a child window, the owner of a top-level one, or null; null with
+// ERROR_INVALID_WINDOW_HANDLE for an unknown window.
 HWND WINAPI GetParent(HWND window);
 // The first top-level window with the class (without regard to case) and title; either
 // may be null to match any. Null when none.
@@ -475,9 +481,13 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 // The client rectangle: (0, 0, width, height).
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
+// Moves a point from the window's client coordinates to the desktop's; FALSE for an
+// unknown window.
 BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
 // The pointer's place on the desktop, as the last mouse event left it.
 BOOL WINAPI GetCursorPos(LPPOINT point);
+// Moves a point from the desktop's coordinates to the window's client ones; FALSE for an
+// unknown window.
 BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
 // Grows a client rectangle to the window rectangle for the styles, with the layer's
 // fixed frame metrics (see GetSystemMetrics).
@@ -497,6 +507,7 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
 // Starts painting: sends WM_ERASEBKGND when an erase is pending, fills the record with
 // the invalid area's bounds and validates it. Null for an unknown window.
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint);
+// Ends painting and releases the record's context; always TRUE.
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint);
 
 // Sets the title through WM_SETTEXT.

@@ -1,13 +1,16 @@
 #include "audio/Mixer.h"
 
 #include "backend/Backend.h"
+#include "clock/Clock.h"
 #include "core/Settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace plat::audio {
 
@@ -119,15 +122,22 @@ struct Core {
     }
 };
 
+// A sink that cannot be opened is tried again at most this often (nanoseconds on the
+// layer's clock), so that sounds serviced every frame cost nothing meanwhile.
+constexpr std::uint64_t kRetryInterval = 1'000'000'000;
+
 struct State {
     std::shared_ptr<Core> core = std::make_shared<Core>();
     bool open = false;
     VoiceId next = 1;
+    // Since the sink last failed to open; reported once until it opens.
+    std::optional<std::uint64_t> failedAt;
 };
 
 State& Current()
 {
-    static State state;
+    // Never destroyed (core/Process.h).
+    static State& state = *new State;
     return state;
 }
 
@@ -144,11 +154,21 @@ bool Open()
     auto& state = Current();
     if (state.open)
         return true;
+    std::uint64_t const now = clock::Now();
+    if (state.failedAt && now - *state.failedAt < kRetryInterval)
+        return false;
     auto core = state.core;
     backend::AudioFormat const format { kRate, backend::SampleFormat::S16, kChannels };
     auto& sink = backend::Current();
-    if (!sink.OpenAudio(format, [core](std::uint8_t* buffer, std::size_t bytes) { core->Mix(buffer, bytes); }))
+    if (!sink.OpenAudio(format, [core](std::uint8_t* buffer, std::size_t bytes) { core->Mix(buffer, bytes); })) {
+        if (!state.failedAt)
+            std::fprintf(stderr, "platform: no sound: %s; trying again once a second\n", sink.AudioFailure().c_str());
+        state.failedAt = now;
         return false;
+    }
+    if (state.failedAt)
+        std::fprintf(stderr, "platform: the sound device is open\n");
+    state.failedAt.reset();
     sink.PauseAudio(false);
     state.open = true;
     return true;

@@ -15,7 +15,9 @@ inline constexpr int kChannels = 2;
 
 using VoiceId = std::uint32_t;
 
-// A new silent voice; 0 when no sink can be opened.
+// A new silent voice; 0 when no sink can be opened. A sink that fails to open is
+// reported once on stderr and tried again at most once a second (on the layer's clock)
+// until it opens, so that a sound serviced every frame costs nothing meanwhile.
 VoiceId AddVoice();
 void RemoveVoice(VoiceId voice);
 // 1.0 plays the frames as they are.

@@ -144,8 +144,10 @@ public:
 
     // The one audio sink. Opens it paused, at the format, with a producer that is pulled
     // for sound while it plays (on another thread with a real device); false when the
-    // format is not valid, a sink is already open, or no device can be opened.
+    // format is not valid, a sink is already open, or no device can be opened, and then
+    // AudioFailure says why. The sink reports nothing itself: its user decides how often.
     virtual bool OpenAudio(AudioFormat const& format, AudioPull pull) = 0;
+    std::string const& AudioFailure() const { return m_audioFailure; }
     // Stops or resumes pulling; a closed sink ignores it.
     virtual void PauseAudio(bool paused) = 0;
     // Stops pulling and lets go of the producer; the sink may then be opened again.
@@ -163,8 +165,15 @@ public:
 protected:
     // Delivers the next injected event; false when there is none.
     bool DeliverInjected();
+    // For OpenAudio: false, with the reason kept for AudioFailure.
+    bool FailAudio(std::string why)
+    {
+        m_audioFailure = std::move(why);
+        return false;
+    }
 
 private:
+    std::string m_audioFailure;
     std::deque<user::InputEvent> m_injected;
 };
 

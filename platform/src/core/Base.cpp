@@ -2,6 +2,7 @@
 
 #include "core/Fail.h"
 #include "core/HandleTable.h"
+#include "core/Interruption.h"
 #include "core/Process.h"
 #include "core/Settings.h"
 
@@ -221,11 +222,13 @@ HINSTANCE Startup(int argc, char** argv)
     }
     // The instance token only has to be non-null and stable; the address of the
     // command line's owner serves.
+    CatchInterruptions();
     return reinterpret_cast<HINSTANCE>(&CommandLine());
 }
 
 void Shutdown()
 {
+    ReleaseInterruptions();
     ResetAllModules();
 }
 

@@ -21,7 +21,8 @@ HandleTable::HandleTable()
 
 HandleTable& HandleTable::Current()
 {
-    static HandleTable table;
+    // Never destroyed (core/Process.h).
+    static HandleTable& table = *new HandleTable;
     return table;
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 // Start-up and shut-down of the layer for a program, and the process's start values.
+//
+// The state of each module is made on first use and never destroyed: a program's static
+// objects (its application object) may still call the layer from their destructors while
+// exit() destroys the statics. Shutdown empties the states instead.
 
 #include <win32/base.h>
 
@@ -28,8 +32,10 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 char* CommandLineTail(char* commandLine);
 
 // Loads the settings and builds the command line (PLAT_COMMAND_LINE when set,
-// else the joined arguments). Returns the instance token of the program.
+// else the joined arguments), and catches SIGINT and SIGTERM (core/Interruption.h).
+// Returns the instance token of the program.
 HINSTANCE Startup(int argc, char** argv);
+// Gives the signals back their default action and resets every module.
 void Shutdown();
 
 }

@@ -49,7 +49,8 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 
 Settings& Settings::Current()
 {
-    static Settings settings;
+    // Never destroyed (core/Process.h).
+    static Settings& settings = *new Settings;
     return settings;
 }
 

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,24 +14,35 @@ namespace plat::ddraw {
 
 namespace {
 
+// Surfaces are locked and blitted from any thread, so every use of the log holds its lock.
 struct Log {
+    std::mutex mutex;
     std::vector<test::DirectDrawCall> calls;
     std::map<std::string, std::deque<HRESULT>> faults;
 };
 
 Log& TheLog()
 {
-    static Log log;
+    // Never destroyed (core/Process.h).
+    static Log& log = *new Log;
     return log;
 }
 
-bool const s_registered = (RegisterReset([] { TheLog() = Log {}; }), true);
+bool const s_registered = (RegisterReset([] {
+    auto& log = TheLog();
+    std::lock_guard lock(log.mutex);
+    log.calls.clear();
+    log.faults.clear();
+}),
+    true);
 
 }
 
 std::optional<HRESULT> TakeFault(char const* operation)
 {
-    auto& faults = TheLog().faults;
+    auto& log = TheLog();
+    std::lock_guard lock(log.mutex);
+    auto& faults = log.faults;
     auto const found = faults.find(operation);
     if (found == faults.end() || found->second.empty())
         return std::nullopt;
@@ -44,7 +56,9 @@ HRESULT Logged(char const* operation, HRESULT result, DWORD flags, RECT const* d
     // Only tests read the log; a program would let it grow for ever.
     if (!TestRun())
         return result;
-    TheLog().calls.push_back(test::DirectDrawCall { operation, flags, destination != nullptr ? *destination : RECT {},
+    auto& log = TheLog();
+    std::lock_guard lock(log.mutex);
+    log.calls.push_back(test::DirectDrawCall { operation, flags, destination != nullptr ? *destination : RECT {},
         source != nullptr ? *source : RECT {}, result });
     return result;
 }
@@ -55,17 +69,23 @@ namespace plat::test {
 
 std::vector<DirectDrawCall> DirectDrawCalls()
 {
-    return ddraw::TheLog().calls;
+    auto& log = ddraw::TheLog();
+    std::lock_guard lock(log.mutex);
+    return log.calls;
 }
 
 void ClearDirectDrawCalls()
 {
-    ddraw::TheLog().calls.clear();
+    auto& log = ddraw::TheLog();
+    std::lock_guard lock(log.mutex);
+    log.calls.clear();
 }
 
 void FailDirectDrawCall(std::string const& operation, HRESULT result, int count)
 {
-    auto& planted = ddraw::TheLog().faults[operation];
+    auto& log = ddraw::TheLog();
+    std::lock_guard lock(log.mutex);
+    auto& planted = log.faults[operation];
     for (int i = 0; i < count; ++i)
         planted.push_back(result);
 }

@@ -100,7 +100,8 @@ int StoredBits(int depth)
 
 Display& Display::Current()
 {
-    static Display display;
+    // Never destroyed (core/Process.h).
+    static Display& display = *new Display;
     if (s_stale) {
         s_stale = false;
         display.Reset();

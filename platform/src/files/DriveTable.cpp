@@ -64,7 +64,8 @@ DriveTable::DriveTable()
 
 DriveTable& DriveTable::Current()
 {
-    static DriveTable table;
+    // Never destroyed (core/Process.h).
+    static DriveTable& table = *new DriveTable;
     return table;
 }
 

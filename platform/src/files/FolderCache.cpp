@@ -122,7 +122,8 @@ FolderCache::~FolderCache()
 
 FolderCache& FolderCache::Current()
 {
-    static FolderCache cache;
+    // Never destroyed (core/Process.h).
+    static FolderCache& cache = *new FolderCache;
     return cache;
 }
 

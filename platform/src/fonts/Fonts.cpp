@@ -21,7 +21,8 @@ constexpr long kLargestSize = 2048;
 
 std::shared_ptr<Font>& DefaultFont()
 {
-    static std::shared_ptr<Font> font;
+    // Never destroyed (core/Process.h).
+    static std::shared_ptr<Font>& font = *new std::shared_ptr<Font>;
     return font;
 }
 

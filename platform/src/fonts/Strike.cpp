@@ -28,7 +28,8 @@ FT_Library Library()
 
 std::map<StrikeRequest, std::weak_ptr<Strike>>& Strikes()
 {
-    static std::map<StrikeRequest, std::weak_ptr<Strike>> strikes;
+    // Never destroyed (core/Process.h).
+    static auto& strikes = *new std::map<StrikeRequest, std::weak_ptr<Strike>>;
     return strikes;
 }
 

@@ -19,7 +19,8 @@ constexpr std::uintptr_t kFirstHandle = 0x10000;
 
 Objects& Objects::Current()
 {
-    static Objects objects;
+    // Never destroyed (core/Process.h).
+    static Objects& objects = *new Objects;
     return objects;
 }
 

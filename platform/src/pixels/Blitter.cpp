@@ -162,14 +162,38 @@ Mapping MapArea(RECT const& area, RECT const& destinationRect, RECT const& sourc
     long long const dh = destinationRect.bottom - destinationRect.top;
     long long const sw = sourceRect.right - sourceRect.left;
     long long const sh = sourceRect.bottom - sourceRect.top;
+    // A side of the same length on both maps without a division.
+    auto const map = [](long long from, long long to, long long at, long long sourceLength, long long length) {
+        return static_cast<int>(from + (sourceLength == length ? at - to : (at - to) * sourceLength / length));
+    };
     mapping.columns.resize(static_cast<std::size_t>(area.right - area.left));
     for (int x = area.left; x < area.right; ++x)
-        mapping.columns[x - area.left] = static_cast<int>(sourceRect.left + (x - destinationRect.left) * sw / dw);
+        mapping.columns[x - area.left] = map(sourceRect.left, destinationRect.left, x, sw, dw);
     mapping.stretched = dw != sw;
     mapping.rows.resize(static_cast<std::size_t>(area.bottom - area.top));
     for (int y = area.top; y < area.bottom; ++y)
-        mapping.rows[y - area.top] = static_cast<int>(sourceRect.top + (y - destinationRect.top) * sh / dh);
+        mapping.rows[y - area.top] = map(sourceRect.top, destinationRect.top, y, sh, dh);
     return mapping;
+}
+
+// A pixel word of the same layout combined with the destination's; keyed, the key keeps
+// the destination. A choice rather than a jump, so that the rows vectorise.
+template <class Word, class Op, bool Keyed>
+Word SameLayoutPixel(Word pixel, Word destination, Word key, Op op)
+{
+    Word const result = static_cast<Word>(op(pixel, Op::kReadsDestination || Keyed ? destination : 0));
+    if constexpr (Keyed)
+        return pixel == key ? destination : result;
+    return result;
+}
+
+// One unstretched row of whole pixel words. The rows never overlap (an overlapping source
+// is copied aside first); saying so lets the loop vectorise on lanes of the pixel's width.
+template <class Word, class Op, bool Keyed>
+[[gnu::noinline]] void SameLayoutRow(Word* __restrict destination, Word const* __restrict source, int width, Word key, Op op)
+{
+    for (int i = 0; i < width; ++i)
+        destination[i] = SameLayoutPixel<Word, Op, Keyed>(source[i], destination[i], key, op);
 }
 
 template <int Bytes, class Op, bool Keyed, bool Stretched>
@@ -183,20 +207,17 @@ void BlitSameLayout(Buffer const& destination, Buffer const& source, Mapping con
     for (int y = area.top; y < area.bottom; ++y) {
         std::uint8_t const* sourceRow = source.Row(mapping.rows[y - area.top]);
         std::uint8_t* destinationRow = destination.Row(y) + Bytes * area.left;
-        if constexpr (Bytes == 2 || Bytes == 4) {
-            // Whole-word access keeps the loop simple enough to vectorise.
+        if constexpr ((Bytes == 2 || Bytes == 4) && !Stretched) {
             using Word = typename A::Word;
-            auto const* s = reinterpret_cast<Word const*>(sourceRow) + (Stretched ? 0 : first);
+            SameLayoutRow<Word, Op, Keyed>(reinterpret_cast<Word*>(destinationRow),
+                reinterpret_cast<Word const*>(sourceRow) + first, width, static_cast<Word>(key), op);
+        } else if constexpr (Bytes == 2 || Bytes == 4) {
+            using Word = typename A::Word;
+            auto const* s = reinterpret_cast<Word const*>(sourceRow);
             auto* d = reinterpret_cast<Word*>(destinationRow);
             auto const k = static_cast<Word>(key);
-            for (int i = 0; i < width; ++i) {
-                Word const pixel = Stretched ? s[columns[i]] : s[i];
-                Word const result = static_cast<Word>(op(pixel, Op::kReadsDestination || Keyed ? d[i] : 0));
-                if constexpr (Keyed)
-                    d[i] = pixel == k ? d[i] : result;
-                else
-                    d[i] = result;
-            }
+            for (int i = 0; i < width; ++i)
+                d[i] = SameLayoutPixel<Word, Op, Keyed>(s[columns[i]], d[i], k, op);
         } else {
             for (int i = 0; i < width; ++i) {
                 std::uint32_t const pixel = A::Load(sourceRow, Stretched ? columns[i] : first + i);

@@ -43,7 +43,8 @@ struct State {
 
 State& Current()
 {
-    static State state;
+    // Never destroyed (core/Process.h).
+    static State& state = *new State;
     return state;
 }
 

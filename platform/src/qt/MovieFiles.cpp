@@ -32,7 +32,8 @@ struct State {
 
 State& Current()
 {
-    static State state;
+    // Never destroyed (core/Process.h).
+    static State& state = *new State;
     return state;
 }
 

@@ -141,6 +141,13 @@ void RequestClose(HWND window)
         MessageQueue::ForThisThread().Post(MSG { window, WM_SYSCOMMAND, SC_CLOSE, 0, 0, { 0, 0 } });
 }
 
+void LoseWindow(HWND window)
+{
+    if (window != nullptr && WindowTable::Current().Find(window) != nullptr)
+        DestroyWindow(window);
+    MessageQueue::ForThisThread().PostQuit(kLostWindowExitCode);
+}
+
 namespace {
 
 // Restores, raises and activates a top-level window; false when it is not one.

@@ -39,7 +39,8 @@ Tracking& Tracked()
 
 InputState& State()
 {
-    static InputState state;
+    // Never destroyed (core/Process.h).
+    static InputState& state = *new InputState;
     return state;
 }
 
@@ -287,6 +288,10 @@ unsigned FocusLosses()
 
 void Deliver(InputEvent const& event)
 {
+    if (event.kind == InputEvent::Kind::Lost) {
+        LoseWindow(event.window);
+        return;
+    }
     if (WindowTable::Current().Find(event.window) == nullptr && event.kind != InputEvent::Kind::Key
         && event.kind != InputEvent::Kind::Text)
         return;
@@ -320,6 +325,8 @@ void Deliver(InputEvent const& event)
         break;
     case InputEvent::Kind::Moved:
         DeliverMoved(event);
+        break;
+    case InputEvent::Kind::Lost:
         break;
     }
 }

@@ -20,6 +20,8 @@ struct InputEvent {
         Restore,
         Expose,
         Moved,
+        // The window system destroyed the window, or with no window lost its display.
+        Lost,
     };
 
     Kind kind = Kind::MouseMove;

@@ -2,6 +2,7 @@
 #include "user/WindowTable.h"
 
 #include "backend/Backend.h"
+#include "core/Interruption.h"
 #include "core/Settings.h"
 #include "display/Presenter.h"
 #include "shell/Processes.h"
@@ -47,7 +48,8 @@ HWND NextWindowToPaint()
 
 WindowTable& WindowTable::Current()
 {
-    static WindowTable table;
+    // Never destroyed (core/Process.h).
+    static WindowTable& table = *new WindowTable;
     static bool const initialised = [] {
         RegisterReset([] { Current().Clear(); });
         MessageQueue::SetPaintSource(NextWindowToPaint);
@@ -248,8 +250,32 @@ LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return Send(window, message, wParam, lParam);
 }
 
+namespace {
+
+// True when a caught signal was turned into close requests.
+bool DeliverInterruption()
+{
+    if (!TakeInterruption())
+        return false;
+    auto& table = WindowTable::Current();
+    bool requested = false;
+    for (HWND const handle : table.Windows()) {
+        Window const* window = table.Find(handle);
+        if (window != nullptr && window->IsTopLevel() && window->visible) {
+            RequestClose(handle);
+            requested = true;
+        }
+    }
+    if (!requested)
+        PostQuitMessage(0);
+    return true;
+}
+
+}
+
 void PumpEvents()
 {
+    DeliverInterruption();
     // As on Windows, input waits behind the posted messages: an event becomes messages
     // only when nothing is posted, so that each mouse message follows its WM_SETCURSOR.
     auto& queue = MessageQueue::ForThisThread();
@@ -265,7 +291,7 @@ void PumpEvents()
 
 bool WaitForEvents()
 {
-    return backend::Current().Wait();
+    return DeliverInterruption() || backend::Current().Wait();
 }
 
 }

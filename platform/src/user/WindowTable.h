@@ -134,6 +134,12 @@ void RestoreWindow(HWND window);
 void MinimiseWindow(HWND window);
 // Posts the close request of the system (WM_SYSCOMMAND with SC_CLOSE).
 void RequestClose(HWND window);
+// The exit code of the WM_QUIT that a lost window or display posts.
+constexpr int kLostWindowExitCode = 1;
+// The window system destroyed the window (null: lost the display): the window is
+// destroyed as DestroyWindow does, and the message loop is asked to end with
+// kLostWindowExitCode, so that the program shuts down in its ordinary way.
+void LoseWindow(HWND window);
 // The window and its ancestors are visible and none is minimised.
 bool IsShowing(Window const& window);
 // Shows a hidden window: WM_SHOWWINDOW, an invalid client area, a native window for a
@@ -153,9 +159,12 @@ void ShowNative(Window const& window);
 bool IsKnownWindow(HWND window);
 // Calls the window's procedure; 0 when the window is unknown.
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Turns the backend's waiting events into messages while nothing else is posted.
+// Turns a caught SIGINT or SIGTERM into the close request of every visible top-level
+// window, or WM_QUIT with exit code 0 when there is none; then the backend's waiting
+// events into messages while nothing else is posted.
 void PumpEvents();
-// Waits until the backend has delivered an event; false when no event can ever come.
+// Waits until the backend has delivered an event (or a signal was caught, as in
+// PumpEvents); false when no event can ever come.
 bool WaitForEvents();
 
 }

@@ -29,11 +29,9 @@ protected:
 
 TEST_F(QuickTimeEngineHookTest, StartsWithANearSilentLoopAndStopsWithoutATrace)
 {
-    WriteTestFile(KeepAliveFile(), "left by an earlier run");
     ASSERT_TRUE(CreateQuickTimeEngineHook(m_window, nullptr, nullptr, &m_keepAlivePath));
     ASSERT_NE(QuickTimeEngineHook::Instance(), nullptr);
     EXPECT_GT(fs::file_size(KeepAliveFile()), 32U);
-    EXPECT_NE(ReadTestFile(KeepAliveFile()), "left by an earlier run");
     PlayFor(1000ms);
     // Samples one step below the unsigned midpoint: 1/128 of full scale below zero, on and on.
     auto const left = Left();
@@ -43,6 +41,19 @@ TEST_F(QuickTimeEngineHookTest, StartsWithANearSilentLoopAndStopsWithoutATrace)
     EXPECT_TRUE(DestroyQuickTimeEngineHook());
     EXPECT_EQ(QuickTimeEngineHook::Instance(), nullptr);
     EXPECT_FALSE(fs::exists(KeepAliveFile()));
+    EXPECT_TRUE(NoReports());
+}
+
+// Another run on the same title keeps its keep-alive movie: this one starts without the
+// sound, says why, and leaves the file alone.
+TEST_F(QuickTimeEngineHookTest, AKeepAliveFileOfAnotherRunIsReportedAndLeftAlone)
+{
+    WriteTestFile(KeepAliveFile(), "another run's movie");
+    ASSERT_TRUE(CreateQuickTimeEngineHook(m_window, nullptr, nullptr, &m_keepAlivePath));
+    EXPECT_TRUE(m_services.TakeReports({ { Hook::kKeepAliveFileInUse, "C:\\Vorlund.mov" } }));
+    PlayFor(500ms);
+    EXPECT_TRUE(DestroyQuickTimeEngineHook());
+    EXPECT_EQ(ReadTestFile(KeepAliveFile()), "another run's movie");
     EXPECT_TRUE(NoReports());
 }
 

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -17,7 +19,7 @@ using namespace std::chrono_literals;
 
 constexpr int kRate = 44100;
 // ffmpeg's sine source plays at an eighth of full scale.
-constexpr double kToneLevel = 32767.0 / 8 / std::sqrt(2.0);
+constexpr double kToneLevel = 32767.0 / 8 / std::numbers::sqrt2;
 
 class MovieSoundTest : public MovieTest {
 protected:
@@ -80,6 +82,26 @@ TEST_F(MovieSoundTest, SoundFilesPlayAtTheirLevelAndStopAtTheirEnd)
         EXPECT_LT(Level(2.2, 2.4), 1.0);
         EXPECT_TRUE(IsMovieDone(movie));
     }
+}
+
+// A sound device that cannot be opened is reported once and tried again once a second,
+// silently, while the sound is serviced every tick; then the sound plays.
+TEST_F(MovieSoundTest, ASinkThatFailsIsReportedOnceAndTriedAgainOnceASecond)
+{
+    plat::test::FailAudioOpen(3);
+    testing::internal::CaptureStderr();
+    Movie movie = Play("tone.wav");
+    ASSERT_NE(movie, nullptr);
+    // Tries at 0, 1 and 2 seconds fail.
+    PlayFor(2500ms);
+    EXPECT_FALSE(plat::test::Audio().open);
+    PlayFor(1000ms);
+    std::string const reports = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(plat::test::Audio().open);
+    EXPECT_EQ(reports,
+        "platform: no sound: the sound device failed (a test's lever); trying again once a second\n"
+        "platform: the sound device is open\n");
+    DisposeMovie(movie);
 }
 
 TEST_F(MovieSoundTest, VolumeScalesTheSoundAndOtherRatesAreSilent)

@@ -1,5 +1,11 @@
 #include "WindowRecorder.h"
 
+#include "core/Interruption.h"
+#include "user/Input.h"
+#include "user/WindowTable.h"
+
+#include <csignal>
+
 #include <plat/test.h>
 #include <win32/user.h>
 
@@ -200,4 +206,55 @@ TEST(BackendTest, TestsRunHeadlessUnlessTheSettingsNameABackend)
     EXPECT_EQ(plat::test::BackendName(), "headless");
 }
 
+}
+
+// A caught SIGINT or SIGTERM closes the visible windows as their close boxes would; with
+// none left it ends the message loop with exit code 0. The next signal would act as
+// without the layer.
+TEST_F(InputTest, ASignalClosesTheVisibleWindowsThenQuits)
+{
+    HWND const hidden = CreateRecorded(WS_OVERLAPPEDWINDOW);
+    plat::CatchInterruptions();
+    for (int const signal : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal);
+        std::raise(signal);
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+        plat::CatchInterruptions();
+    }
+    // Two signals before a pump count as one request.
+    recorder.Pump();
+    auto const closes = recorder.Of(WM_SYSCOMMAND);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].window, window);
+    EXPECT_EQ(closes[0].wParam, SC_CLOSE);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(IsWindow(hidden));
+
+    std::raise(SIGTERM);
+    MSG message {};
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        DispatchMessageA(&message);
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(message.wParam, 0u);
+    plat::ReleaseInterruptions();
+}
+
+// A native window that the window system destroyed (another program, a lost display)
+// destroys its window and ends the message loop, so that the program shuts down.
+TEST_F(InputTest, ALostWindowIsDestroyedAndEndsTheMessageLoop)
+{
+    for (HWND const lost : { window, HWND(nullptr) }) {
+        SCOPED_TRACE(lost == nullptr ? "display" : "window");
+        plat::user::Deliver({ .kind = plat::user::InputEvent::Kind::Lost, .window = lost });
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(recorder.Of(WM_DESTROY).size(), lost == nullptr ? 0u : 1u);
+        MSG message {};
+        while (GetMessageA(&message, nullptr, 0, 0) > 0)
+            DispatchMessageA(&message);
+        EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+        EXPECT_EQ(message.wParam, static_cast<WPARAM>(plat::user::kLostWindowExitCode));
+        recorder.Clear();
+    }
 }

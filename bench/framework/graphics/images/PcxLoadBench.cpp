@@ -1,8 +1,11 @@
-// Loading a 640 by 480 24-bit PCX (three run-length planes) from memory through the image
-// system into a 32-bit graphic, and into a 5-6-5 one with error diffusion, against the BMP
-// load of the same picture into the same graphic. The counter "ratio" is the PCX load's
-// time over the BMP load's, both measured in the same iterations.
+// Loading a 24-bit PCX (three run-length planes) from memory through the image system:
+// at 640 by 480 and 1920 by 1080 into a 32-bit graphic against a minimal decode loop
+// writing 32-bit pixels (checked to give the same pixels first); at 640 by 480 into a
+// 32-bit graphic, and into a 5-6-5 one with error diffusion, against the BMP load of the
+// same picture into the same graphic. The counter "ratio" is the PCX load's time over the
+// anchor's, both measured in the same iterations.
 #include "bench/support/BenchImageServices.h"
+#include "bench/support/PcxAnchor.h"
 #include "bench/support/Ratio.h"
 #include "framework/graphics/images/PcxCodec.h"
 #include "tests/support/BmpWriter.h"
@@ -46,6 +49,22 @@ std::vector<std::uint8_t> PcxPicture(std::vector<std::vector<std::uint32_t>> con
     return file;
 }
 
+void AgainstDecodeLoop(benchmark::State& state)
+{
+    BenchImageServices services;
+    std::uint32_t const width = std::uint32_t(state.range(0));
+    std::uint32_t const height = std::uint32_t(state.range(1));
+    std::vector<std::uint8_t> const pcx = PcxPicture(DetailedRows(width, height));
+    PixelFormat format;
+    format.SetFormat(PixelFormat::kXRGB8888);
+    if (LoadedPixels(pcx, format, false) != DecodePcx24(pcx)) {
+        state.SkipWithError("the decode loop's pixels differ from the load's");
+        return;
+    }
+    MeasureRatio(
+        state, [&] { benchmark::DoNotOptimize(DecodePcx24(pcx).data()); }, [&] { LoadPicture(pcx, format, false); });
+}
+
 void AgainstBmp(benchmark::State& state)
 {
     BenchImageServices services;
@@ -60,5 +79,6 @@ void AgainstBmp(benchmark::State& state)
 
 }
 
+BENCHMARK(AgainstDecodeLoop)->Args({640, 480})->Args({1920, 1080});
 // Arguments: 0 a 32-bit graphic, 1 a 5-6-5 graphic with error diffusion.
 BENCHMARK(AgainstBmp)->DenseRange(0, 1);

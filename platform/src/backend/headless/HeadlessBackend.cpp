@@ -55,12 +55,23 @@ HeadlessAudio::~HeadlessAudio()
     Close();
 }
 
-bool HeadlessAudio::Open(AudioFormat const& format, AudioPull pull)
+bool HeadlessAudio::Open(AudioFormat const& format, AudioPull pull, std::string& why)
 {
-    if (m_open || !IsValid(format) || !pull)
+    if (m_open) {
+        why = "the sound device is open already";
         return false;
+    }
+    if (!IsValid(format) || !pull) {
+        why = "the sound format is not valid";
+        return false;
+    }
+    if (m_failOpens > 0) {
+        --m_failOpens;
+        why = "the sound device failed (a test's lever)";
+        return false;
+    }
     auto const device = AudioDevice::FromSetting(m_chosen ? *m_chosen : Settings::Current().Get("audio", "device"));
-    if (device.kind == AudioDevice::Kind::Wav && !m_wav.Open(device.file, format))
+    if (device.kind == AudioDevice::Kind::Wav && !m_wav.Open(device.file, format, why))
         return false;
     m_device = device.kind;
     m_open = true;

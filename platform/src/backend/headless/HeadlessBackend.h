@@ -52,9 +52,9 @@ public:
     HeadlessAudio(HeadlessAudio const&) = delete;
     HeadlessAudio& operator=(HeadlessAudio const&) = delete;
 
-    // Opens on the device of the settings, or on the one a test chose; false also when
-    // the WAV file cannot be created.
-    bool Open(AudioFormat const& format, AudioPull pull);
+    // Opens on the device of the settings, or on the one a test chose; false (with the
+    // reason) also when the WAV file cannot be created, or while a test makes opens fail.
+    bool Open(AudioFormat const& format, AudioPull pull, std::string& why);
     void Pause(bool paused);
     // A WAV file gets its sizes and is closed.
     void Close();
@@ -62,6 +62,8 @@ public:
     void Drain();
     // The device of the next opens in place of the settings' (the setting's text form).
     void UseDevice(std::string const& text) { m_chosen = text; }
+    // The next `count` opens fail, as a sound device that cannot be opened does.
+    void FailOpens(int count) { m_failOpens = count; }
 
     bool IsOpen() const { return m_open; }
     bool IsPaused() const { return m_paused; }
@@ -76,6 +78,7 @@ private:
     AudioFormat m_format;
     AudioPull m_pull;
     std::optional<std::string> m_chosen;
+    int m_failOpens = 0;
     AudioDevice::Kind m_device = AudioDevice::Kind::Null;
     WavWriter m_wav;
     // Clock time at which playing last began, and the frames pulled since.
@@ -119,7 +122,11 @@ public:
     // Answers from "[message_box] answers", then from the queue of tests, then IDOK.
     int ShowMessageBox(MessageBoxRequest const& request) override;
 
-    bool OpenAudio(AudioFormat const& format, AudioPull pull) override { return m_audio.Open(format, std::move(pull)); }
+    bool OpenAudio(AudioFormat const& format, AudioPull pull) override
+    {
+        std::string why;
+        return m_audio.Open(format, std::move(pull), why) || FailAudio(std::move(why));
+    }
     void PauseAudio(bool paused) override { m_audio.Pause(paused); }
     void CloseAudio() override { m_audio.Close(); }
 

@@ -68,6 +68,12 @@ void QueueMessageBoxAnswer(int answer)
         headless->QueueMessageBoxAnswer(answer);
 }
 
+void FailAudioOpen(int count)
+{
+    if (auto* headless = backend::CurrentHeadless())
+        headless->Audio().FailOpens(count);
+}
+
 void HoldKey(unsigned keyNumber, bool down)
 {
     if (auto* headless = backend::CurrentHeadless(); headless != nullptr && keyNumber < 256)

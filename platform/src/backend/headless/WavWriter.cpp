@@ -34,19 +34,20 @@ void Put32(std::uint8_t* at, std::uint32_t value)
 
 }
 
-bool WavWriter::Open(std::string const& path, AudioFormat const& format)
+bool WavWriter::Open(std::string const& path, AudioFormat const& format, std::string& why)
 {
     Close();
-    if (!IsValid(format))
+    if (!IsValid(format)) {
+        why = "the sound format is not valid";
         return false;
+    }
     m_descriptor = CreateNewFile(path, ExistingName::Replace);
     if (m_descriptor < 0) {
-        std::fprintf(stderr, "platform: the sound file '%s' cannot be created: %s\n", path.c_str(), std::strerror(errno));
+        why = "the sound file '" + path + "' cannot be created: " + std::strerror(errno);
         return false;
     }
     m_path = path;
     m_dataBytes = 0;
-    m_failed = false;
     auto const frameBytes = static_cast<std::uint32_t>(BytesPerFrame(format));
     // One byte is kept for the pad that a data chunk of odd length takes.
     m_maxDataBytes = (0xFFFFFFFFull - kRiffOverhead - 1) / frameBytes * frameBytes;
@@ -63,10 +64,14 @@ bool WavWriter::Open(std::string const& path, AudioFormat const& format)
     Put16(header + 32, static_cast<std::uint16_t>(frameBytes));
     Put16(header + 34, static_cast<std::uint16_t>(format.sample == SampleFormat::U8 ? 8 : 16));
     std::memcpy(header + 36, "data", 4);
+    // A header that cannot be written is told to the caller, not reported here.
+    m_failed = true;
     if (!WriteAt(0, header, sizeof header)) {
+        why = "the sound file '" + path + "' could not be written";
         Close();
         return false;
     }
+    m_failed = false;
     return true;
 }
 

@@ -19,8 +19,8 @@ public:
     WavWriter& operator=(WavWriter const&) = delete;
 
     // Creates the file for sound of the format, replacing a file or link of the name
-    // without following it; false (with the reason on stderr) when it cannot.
-    bool Open(std::string const& path, AudioFormat const& format);
+    // without following it; false (with the reason) when it cannot.
+    bool Open(std::string const& path, AudioFormat const& format, std::string& why);
     // Appends whole frames. Sound past what the format's sizes can count is dropped, and
     // a failed write stops the writing; each is reported once on stderr.
     void Write(std::uint8_t const* bytes, std::size_t size);

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::backend {
 
@@ -84,11 +85,17 @@ public:
     ~SdlBackend() override
     {
         CloseAudio();
+        SDL_DelEventWatch(WatchWheel, this);
+        // On a lost display SDL's windows and video system are left as they are: taking
+        // them down would talk to the display.
+        bool const displayLost = X11DisplayLost();
+        UnwatchX11Display();
+        if (displayLost)
+            return;
         for (auto& [handle, presenter] : m_presenters)
             DestroyPresenter(presenter);
         for (auto const& [handle, window] : m_windows)
             SDL_DestroyWindow(window);
-        SDL_DelEventWatch(WatchWheel, this);
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -102,6 +109,8 @@ public:
             SDL_ShowWindow(window);
             return;
         }
+        if (m_displayGone)
+            return;
         // A native window needs at least one pixel.
         int const width = client.right - client.left > 0 ? client.right - client.left : 1;
         int const height = client.bottom - client.top > 0 ? client.bottom - client.top : 1;
@@ -112,6 +121,9 @@ public:
         }
         m_windows[handle] = window;
         m_handles[SDL_GetWindowID(window)] = handle;
+        WatchX11Display(window);
+        if (std::uint64_t const id = X11WindowOf(window))
+            m_x11Windows[id] = handle;
     }
 
     void Hide(HWND handle) override
@@ -160,6 +172,7 @@ public:
         }
         m_fullScreen.erase(handle);
         m_handles.erase(SDL_GetWindowID(found->second));
+        std::erase_if(m_x11Windows, [handle](auto const& entry) { return entry.second == handle; });
         SDL_DestroyWindow(found->second);
         m_windows.erase(found);
     }
@@ -168,6 +181,10 @@ public:
     {
         if (DeliverInjected())
             return true;
+        if (DeliverDisplayLoss())
+            return true;
+        if (m_displayGone)
+            return false;
         SDL_Event event;
         if (SDL_PollEvent(&event) == 0)
             return false;
@@ -179,6 +196,10 @@ public:
     {
         if (DeliverInjected())
             return true;
+        if (DeliverDisplayLoss())
+            return true;
+        if (m_displayGone)
+            return false;
         SDL_Event event;
         // A short wait, so that the caller looks at its queue again now and then.
         if (SDL_WaitEventTimeout(&event, 50) != 0)
@@ -253,9 +274,15 @@ public:
             m_fullScreen.erase(handle);
     }
 
-    void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    void ShowCursor(bool visible) override
+    {
+        if (!m_displayGone)
+            SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
     void KeepAwake(bool awake) override
     {
+        if (m_displayGone)
+            return;
         if (awake)
             SDL_DisableScreenSaver();
         else
@@ -295,12 +322,12 @@ public:
 
     bool OpenAudio(AudioFormat const& format, AudioPull pull) override
     {
-        if (m_audio != 0 || !IsValid(format) || !pull)
-            return false;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            SDL_Log("platform: audio could not be started: %s", SDL_GetError());
-            return false;
-        }
+        if (m_audio != 0)
+            return FailAudio("the sound device is open already");
+        if (!IsValid(format) || !pull)
+            return FailAudio("the sound format is not valid");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return FailAudio(std::string("sound could not be started: ") + SDL_GetError());
         SDL_AudioSpec wanted {};
         wanted.freq = format.rate;
         wanted.format = format.sample == SampleFormat::U8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -313,10 +340,10 @@ public:
         // SDL converts to what the device takes; the producer keeps its format.
         m_audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (m_audio == 0) {
-            SDL_Log("platform: no audio device: %s", SDL_GetError());
+            std::string why = std::string("no sound device: ") + SDL_GetError();
             m_pull = nullptr;
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
+            return FailAudio(std::move(why));
         }
         return true;
     }
@@ -430,6 +457,41 @@ private:
         presenter = {};
     }
 
+    // Once the display is lost: every native window is forgotten without a call to
+    // the display, and each (or, without one, the display) is delivered as lost. True
+    // when that happened now.
+    bool DeliverDisplayLoss()
+    {
+        if (m_displayGone || !X11DisplayLost())
+            return false;
+        m_displayGone = true;
+        std::vector<HWND> lost;
+        for (auto const& [handle, window] : m_windows)
+            lost.push_back(handle);
+        m_presenters.clear();
+        m_fullScreen.clear();
+        m_handles.clear();
+        m_x11Windows.clear();
+        m_windows.clear();
+        if (lost.empty())
+            lost.push_back(nullptr);
+        for (HWND const handle : lost)
+            user::Deliver({ .kind = InputEvent::Kind::Lost, .window = handle });
+        return true;
+    }
+
+    // A native window that another program destroyed: forgotten, and delivered as lost.
+    void DeliverDestroyedWindow(std::uint64_t x11Window)
+    {
+        auto const found = m_x11Windows.find(x11Window);
+        if (found == m_x11Windows.end())
+            return;
+        HWND const handle = found->second;
+        // SDL's records of the window go; the requests on it fail and are ignored.
+        Destroy(handle);
+        user::Deliver({ .kind = InputEvent::Kind::Lost, .window = handle });
+    }
+
     SDL_Window* Native(HWND handle) const
     {
         auto const found = m_windows.find(handle);
@@ -529,8 +591,12 @@ private:
                 return;
             }
             break;
+        case SDL_SYSWMEVENT:
+            DeliverDestroyedWindow(X11WindowDestroyedBy(event));
+            return;
         default:
             // SDL_QUIT follows the close of the last window; the close itself counts.
+            // SIGINT and SIGTERM are the layer's own (core/Interruption.h), not SDL's.
             return;
         }
         user::Deliver(input);
@@ -541,6 +607,9 @@ private:
     std::map<Uint32, HWND> m_handles;
     std::map<HWND, Presenter> m_presenters;
     std::set<HWND> m_fullScreen;
+    std::map<std::uint64_t, HWND> m_x11Windows;
+    // The display was lost and its windows forgotten: nothing calls SDL's video system.
+    bool m_displayGone = false;
     SDL_AudioDeviceID m_audio = 0;
     AudioPull m_pull;
     std::uint8_t m_silence = 0;
@@ -551,6 +620,8 @@ private:
 
 std::unique_ptr<Backend> CreateSdlBackend()
 {
+    // The layer catches SIGINT and SIGTERM itself, for the program as a whole.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SDL_Log("platform: video could not be started: %s", SDL_GetError());
         return nullptr;

@@ -433,6 +433,31 @@ TEST_F(DirectX6ViewportHandleTest, LostSurfacesComeBackAtTheNextUpdateInEventOrd
     EXPECT_FALSE(viewport.IsLost());
 }
 
+// A loss that no window message follows is restored by the next copy to the screen,
+// whether the viewport's update or the caller asks for it.
+TEST_F(DirectX6ViewportHandleTest, ALossWithoutMessagesIsRestoredByTheNextCopy)
+{
+    DXViewport viewport;
+    ViewportSettings const settings = Windowed(Point(32, 32));
+    ASSERT_TRUE(viewport.Open(&settings, DirectX6GraphicEngine::kId));
+    ASSERT_EQ(viewport.PresentMode(), ViewportHandle::kPresentCopy);
+    Pump();
+    m_services.ClearReports();
+    for (bool const byUpdate : { true, false }) {
+        SCOPED_TRACE(byUpdate ? "Update" : "CopyToScreen");
+        plat::test::SimulateSurfaceLoss();
+        ASSERT_TRUE(viewport.IsLost());
+        EXPECT_FALSE(m_engine->IsRestorePending());
+        if (byUpdate)
+            HandleOf(viewport)->Update();
+        else
+            EXPECT_TRUE(viewport.CopyToScreen(1, false));
+        EXPECT_FALSE(viewport.IsLost());
+        EXPECT_TRUE(HandleOf(viewport)->IsValid());
+        EXPECT_TRUE(m_services.ReportsAre({}));
+    }
+}
+
 TEST_F(DirectX6ViewportHandleTest, CopyingWithVerticalSyncWaitsForTheBlankOnTheClock)
 {
     plat::test::UseVirtualClock();

@@ -266,14 +266,34 @@ TEST_F(PcxDecodeTest, ErrorDiffusionWritesPixelsOfTheKeyColourExactly)
     EXPECT_GT(diffusedOtherwise, 0);
 }
 
+struct ScanlineCase {
+    char const* name;
+    std::vector<std::uint8_t> line;
+    std::vector<std::uint8_t> codes;
+};
+
+// A line long enough to be decoded many codes at a time: singles below 0xC0, a single of
+// 0xC0 or more and runs, in turn.
+ScanlineCase LongLine()
+{
+    ScanlineCase c {"a long line of singles and runs", {}, {}};
+    for (std::uint8_t unit = 0; unit < 20; ++unit) {
+        for (std::uint8_t i = 0; i < unit % 11; ++i) {
+            c.line.push_back(std::uint8_t(unit * 9 + i));
+            c.codes.push_back(std::uint8_t(unit * 9 + i));
+        }
+        c.line.push_back(0xD5);
+        c.codes.insert(c.codes.end(), {0xC1, 0xD5});
+        std::uint8_t const run = std::uint8_t(2 + unit * 3);
+        c.line.insert(c.line.end(), run, std::uint8_t(0xF0 - unit));
+        c.codes.insert(c.codes.end(), {std::uint8_t(0xC0 | run), std::uint8_t(0xF0 - unit)});
+    }
+    return c;
+}
+
 TEST(PcxScanlineTest, RunsAreCodedAsTheFormatWants)
 {
-    struct Case {
-        char const* name;
-        std::vector<std::uint8_t> line;
-        std::vector<std::uint8_t> codes;
-    };
-    std::vector<Case> const cases = {
+    std::vector<ScanlineCase> const cases = {
         {"nothing", {}, {}},
         {"single bytes below 0xC0", {0x00, 0x01, 0xBF}, {0x00, 0x01, 0xBF}},
         {"a single 0xC5", {0xC5}, {0xC1, 0xC5}},
@@ -284,8 +304,9 @@ TEST(PcxScanlineTest, RunsAreCodedAsTheFormatWants)
         {"a run of 64 of 0xC0 or more", std::vector<std::uint8_t>(64, 0xD0), {0xFF, 0xD0, 0xC1, 0xD0}},
         {"a run of 130", std::vector<std::uint8_t>(130, 0x01), {0xFF, 0x01, 0xFF, 0x01, 0xC4, 0x01}},
         {"runs between singles", {0x01, 0x02, 0x02, 0x02, 0x03}, {0x01, 0xC3, 0x02, 0x03}},
+        LongLine(),
     };
-    for (Case const& c : cases) {
+    for (ScanlineCase const& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> out(c.line.size() * 2 + 1, 0xAA);
         std::uint8_t* end = EncodePcxScanline(c.line.data(), std::uint32_t(c.line.size()), out.data());
