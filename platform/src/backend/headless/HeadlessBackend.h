@@ -139,10 +139,10 @@ public:
     bool KeptAwake() const { return m_keptAwake; }
     HeadlessAudio& Audio() { return m_audio; }
     ScriptedDevices& Devices() { return m_devices; }
-    // The answer of the next box not yet answered.
-    void QueueMessageBoxAnswer(int answer) { m_boxAnswers.push_back(answer); }
     // The minimise and raise requests, under test.
     std::vector<std::pair<std::string, HWND>> const& WindowCalls() const { return m_windowCalls; }
+    // The answer of the next box not yet answered.
+    void QueueMessageBoxAnswer(int answer) { m_boxAnswers.push_back(answer); }
 
 private:
     void Record(char const* operation, HWND window);
@@ -153,8 +153,8 @@ private:
     bool m_keptAwake = false;
     HeadlessAudio m_audio;
     ScriptedDevices m_devices;
-    std::deque<int> m_boxAnswers;
     std::vector<std::pair<std::string, HWND>> m_windowCalls;
+    std::deque<int> m_boxAnswers;
 };
 
 // The headless backend in use, or null while another backend is.
