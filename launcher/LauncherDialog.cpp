@@ -4,6 +4,8 @@
 #include "launcher/LauncherRegistry.h"
 #include "launcher/LauncherResources.h"
 
+#include <win32/registry.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -82,13 +84,10 @@ LONG NumberOr(CString const& text, LONG fallback)
 LauncherFontSettings ReadLauncherFontSettings(CString const& iniFile, UINT codePage)
 {
     LPCSTR const section = codePage == kJapaneseCodePage ? "FONT_932" : "FONT";
-    // FIXME: read the section with GetPrivateProfileStringA once the layer has profile files;
-    // until then every key reads as missing.
     auto const read = [&](LPCSTR key) {
-        (void)section;
-        (void)key;
-        (void)iniFile;
-        return CString(kNotFound);
+        char value[256] = {};
+        GetPrivateProfileStringA(section, key, kNotFound, value, sizeof value, iniFile);
+        return CString(value);
     };
     LauncherFontSettings settings;
     settings.size = NumberOr(read("Size"), settings.size);

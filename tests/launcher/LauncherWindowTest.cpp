@@ -173,3 +173,55 @@ TEST_F(LauncherWindowTest, TheRestartEntryGoesOnlyWhenTheProductIsInstalled)
 }
 
 }
+
+namespace {
+
+TEST_F(LauncherWindowTest, TheFontComesFromLauncherIniByTheCodePage)
+{
+    struct Case {
+        char const* name;
+        char const* ini;
+        UINT codePage;
+        LONG size;
+        LONG weight;
+        char const* face;
+        BYTE charset;
+    };
+    std::string const longName(40, 'F');
+    Case const cases[] = {
+        { "no file", nullptr, 1252, 15, 700, "Arial", 0 },
+        { "FONT", "[FONT]\r\nSize=20\r\nWeight=400\r\nName=Times New Roman\r\nCharset=2\r\n", 1252, 20, 400, "Times New Roman", 2 },
+        { "FONT only, code page 932", "[FONT]\r\nSize=20\r\nName=Times New Roman\r\n", 932, 15, 700, "Arial", 0 },
+        { "FONT_932, code page 932", "[FONT_932]\r\nSize=12\r\nName=MS Gothic\r\nCharset=128\r\n", 932, 12, 700, "MS Gothic", 128 },
+        { "not found! in any case", "[FONT]\r\nSize=not found!\r\nWeight=NOT FOUND!\r\nName=Not Found!\r\n", 1252, 15, 700, "Arial", 0 },
+        { "a long face name", nullptr, 1252, 15, 700, nullptr, 0 },
+    };
+    for (Case const& each : cases) {
+        Apply();
+        std::filesystem::remove(disc / "Launcher.ini");
+        if (each.ini != nullptr)
+            WriteTestFile(disc / "Launcher.ini", each.ini);
+        if (each.face == nullptr)
+            WriteTestFile(disc / "Launcher.ini", "[FONT]\r\nName=" + longName + "\r\n");
+        LauncherFontSettings const settings = ReadLauncherFontSettings("D:\\Launcher.ini", each.codePage);
+        EXPECT_EQ(settings.size, each.size) << each.name;
+        EXPECT_EQ(settings.weight, each.weight) << each.name;
+        EXPECT_EQ(settings.name.Str(), each.face != nullptr ? each.face : longName.substr(0, 31)) << each.name;
+        EXPECT_EQ(settings.charset, each.charset) << each.name;
+    }
+
+    // The dialog's font: the settings, antialiased, every other field 0.
+    Apply(1033, { "[system]", "codepage = 932" });
+    WriteTestFile(disc / "Launcher.ini", "[FONT_932]\r\nSize=18\r\n");
+    LOGFONTA font {};
+    RunLauncher({ [&] { font = Dialog().DescriptionFont(); } });
+    EXPECT_EQ(font.lfHeight, 18);
+    EXPECT_EQ(font.lfWeight, 700);
+    EXPECT_EQ(font.lfQuality, ANTIALIASED_QUALITY);
+    EXPECT_EQ(font.lfWidth, 0);
+    EXPECT_EQ(font.lfItalic, 0);
+    EXPECT_EQ(font.lfOutPrecision, 0);
+    EXPECT_STREQ(font.lfFaceName, "Arial");
+}
+
+}
