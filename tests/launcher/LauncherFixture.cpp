@@ -71,7 +71,9 @@ std::optional<std::string> LauncherFixture::Value(std::string const& key, std::s
 void LauncherFixture::InstallStandIn(std::filesystem::path const& file)
 {
     std::filesystem::create_directories(file.parent_path());
-    std::filesystem::copy_file(VORLUND_STANDIN_RECORD, file, std::filesystem::copy_options::overwrite_existing);
+    // A copy that still runs from an earlier start is unlinked, not written over.
+    std::filesystem::remove(file);
+    std::filesystem::copy_file(VORLUND_STANDIN_RECORD, file);
 }
 
 std::size_t LauncherFixture::RunLauncher(std::vector<std::function<void()>> steps)

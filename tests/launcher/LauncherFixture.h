@@ -20,6 +20,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
     // Loads the layer's settings with the drives, the language (1031, 1033 or 1036) and
     // more lines; the registry starts empty unless values were set before.
     void Apply(LANGID language = 1033, std::vector<std::string> const& settings = {});

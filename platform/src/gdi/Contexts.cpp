@@ -168,8 +168,11 @@ int WINAPI GetDeviceCaps(HDC handle, int index)
         return plat::display::Display::Current().Dpi();
     case PLANES:
         return 1;
-    case BITSPIXEL:
-        return Resolve(*context).buffer.layout.bits;
+    case BITSPIXEL: {
+        int const paletteBits = plat::display::Display::Current().PaletteBits();
+        bool const onScreen = context->kind == ContextKind::Screen || context->kind == ContextKind::Window;
+        return onScreen && paletteBits != 0 ? paletteBits : Resolve(*context).buffer.layout.bits;
+    }
     case HORZRES:
         return Resolve(*context).bounds.right;
     case VERTRES:
