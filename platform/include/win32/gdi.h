@@ -405,7 +405,9 @@ struct ICONINFO {
     HBITMAP hbmMask;
     HBITMAP hbmColor;
 };
+// Null when either bitmap is not a DIB section or their sizes differ.
 HICON WINAPI CreateIconIndirect(const ICONINFO* info);
+// FALSE for a handle that is not an icon.
 BOOL WINAPI DestroyIcon(HICON icon);
 // Draws the icon with its top-left corner at (x, y): the mask ANDed, then the colour
 // XORed over the target.

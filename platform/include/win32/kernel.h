@@ -215,7 +215,9 @@ void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section);
 // user's language, "[system] language" (1031, 1033 or 1036), else by LC_ALL,
 // LC_MESSAGES or LANG: "de" 1031, "fr" 1036, any other 1033.
 using LANGID = WORD;
+// The ANSI code page; it cannot fail.
 UINT WINAPI GetACP();
+// The user's language; it cannot fail.
 LANGID WINAPI GetUserDefaultLangID();
 
 // Execution states: keeping the system and the display from sleeping.

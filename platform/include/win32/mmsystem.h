@@ -34,4 +34,5 @@ inline constexpr UINT SND_ASYNC = 0x0001;
 inline constexpr UINT SND_NODEFAULT = 0x0002;
 inline constexpr UINT SND_MEMORY = 0x0004;
 inline constexpr UINT SND_NOSTOP = 0x0010;
+// TRUE when the sound plays (or, with a null name, stopped); FALSE as said above.
 BOOL WINAPI sndPlaySoundA(LPCSTR sound, UINT flags);

@@ -521,6 +521,7 @@ int WINAPI GetWindowTextA(HWND window, LPSTR text, int size);
 HWND WINAPI SetFocus(HWND window);
 // The child of a window with the control id (GWL_ID), or null.
 HWND WINAPI GetDlgItem(HWND dialog, int id);
+// The control id of a child window; 0 for a top-level or unknown window.
 int WINAPI GetDlgCtrlID(HWND window);
 
 // Asks for WM_MOUSEHOVER once the pointer has rested in the window for the hover time
@@ -539,6 +540,7 @@ inline constexpr DWORD TME_LEAVE = 0x00000002;
 inline constexpr DWORD TME_CANCEL = 0x80000000;
 // The system's hover time, 400 ms.
 inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+// FALSE for a record of another size or an unknown window.
 BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT track);
 
 // Whether Shift, Ctrl, Alt or a mouse button is held (bit 15), as the input delivered so
@@ -551,6 +553,7 @@ int WINAPI GetClassNameA(HWND window, LPSTR className, int size);
 // the same parent, in the order of their creation; null when there is none.
 inline constexpr UINT GW_HWNDNEXT = 2;
 inline constexpr UINT GW_CHILD = 5;
+// Null (ERROR_INVALID_WINDOW_HANDLE) for an unknown window.
 HWND WINAPI GetWindow(HWND window, UINT relation);
 
 // Shows a message box of OK (MB_OK) or OK and Cancel (MB_OKCANCEL), with the exclamation

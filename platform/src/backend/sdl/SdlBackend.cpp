@@ -444,6 +444,11 @@ private:
                 m_presenters.erase(handle);
                 return nullptr;
             }
+            // A renderer of another kind than the window was made for makes SDL create the
+            // native window anew: the old one's destruction is not the window's loss.
+            std::erase_if(m_x11Windows, [handle](auto const& entry) { return entry.second == handle; });
+            if (std::uint64_t const id = X11WindowOf(window))
+                m_x11Windows[id] = handle;
         }
         return &presenter;
     }
