@@ -7,8 +7,6 @@
 
 #include <win32/shell.h>
 
-#include <string>
-
 enum class LauncherDialog::Action {
     none,
     install,
@@ -71,17 +69,7 @@ DWORD GetInstalledVersion()
 
 DWORD RunUninstaller(CString const& commandLine)
 {
-    STARTUPINFOA startup {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWDEFAULT;
-    PROCESS_INFORMATION process {};
-    std::string line = commandLine.Str();
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &process))
-        return 0;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return process.dwProcessId;
+    return StartProcess(nullptr, nullptr, commandLine, SW_SHOWDEFAULT);
 }
 
 void LauncherDialog::OnButton1000()

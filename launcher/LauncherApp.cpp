@@ -66,7 +66,7 @@ bool IsSiblingRunning()
     return false;
 }
 
-bool RunProgram(LPCSTR program, LPCSTR folder, LPCSTR commandLine, int showCommand)
+DWORD StartProcess(LPCSTR program, LPCSTR folder, LPCSTR commandLine, int showCommand)
 {
     STARTUPINFOA startup {};
     startup.cb = sizeof startup;
@@ -76,10 +76,16 @@ bool RunProgram(LPCSTR program, LPCSTR folder, LPCSTR commandLine, int showComma
     std::string line = commandLine != nullptr ? commandLine : "";
     if (!CreateProcessA(program, commandLine != nullptr ? line.data() : nullptr, nullptr, nullptr, FALSE,
             NORMAL_PRIORITY_CLASS, nullptr, folder, &startup, &process))
-        return false;
+        return 0;
+    // Nothing waits for the program: its handles go at once.
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return true;
+    return process.dwProcessId;
+}
+
+bool RunProgram(LPCSTR program, LPCSTR folder, LPCSTR commandLine, int showCommand)
+{
+    return StartProcess(program, folder, commandLine, showCommand) != 0;
 }
 
 void PlayWaveResource(UINT id)

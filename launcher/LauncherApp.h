@@ -22,8 +22,11 @@ inline constexpr char const* kLauncherMutex = "LaunchVLD Mutex";
 
 // Whether the main program's window, Cogsuite's or Detecta's background window exists.
 bool IsSiblingRunning();
-// Starts a program with normal priority and no inherited handles, in the folder (the
-// launcher's own when null), with the show command; true when it started.
+// Starts a program (or, without one, the command line's first part) with normal priority
+// and no inherited handles, in the folder (the current one when null), with the show
+// command; the process id, 0 when it did not start.
+DWORD StartProcess(LPCSTR program, LPCSTR folder, LPCSTR commandLine, int showCommand);
+// StartProcess of a program; true when it started.
 bool RunProgram(LPCSTR program, LPCSTR folder, LPCSTR commandLine, int showCommand);
 // Stops any sound that plays and plays the "wave" resource from memory without waiting;
 // nothing when the resource is missing.

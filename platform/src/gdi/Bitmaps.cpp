@@ -4,6 +4,7 @@
 #include "gdi/Objects.h"
 
 #include <cstring>
+#include <vector>
 
 using namespace plat::gdi;
 
@@ -70,6 +71,22 @@ bool LayoutOf(BITMAPINFO const& info, plat::pixels::Layout& layout)
     }
 }
 
+// The colour table after the header as 0x00RRGGBB: the used colours, else one for each
+// index of the bits.
+std::vector<std::uint32_t> ColourTable(BITMAPINFO const& info, plat::pixels::Layout const& layout)
+{
+    std::vector<std::uint32_t> colours;
+    if (!layout.Indexed())
+        return colours;
+    BITMAPINFOHEADER const& header = info.bmiHeader;
+    std::size_t const maximum = std::size_t(1) << layout.bits;
+    std::size_t const count = header.biClrUsed != 0 && header.biClrUsed < maximum ? header.biClrUsed : maximum;
+    auto const* table = reinterpret_cast<RGBQUAD const*>(reinterpret_cast<std::uint8_t const*>(&info) + header.biSize);
+    for (std::size_t i = 0; i < count; ++i)
+        colours.push_back(std::uint32_t(table[i].rgbRed) << 16 | std::uint32_t(table[i].rgbGreen) << 8 | table[i].rgbBlue);
+    return colours;
+}
+
 }
 
 HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD)
@@ -92,13 +109,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** 
 
     auto bitmap = std::make_shared<Bitmap>();
     bitmap->memory.assign(static_cast<std::size_t>(stride * height), 0);
-    if (layout.Indexed()) {
-        std::size_t const maximum = std::size_t(1) << layout.bits;
-        std::size_t const count = header.biClrUsed != 0 && header.biClrUsed < maximum ? header.biClrUsed : maximum;
-        auto const* table = reinterpret_cast<RGBQUAD const*>(reinterpret_cast<std::uint8_t const*>(info) + header.biSize);
-        for (std::size_t i = 0; i < count; ++i)
-            bitmap->palette.push_back(std::uint32_t(table[i].rgbRed) << 16 | std::uint32_t(table[i].rgbGreen) << 8 | table[i].rgbBlue);
-    }
+    bitmap->palette = ColourTable(*info, layout);
     std::uint8_t* const start = bitmap->memory.data();
     bool const topDown = header.biHeight < 0;
     bitmap->rows = plat::pixels::Buffer { topDown ? start : start + (height - 1) * stride, topDown ? stride : -stride,
@@ -131,14 +142,7 @@ int WINAPI StretchDIBits(HDC handle, int x, int y, int width, int height, int so
     long const pictureWidth = header.biWidth;
     long const pictureHeight = header.biHeight < 0 ? -static_cast<long>(header.biHeight) : header.biHeight;
     long const stride = (pictureWidth * layout.bits + 31) / 32 * 4;
-    std::vector<std::uint32_t> palette;
-    if (layout.Indexed()) {
-        std::size_t const maximum = std::size_t(1) << layout.bits;
-        std::size_t const count = header.biClrUsed != 0 && header.biClrUsed < maximum ? header.biClrUsed : maximum;
-        auto const* table = reinterpret_cast<RGBQUAD const*>(reinterpret_cast<std::uint8_t const*>(info) + header.biSize);
-        for (std::size_t i = 0; i < count; ++i)
-            palette.push_back(std::uint32_t(table[i].rgbRed) << 16 | std::uint32_t(table[i].rgbGreen) << 8 | table[i].rgbBlue);
-    }
+    std::vector<std::uint32_t> const palette = ColourTable(*info, layout);
     auto* const start = const_cast<std::uint8_t*>(static_cast<std::uint8_t const*>(bits));
     bool const topDown = header.biHeight < 0;
     plat::pixels::Buffer const source { topDown ? start : start + (pictureHeight - 1) * stride, topDown ? stride : -stride,
