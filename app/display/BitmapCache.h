@@ -40,6 +40,7 @@ public:
     };
     // Orders records by path text without regard to case.
     struct RecordLess {
+        // True when a's text comes before b's.
         bool operator()(Record const* a, Record const* b) const;
     };
     using Records = Ravo::Omk::BasicMultiset<Record*, RecordLess>;

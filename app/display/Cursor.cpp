@@ -400,12 +400,15 @@ void Cursor::Restore()
     // was saved goes back whole all the same.
     Rect const clip = *m_targetGraphic->ClipRect();
     Rect const whole(0, 0, std::int32_t(m_targetGraphic->GetWidth()), std::int32_t(m_targetGraphic->GetHeight()));
-    m_targetGraphic->ClipRect(&whole);
+    bool const narrowed = clip != whole;
+    if (narrowed)
+        m_targetGraphic->ClipRect(&whole);
     // The blit clips the cell where the picture ends as Draw's saving blit did.
     Point const at(m_saveRect.left, m_saveRect.top);
     Rect const cell(0, 0, kCellSize, kCellSize);
     m_targetGraphic->Blit(&at, m_saveUnder.get(), &cell, Ravo::Omk::kRasterOpCopy);
-    m_targetGraphic->ClipRect(&clip);
+    if (narrowed)
+        m_targetGraphic->ClipRect(&clip);
     m_saveRect = Rect();
 }
 

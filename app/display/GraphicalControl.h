@@ -64,6 +64,8 @@ public:
     // Draws the local clip rectangle of the control into the manager's paint target, whose
     // clip rectangle the manager has set; the base draws nothing.
     virtual void Draw(Ravo::Omk::Rect const& clip);
+    // Told of changes of the tree, the geometry and the flags, after they happened; the base
+    // does nothing.
     virtual void OnParentChanged();
     virtual void OnManagerAttached();
     virtual void OnManagerDetached();
@@ -88,8 +90,10 @@ public:
     virtual void OnMouseEnter(Ravo::Omk::Point const& point);
     // Sends "Exit" to the Messenger parent.
     virtual void OnMouseExit(Ravo::Omk::Point const& point);
+    // The pointer moved while the control has the mouse; the base does nothing.
     virtual void OnMouseMove(Ravo::Omk::Point const& point);
-    // Keys are DirectInput key numbers; repeat is the auto-repeat flag.
+    // Keys and characters while the control has the focus, and the focus coming and going;
+    // keys are DirectInput key numbers, repeat the auto-repeat flag. The base does nothing.
     virtual void OnKeyDown(std::uint32_t key, bool repeat);
     virtual void OnKeyUp(std::uint32_t key);
     virtual void OnChar(std::uint32_t character, bool repeat);
@@ -146,6 +150,7 @@ public:
     // their mouse entry and exit, and from their enable hooks while the pointer is inside.
     void QueuePointer();
 
+    // The geometry and the flags as they stand.
     Ravo::Omk::Point const& GetPosition() const { return m_position; }
     Ravo::Omk::Point const& GetSize() const { return m_size; }
     // Viewport coordinates; all zero while the control has no manager.

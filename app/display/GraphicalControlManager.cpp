@@ -5,6 +5,7 @@
 #include "framework/core/Error.h"
 #include "framework/graphics/Graphic.h"
 
+#include <algorithm>
 #include <memory>
 
 using Ravo::Omk::Graphic;
@@ -90,7 +91,7 @@ void GraphicalControlManager::Invalidate(Rect const* rect)
     if (!area.HasArea())
         return;
     m_dirtyRegion.AddRect(area);
-    m_dirtyRegion.Coalesce();
+    m_dirtyPending = true;
 }
 
 GraphicalControl* GraphicalControlManager::HitTest(Point const& point)
@@ -121,7 +122,7 @@ GraphicalControl* GraphicalControlManager::HitTestControl(GraphicalControl* cont
 
 void GraphicalControlManager::Paint(Graphic* target, Rect& bounds)
 {
-    bounds = m_dirtyRegion.GetBounds();
+    bounds = GetDirtyRegion().GetBounds();
     if (m_root == nullptr || target == nullptr)
         return;
     m_paintTarget = target;
@@ -155,12 +156,22 @@ void GraphicalControlManager::CollectDrawRecords(GraphicalControl* control, Regi
         if (remaining.IsEmpty())
             return;
     }
-    Region const part = remaining.Clip(clip);
-    if (part.IsEmpty())
+    // The part of what is left that lies inside the clip rectangle, in region order.
+    m_claimed.clear();
+    for (Rect const& rect : remaining) {
+        Rect const inside = rect.Intersection(clip);
+        if (inside.HasArea())
+            m_claimed.push_back(inside);
+    }
+    if (m_claimed.empty())
         return;
-    if (!control->m_transparent)
-        remaining.SubtractRegion(part);
-    for (Rect const& rect : part)
+    std::sort(m_claimed.begin(), m_claimed.end(), Region::RectLess());
+    if (!control->m_transparent) {
+        // Taking away the part is taking away the clip rectangle.
+        remaining.SubtractRect(clip);
+        remaining.Coalesce();
+    }
+    for (Rect const& rect : m_claimed)
         m_drawRecords.push_back(FrontToBackDrawRecord { control, ToLocal(control, rect) });
 }
 
@@ -222,7 +233,21 @@ void GraphicalControlManager::InvalidateControl(GraphicalControl* control, Rect 
     region.AddRect(area);
     for (GraphicalControl const* level = control; level != nullptr && !region.IsEmpty(); level = level->m_parent)
         SubtractFrontSiblings(level, area, region);
-    m_dirtyRegion.AddRegion(region);
+    for (Rect const& rect : region)
+        m_dirtyRegion.AddRect(rect);
+    m_dirtyPending = true;
+}
+
+Region const& GraphicalControlManager::GetDirtyRegion()
+{
+    // A coalesced region depends only on the pixels it covers, so coalescing once before the
+    // region is read gives what coalescing after every invalidation gives, without the cost of
+    // a frame's many invalidations each merging the whole region again.
+    if (m_dirtyPending) {
+        m_dirtyRegion.Coalesce();
+        m_dirtyPending = false;
+    }
+    return m_dirtyRegion;
 }
 
 void GraphicalControlManager::SubtractFrontSiblings(GraphicalControl const* control, Rect const& area, Region& region)

@@ -26,6 +26,7 @@ public:
         Ravo::Omk::Rect rect;
     };
 
+    // A manager without a root or a cursor; Init makes the root.
     GraphicalControlManager(Ravo::Omk::String const& name, Messenger* parent, Script* script);
     // Deletes the cursor and the root, which takes the whole tree out of the manager.
     ~GraphicalControlManager() override;
@@ -90,8 +91,8 @@ public:
     Ravo::Omk::Point const& GetMousePosition() const { return m_mousePosition; }
     // The buttons held down.
     std::uint32_t GetPressedButtons() const { return m_pressedButtons; }
-    // The parts of the viewport waiting to be repainted.
-    Ravo::Omk::Region const& GetDirtyRegion() const { return m_dirtyRegion; }
+    // The parts of the viewport waiting to be repainted, coalesced.
+    Ravo::Omk::Region const& GetDirtyRegion();
 
     // The tree-state operations that the controls call.
     // The screen rectangles of the control and its subtree from their parents' and positions.
@@ -142,7 +143,11 @@ private:
     Ravo::Omk::Point m_mousePosition;
     std::uint32_t m_pressedButtons = 0;
     Ravo::Omk::Region m_dirtyRegion;
+    // Rectangles were added to the dirty region since it was last coalesced.
+    bool m_dirtyPending = false;
     Ravo::Omk::PixelFormat m_displayFormat;
     Ravo::Omk::Graphic* m_paintTarget = nullptr;
     Ravo::Omk::BasicVector<FrontToBackDrawRecord> m_drawRecords;
+    // Scratch list of CollectDrawRecords: what one control claims of a dirty rectangle.
+    Ravo::Omk::BasicVector<Ravo::Omk::Rect> m_claimed;
 };

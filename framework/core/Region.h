@@ -42,7 +42,7 @@ public:
     // True when the region holds no rectangle.
     bool IsEmpty() const { return m_rects.empty(); }
     // Removes every rectangle.
-    void Clear() { m_rects.clear(); }
+    void Clear();
 
     // The rectangles in order.
     RectSet::const_iterator begin() const { return m_rects.begin(); }
@@ -50,10 +50,20 @@ public:
 
 private:
     void InsertIfNotEmpty(Rect const& rect);
-    bool MergeSideBySide();
-    bool MergeStacked();
+    // The first rectangle in order that can reach down to the row or below it.
+    RectSet::iterator FirstReaching(std::int32_t row);
+    // Inserts a rectangle with area, widening the changed band and the tallest height.
+    void Insert(Rect const& rect);
+    // Widens the band of rows changed since the last coalescing to the rectangle's rows.
+    void Changed(Rect const& rect);
 
     RectSet m_rects;
+    // The rows that changed since the last coalescing, when any did.
+    bool m_changed = false;
+    std::int32_t m_changedTop = 0;
+    std::int32_t m_changedBottom = 0;
+    // At least the height of every rectangle held.
+    std::int64_t m_tallest = 0;
 };
 
 }

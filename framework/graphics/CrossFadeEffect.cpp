@@ -104,24 +104,34 @@ void Average16(Rows const& rows)
     });
 }
 
-// Byte channels: the row's bytes blended one by one; in 32-bit pixels the byte that is
-// not a channel (ZeroByte) becomes 0. Below 0 for 24-bit pixels, which have none.
+// A row of count pixels of byte channels blended byte by byte, in the widest vectors the
+// processor offers; in 32-bit pixels the byte that is not a channel (ZeroByte) then
+// becomes 0, while the row is at hand. ZeroByte is below 0 for 24-bit pixels, which have
+// none. The destination may be one of the sources (each byte is read before it is
+// written).
+template <std::uint32_t PixelBytes, int ZeroByte>
+[[gnu::target_clones("avx2", "default")]] void BlendByteRow(std::uint8_t* destination, std::uint8_t const* a,
+    std::uint8_t const* b, std::int32_t count, std::uint32_t level)
+{
+    std::ptrdiff_t const bytes = std::ptrdiff_t(count) * PixelBytes;
+    for (std::ptrdiff_t k = 0; k < bytes; ++k)
+        destination[k] = std::uint8_t(BlendChannel(a[k], b[k], level));
+    if constexpr (ZeroByte >= 0) {
+        constexpr std::uint32_t kKept = ~(std::uint32_t(0xFF) << (8 * ZeroByte));
+        for (std::int32_t j = 0; j < count; ++j) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, destination + 4 * std::ptrdiff_t(j), 4);
+            pixel &= kKept;
+            std::memcpy(destination + 4 * std::ptrdiff_t(j), &pixel, 4);
+        }
+    }
+}
+
 template <std::uint32_t PixelBytes, int ZeroByte>
 void BlendBytes(Rows const& rows, std::uint32_t level)
 {
     ForEachRow(rows, [level](std::uint8_t* destination, std::uint8_t const* a, std::uint8_t const* b, std::int32_t n) {
-        std::ptrdiff_t const bytes = std::ptrdiff_t(n) * PixelBytes;
-        for (std::ptrdiff_t k = 0; k < bytes; ++k)
-            destination[k] = std::uint8_t(BlendChannel(a[k], b[k], level));
-        if constexpr (ZeroByte >= 0) {
-            constexpr std::uint32_t kKept = ~(std::uint32_t(0xFF) << (8 * ZeroByte));
-            for (std::int32_t j = 0; j < n; ++j) {
-                std::uint32_t pixel;
-                std::memcpy(&pixel, destination + 4 * std::ptrdiff_t(j), 4);
-                pixel &= kKept;
-                std::memcpy(destination + 4 * std::ptrdiff_t(j), &pixel, 4);
-            }
-        }
+        BlendByteRow<PixelBytes, ZeroByte>(destination, a, b, n, level);
     });
 }
 

@@ -17,6 +17,33 @@ bool SpecOfPath(Path const& path, String& text, QT::FSSpec& spec, ErrorId badPat
     return true;
 }
 
+namespace {
+
+// Reports why the services refused the file, when they say.
+void ReportRefusal(ErrorId code, String const& path)
+{
+    char const* const why = QT::GetMovieFileRefusal();
+    if (why != nullptr && *why != '\0')
+        ReportFailure(code, path + ": " + why);
+}
+
+}
+
+QT::Movie OpenFileMovie(QT::FSSpec const& spec, String const& text, short& fileRef, OpenFileCodes const& codes)
+{
+    fileRef = 0;
+    if (QT::OpenMovieFile(&spec, &fileRef, QT::fsRdPerm) != QT::noErr) {
+        ReportRefusal(codes.refused, text);
+        return Abandon(nullptr, 0, codes.openFailed);
+    }
+    QT::Movie movie = nullptr;
+    if (QT::NewMovieFromFile(&movie, fileRef, nullptr, nullptr, 0, nullptr) != QT::noErr) {
+        ReportRefusal(codes.refused, text);
+        return Abandon(movie, fileRef, codes.newMovieFailed);
+    }
+    return movie;
+}
+
 std::nullptr_t Abandon(QT::Movie movie, short fileRef, ErrorId code)
 {
     ReportFailure(code);

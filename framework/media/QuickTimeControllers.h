@@ -33,6 +33,17 @@ bool SpecOfPath(Path const& path, String& text, QT::FSSpec& spec, ErrorId badPat
 // Undoes a half-made movie (either may be null or 0) after reporting the code; null.
 std::nullptr_t Abandon(QT::Movie movie, short fileRef, ErrorId code);
 
+// The codes of an engine for the steps of opening a movie file.
+struct OpenFileCodes {
+    ErrorId refused;
+    ErrorId openFailed;
+    ErrorId newMovieFailed;
+};
+// Opens the file of the spec (text: its path) and its movie; null when a step fails, after
+// reporting why the services refused the file (codes.refused, context "<path>: <why>")
+// when they say, then the step's code. The file stays open in fileRef.
+QT::Movie OpenFileMovie(QT::FSSpec const& spec, String const& text, short& fileRef, OpenFileCodes const& codes);
+
 // Times of a movie of the scale in milliseconds and back, in unsigned 32-bit arithmetic
 // that divides first where multiplying first would overflow; 0 for a scale of 0.
 inline std::uint32_t TimeToMilliseconds(std::uint32_t time, std::uint32_t scale)

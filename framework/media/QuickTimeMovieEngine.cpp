@@ -44,11 +44,10 @@ MovieHandle* QuickTimeMovieEngine::OpenMovie(Path const& path, bool keepFileOpen
     if (!QuickTimeControllers::SpecOfPath(path, text, spec, Codes::kBadPath))
         return nullptr;
     short fileRef = 0;
-    if (QT::OpenMovieFile(&spec, &fileRef, QT::fsRdPerm) != QT::noErr)
-        return Abandon(nullptr, 0, Codes::kOpenFileFailed);
-    QT::Movie movie = nullptr;
-    if (QT::NewMovieFromFile(&movie, fileRef, nullptr, nullptr, 0, nullptr) != QT::noErr)
-        return Abandon(movie, fileRef, Codes::kNewMovieFromFileFailed);
+    QT::Movie const movie = QuickTimeControllers::OpenFileMovie(
+        spec, text, fileRef, { Codes::kFileRefused, Codes::kOpenFileFailed, Codes::kNewMovieFromFileFailed });
+    if (!movie)
+        return nullptr;
     if (!stream && QT::LoadMovieIntoRam(movie, 0, QT::GetMovieDuration(movie), QT::keepInRam) != QT::noErr)
         return Abandon(movie, fileRef, Codes::kMemoryFailed);
     if (!keepFileOpen) {

@@ -3,7 +3,7 @@
 #include "framework/core/ErrorFacilities.h"
 
 // The codes of the QuickTime movie engine, its handles and its controller graphic (kind 2,
-// member 0x2020001). None has a context.
+// member 0x2020001). None has a context but kFileRefused.
 namespace Ravo::Omk {
 
 namespace QuickTimeMovieEngineError {
@@ -40,6 +40,8 @@ inline constexpr ErrorId kPlaying = MakeErrorId(kQuickTimeMovieEngineFacility, 2
 inline constexpr ErrorId kNoSourceTrack = MakeErrorId(kQuickTimeMovieEngineFacility, 23);
 inline constexpr ErrorId kAddTrackFailed = MakeErrorId(kQuickTimeMovieEngineFacility, 24);
 inline constexpr ErrorId kInsertTrackSegmentFailed = MakeErrorId(kQuickTimeMovieEngineFacility, 25);
+// The services refused the movie's file, saying why. Context: the path, then the reason.
+inline constexpr ErrorId kFileRefused = MakeErrorId(kQuickTimeMovieEngineFacility, 26);
 }
 
 }

@@ -46,11 +46,10 @@ SoundHandle* QuickTimeSoundEngine::OpenSound(Path const& path, bool keepFileOpen
         return nullptr;
     auto handle = std::make_unique<QuickTimeSoundHandle>(this, path);
     short fileRef = 0;
-    if (QT::OpenMovieFile(&spec, &fileRef, QT::fsRdPerm) != QT::noErr)
-        return Abandon(nullptr, 0, Codes::kOpenFileFailed);
-    QT::Movie movie = nullptr;
-    if (QT::NewMovieFromFile(&movie, fileRef, nullptr, nullptr, 0, nullptr) != QT::noErr)
-        return Abandon(movie, fileRef, Codes::kNewMovieFromFileFailed);
+    QT::Movie const movie = QuickTimeControllers::OpenFileMovie(
+        spec, text, fileRef, { Codes::kFileRefused, Codes::kOpenFileFailed, Codes::kNewMovieFromFileFailed });
+    if (!movie)
+        return nullptr;
     if (!streaming && QT::LoadMovieIntoRam(movie, 0, QT::GetMovieDuration(movie), QT::keepInRam) != QT::noErr)
         return Abandon(movie, fileRef, Codes::kLoadIntoMemoryFailed);
     QT::MovieController const controller = NewHiddenController(movie);

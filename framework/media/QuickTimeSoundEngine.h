@@ -7,7 +7,8 @@
 
 namespace Ravo::Omk {
 
-// Codes of the QuickTime sound engine (kind 2, member 0x1010001); none has a context.
+// Codes of the QuickTime sound engine (kind 2, member 0x1010001); none has a context but
+// kFileRefused.
 namespace QuickTimeSoundEngineError {
 // The engine is made while no QuickTimeEngineHook is installed.
 inline constexpr ErrorId kNoHook = MakeErrorId(kQuickTimeSoundEngineFacility, 1);
@@ -30,6 +31,8 @@ inline constexpr ErrorId kPlaying = MakeErrorId(kQuickTimeSoundEngineFacility, 1
 inline constexpr ErrorId kNoSourceTrack = MakeErrorId(kQuickTimeSoundEngineFacility, 14);
 inline constexpr ErrorId kAddTrackFailed = MakeErrorId(kQuickTimeSoundEngineFacility, 15);
 inline constexpr ErrorId kInsertTrackSegmentFailed = MakeErrorId(kQuickTimeSoundEngineFacility, 16);
+// The services refused the sound's file, saying why. Context: the path, then the reason.
+inline constexpr ErrorId kFileRefused = MakeErrorId(kQuickTimeSoundEngineFacility, 17);
 }
 
 // The sound engine of the program (0x1010001, "QuickTime Sound Engine"): every sound is a

@@ -39,6 +39,9 @@ inline constexpr ErrorId kFileNotInTree = MakeErrorId(kMonolithStorageEngineFaci
 inline constexpr ErrorId kDeletedEntryMissing = MakeErrorId(kMonolithStorageEngineFacility, 15);
 // Delete: storing the tree failed.
 inline constexpr ErrorId kTreeStoreFailed = MakeErrorId(kMonolithStorageEngineFacility, 16);
+// The tree's bytes do not give its chunk's checksum: the names and sizes it holds cannot
+// be trusted, and the volume does not open.
+inline constexpr ErrorId kTreeDamaged = MakeErrorId(kMonolithStorageEngineFacility, 17);
 }
 
 class StorageSearchCriterion;

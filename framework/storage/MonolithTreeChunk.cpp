@@ -1,6 +1,7 @@
 #include "framework/storage/MonolithTreeChunk.h"
 
 #include "framework/core/Error.h"
+#include "framework/storage/CRC32.h"
 #include "framework/storage/MonolithChunk.h"
 #include "framework/storage/MonolithTreeDirectory.h"
 #include "framework/storage/StorageEngine.h"
@@ -29,6 +30,10 @@ bool MonolithTreeChunk::OnOpened(std::uint64_t dataOffset)
     std::uint64_t read = 0;
     if (!Read(nullptr, dataOffset, data.size(), data.data(), &read))
         return false;
+    CRC32 crc;
+    crc.Update(data.data(), static_cast<std::size_t>(read));
+    if (read != data.size() || crc.Value() != Crc())
+        return ReportFailure(MonolithStorageEngineError::kTreeDamaged);
     Stream stream(static_cast<void const*>(data.data()), read, !m_littleEndian);
     std::uint16_t kind = 0;
     stream.ReadU16(kind);

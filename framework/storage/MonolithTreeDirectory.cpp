@@ -153,7 +153,11 @@ bool MonolithTreeDirectory::Append(MonolithTreeEntry* child)
 {
     m_children.push_back(child);
     ForgetLookup();
-    return RecomputeSizes(this);
+    // The new child's size joins this directory's and each one's above it: a folder of many
+    // entries is not summed again for each one added.
+    for (MonolithTreeDirectory* directory = this; directory; directory = directory->Parent())
+        directory->SetSize(directory->Size() + child->Size());
+    return true;
 }
 
 bool MonolithTreeDirectory::AddDirectory(String const& name)

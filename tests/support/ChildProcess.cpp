@@ -63,6 +63,14 @@ void ChildProcess::Tell() const
     (void)!write(m_toChild, &byte, 1);
 }
 
+bool ChildProcess::Running() const
+{
+    if (m_pid <= 0)
+        return false;
+    siginfo_t info {};
+    return waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
 void ChildProcess::Kill()
 {
     if (m_pid > 0)

@@ -36,6 +36,8 @@ public:
     // Waits (up to 10 s) until the child called Ready; false when it ended first.
     bool WaitUntilReady() const;
     void Tell() const;
+    // True until the child ended (it is not reaped here: Wait still gives its code).
+    bool Running() const;
     void Kill();
     // Waits for the child to end: its exit code, or 128 + the signal that ended it.
     int Wait();

@@ -5,11 +5,9 @@
 #include "engine/Script.h"
 #include "engine/TextLocale.h"
 #include "framework/core/Error.h"
-#include "framework/storage/Directory.h"
 #include "framework/storage/Path.h"
 
 using Ravo::Omk::Path;
-using Ravo::Omk::ReportFailure;
 using Ravo::Omk::ReportFailureNull;
 using Ravo::Omk::String;
 
@@ -25,49 +23,40 @@ TestDisplayServices::~TestDisplayServices()
     Install(m_previous);
 }
 
+namespace {
+
+// The object kept under the name's text, loaded from the file the services find for it on
+// the first request; null after a report when it cannot be found or loaded.
+template <class Object, class Load>
+Object* Kept(Ravo::Omk::BasicMap<String, std::unique_ptr<Object>, Ravo::Omk::NameLess>& kept,
+    DisplayServices& services, Fragment const& name, Load const& load)
+{
+    String const file = name.Text().ToString();
+    auto const found = kept.find(file);
+    if (found != kept.end())
+        return found->second.get();
+    Path path;
+    if (!services.FindFile(name, path))
+        return nullptr;
+    auto object = std::make_unique<Object>();
+    if (!load(*object, path))
+        return ReportFailureNull(MessengerError::kGeneralFailure, file);
+    return (kept[file] = std::move(object)).get();
+}
+
+}
+
 bool TestDisplayServices::FindFile(Fragment const& name, Path& path)
 {
-    std::string const text(name.Text().Data(), name.Text().Length());
-    std::string location;
-    if (!name.Children().empty())
-        location.assign(name.Children().front().Text().Data(), name.Children().front().Text().Length());
-    requests.push_back(text + "|" + location);
-    auto const folder = m_folders.find(location);
-    Path found;
-    if (folder != m_folders.end() && found.Parse(String((folder->second + "/" + text).c_str()))
-        && found.m_directory != nullptr && found.m_directory->HasFile(found.m_name)) {
-        path = found;
-        return true;
-    }
-    return ReportFailure(MessengerError::kGeneralFailure, String(text.c_str()));
+    return m_files.Find(name, path);
 }
 
 Script* TestDisplayServices::GetScript(Fragment const& name, bool parseNow)
 {
-    String const file = name.Text().ToString();
-    auto const kept = m_scripts.find(file);
-    if (kept != m_scripts.end())
-        return kept->second.get();
-    Path path;
-    if (!FindFile(name, path))
-        return nullptr;
-    auto script = std::make_unique<Script>();
-    if (!script->Load(path, parseNow))
-        return ReportFailureNull(MessengerError::kGeneralFailure, file);
-    return (m_scripts[file] = std::move(script)).get();
+    return Kept(m_scripts, *this, name, [parseNow](Script& script, Path const& path) { return script.Load(path, parseNow); });
 }
 
 TextLocale* TestDisplayServices::GetTextLocale(Fragment const& name)
 {
-    String const file = name.Text().ToString();
-    auto const kept = m_locales.find(file);
-    if (kept != m_locales.end())
-        return kept->second.get();
-    Path path;
-    if (!FindFile(name, path))
-        return nullptr;
-    auto locale = std::make_unique<TextLocale>();
-    if (!locale->Load(path))
-        return ReportFailureNull(MessengerError::kGeneralFailure, file);
-    return (m_locales[file] = std::move(locale)).get();
+    return Kept(m_locales, *this, name, [](TextLocale& locale, Path const& path) { return locale.Load(path); });
 }

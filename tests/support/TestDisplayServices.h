@@ -4,8 +4,8 @@
 #include "framework/core/BasicMap.h"
 #include "framework/core/NameLess.h"
 #include "framework/core/String.h"
+#include "tests/support/FolderFiles.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ public:
     ~TestDisplayServices() override;
 
     // The folder (a path text such as «HD0:/Data») for a location argument.
-    void SetFolder(std::string const& location, std::string const& folder) { m_folders[location] = folder; }
+    void SetFolder(std::string const& location, std::string const& folder) { m_files.SetFolder(location, folder); }
     // The cache that GetBitmapCache returns (not owned; null for none).
     void SetBitmapCache(BitmapCache* cache) { m_bitmapCache = cache; }
 
@@ -32,13 +32,14 @@ public:
     TextLocale* GetTextLocale(Fragment const& name) override;
     BitmapCache* GetBitmapCache() override { return m_bitmapCache; }
 
-    // "name|location" for every FindFile call, in order.
-    std::vector<std::string> requests;
-
 private:
     DisplayServices* m_previous;
-    std::map<std::string, std::string> m_folders;
+    FolderFiles m_files;
     BitmapCache* m_bitmapCache = nullptr;
     Ravo::Omk::BasicMap<Ravo::Omk::String, std::unique_ptr<Script>, Ravo::Omk::NameLess> m_scripts;
     Ravo::Omk::BasicMap<Ravo::Omk::String, std::unique_ptr<TextLocale>, Ravo::Omk::NameLess> m_locales;
+
+public:
+    // "name|location" for every FindFile call, in order.
+    std::vector<std::string>& requests = m_files.requests;
 };

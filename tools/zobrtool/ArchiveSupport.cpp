@@ -1,8 +1,10 @@
 #include "tools/zobrtool/ArchiveSupport.h"
 
+#include "framework/storage/MonolithStorageEngine.h"
 #include "framework/storage/Path.h"
 #include "framework/storage/ZobrStorageEngine.h"
 #include "tools/zobrtool/CommandContext.h"
+#include "tools/zobrtool/ToolServices.h"
 
 namespace ZobrTool {
 
@@ -44,7 +46,10 @@ bool OpenArchive(CommandContext& context, std::string const& archive, OpenedArch
     if (!opened.file)
         return false;
     if (!opened.volume.Open(*opened.file)) {
-        context.Fail(archive, "does not open as an archive");
+        bool const damagedTree = context.Services().Reported(MonolithStorageEngineError::kTreeDamaged);
+        context.Fail(archive, damagedTree ? "the archive's tree of names and sizes is damaged (its checksum does not "
+                                            "match; see zobrtool verify)"
+                                          : "does not open as an archive");
         return false;
     }
     if (!opened.root.Open(opened.volume)) {

@@ -11,6 +11,7 @@
 #include "tools/zobrtool/CommandContext.h"
 #include "tools/zobrtool/EntryNames.h"
 #include "tools/zobrtool/HostPaths.h"
+#include "tools/zobrtool/Interruption.h"
 #include "tools/zobrtool/TreeWalk.h"
 
 #include <filesystem>
@@ -109,7 +110,7 @@ bool ExtractFile(Descriptor const& entry, Directory const& parent, Directory con
     std::uint64_t total = 0;
     std::vector<std::uint8_t> block(std::min<std::uint64_t>(kCopyBlock, std::max<std::uint64_t>(entry.m_size, 1)));
     bool written = true;
-    while (written && total < entry.m_size) {
+    while (written && total < entry.m_size && !Interruption::Came()) {
         AccessStatus* status = source.Read(std::min<std::uint64_t>(block.size(), entry.m_size - total), block.data());
         std::uint64_t const count = status ? status->m_length : 0;
         if (status)
@@ -123,7 +124,9 @@ bool ExtractFile(Descriptor const& entry, Directory const& parent, Directory con
             put->Release();
         total += count;
     }
-    if (!written)
+    if (Interruption::Came())
+        why = "interrupted; the partial file is removed";
+    else if (!written)
         why = "cannot be written (is the disk full?)";
     else if (total != entry.m_size)
         why = "the archive holds " + std::to_string(total) + " of its " + std::to_string(entry.m_size) + " bytes";
@@ -164,6 +167,8 @@ int ExtractArchive(CommandContext& context, std::string const& archive, std::str
     context.ForgetReports();
     fs::path const hostTarget = HostPaths::Normal(folder);
 
+    // A signal ends the run after the file being copied is removed.
+    Interruption interruption;
     // receivers[d] receives the entries of depth d.
     std::vector<Receiver> receivers(1);
     receivers.front().folder = std::move(target);
@@ -173,6 +178,8 @@ int ExtractArchive(CommandContext& context, std::string const& archive, std::str
     bool const walked = WalkTree(opened.root, [&](std::string const& path, int depth, Descriptor const& entry,
                                                   Directory const& parent) {
         receivers.resize(std::size_t(depth) + 1);
+        if (Interruption::Came())
+            return WalkStep::kStop;
         Receiver& receiver = receivers.back();
         Directory const& into = *receiver.folder;
         std::string const name = entry.m_name.CStr();
@@ -226,10 +233,15 @@ int ExtractArchive(CommandContext& context, std::string const& archive, std::str
         return WalkStep::kDescend;
     }, why);
     context.ForgetReports();
-    if (!walked)
-        return context.Fail(Printable(archive), why);
     for (Refusal const& refusal : refused)
         context.Note(Printable(folder + "/" + refusal.path), refusal.why);
+    if (Interruption::Came()) {
+        int const code = context.Fail(Printable(archive), "interrupted");
+        interruption.Finish();
+        return code;
+    }
+    if (!walked)
+        return context.Fail(Printable(archive), why);
     context.Out() << Printable(archive) << ": extracted " << extracted.Text() << " into " << Printable(folder) << "\n";
     if (refused.empty())
         return kSucceeded;

@@ -13,9 +13,12 @@
 #include "tools/zobrtool/Interruption.h"
 #include "tools/zobrtool/TreeWalk.h"
 
+#include <plat/codepage.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <vector>
 
 namespace ZobrTool {
@@ -43,21 +46,21 @@ bool LiesInside(fs::path const& path, fs::path const& folder)
     return IsInside(path, folder) || (!error && IsInside(realPath, realFolder));
 }
 
-// Counts the entries below the host folder as the drive shows them, links to folders
-// followed; false, with why, for a link that leads nowhere or out of the folder (packing
+// Lists the entries below the host folder (their paths below it, each folder before its
+// entries), links to folders followed; false, with why, for a link that leads nowhere or out of the folder (packing
 // would copy what lies outside, or lose the entry unseen), for a link back to a folder on
 // its own way (the drive would show the loop to the length limit of its paths), or when a
 // folder cannot be listed.
-bool ScanHostFolder(fs::path const& folder, std::uint64_t& count, std::string& why)
+bool ScanHostFolder(fs::path const& folder, std::vector<std::string>& entries, std::string& why)
 {
     std::error_code error;
     fs::path const realFolder = fs::weakly_canonical(folder, error);
     std::vector<fs::path> way { realFolder };
-    count = 0;
+    entries.clear();
     fs::recursive_directory_iterator it(folder, fs::directory_options::follow_directory_symlink, error);
     for (fs::recursive_directory_iterator const end; !error && it != end; it.increment(error)) {
-        ++count;
-        std::string const name = Printable(it->path().lexically_relative(folder).string());
+        entries.push_back(it->path().lexically_relative(folder).string());
+        std::string const name = PrintableHostName(entries.back());
         std::error_code ignored;
         if (it->is_symlink(ignored)) {
             fs::path const target = fs::canonical(it->path(), ignored);
@@ -170,16 +173,18 @@ int PackFolder(CommandContext& context, std::string const& folder, std::string c
     if (LiesInside(HostPaths::Normal(archive), normalFolder))
         return context.Fail(archive, "lies inside the folder that it would hold");
 
-    // The drive does not show every name of the host (names outside the code page);
-    // packing without them would lose files unseen.
+    // The drive does not show every name of the host (names outside the code page, names
+    // with a backslash); packing without them would lose files unseen.
     std::string why;
-    std::uint64_t onHost = 0;
+    std::vector<std::string> onHost;
     if (!ScanHostFolder(normalFolder, onHost, why))
         return context.Fail(folder, why);
     Totals seen;
+    std::set<std::string> shown;
     std::string tooLarge;
     bool const walked = WalkTree(source, [&](std::string const& path, int, Descriptor const& entry, Directory const&) {
         seen.Count(entry);
+        shown.insert(plat::AnsiToUtf8(path));
         if (!entry.m_isDirectory && entry.m_size > kLargestFile) {
             tooLarge = path;
             return WalkStep::kStop;
@@ -191,10 +196,15 @@ int PackFolder(CommandContext& context, std::string const& folder, std::string c
                             "is 4 GiB or larger, more than an archive holds; nothing packed");
     if (!walked)
         return context.Fail(folder, why);
-    if (onHost != seen.files + seen.folders)
-        return context.Fail(folder, "holds " + std::to_string(onHost) + " entries, of which the drive shows "
-                                        + std::to_string(seen.files + seen.folders)
-                                        + " (names outside the code page are not shown); nothing packed");
+    for (std::string const& entry : onHost) {
+        if (!shown.count(entry))
+            return context.Fail(folder + "/" + PrintableHostName(entry),
+                                "the drive does not show this name (a byte outside the code page, or a backslash); "
+                                "nothing packed");
+    }
+    if (onHost.size() != seen.files + seen.folders)
+        return context.Fail(folder, "holds " + std::to_string(onHost.size()) + " entries, of which the drive shows "
+                                        + std::to_string(seen.files + seen.folders) + "; nothing packed");
     context.ForgetReports();
 
     // The archive is built under a name of its own and takes its name only when complete.

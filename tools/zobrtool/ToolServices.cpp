@@ -10,6 +10,7 @@
 #include "tools/zobrtool/EntryNames.h"
 #include "tools/zobrtool/HexText.h"
 
+#include <algorithm>
 #include <ostream>
 #include <utility>
 
@@ -35,6 +36,10 @@ public:
     }
 
     std::vector<ZobrTool::Report> Take() { return std::exchange(m_reports, {}); }
+    bool Holds(ErrorId code) const
+    {
+        return std::any_of(m_reports.begin(), m_reports.end(), [code](auto const& report) { return report.code == code; });
+    }
 
 private:
     std::vector<ZobrTool::Report> m_reports;
@@ -86,6 +91,11 @@ ToolServices::~ToolServices()
 std::vector<Report> ToolServices::TakeReports()
 {
     return m_collector ? m_collector->Take() : std::vector<Report>();
+}
+
+bool ToolServices::Reported(ErrorId code) const
+{
+    return m_collector && m_collector->Holds(code);
 }
 
 void ToolServices::WriteReports(std::ostream& out)

@@ -41,6 +41,8 @@ public:
 
     // The reports made since the last TakeReports, oldest (the cause) first; forgets them.
     std::vector<Report> TakeReports();
+    // True when a report of the code was made since the last TakeReports.
+    bool Reported(Ravo::Omk::ErrorId code) const;
     // Writes the reports made since the last TakeReports, one indented line each, and
     // forgets them.
     void WriteReports(std::ostream& out);

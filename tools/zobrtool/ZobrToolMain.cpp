@@ -6,6 +6,7 @@
 #include "tools/zobrtool/CommandContext.h"
 #include "tools/zobrtool/CommandLine.h"
 #include "tools/zobrtool/ContainerCommands.h"
+#include "tools/zobrtool/EntryNames.h"
 #include "tools/zobrtool/HostPaths.h"
 #include "tools/zobrtool/ToolServices.h"
 
@@ -51,7 +52,9 @@ int WrongUsage(std::string const& text)
     return kWrongUsage;
 }
 
-int Run(HINSTANCE instance, std::vector<std::string> const& arguments)
+// Runs the command; made names the file that a successful command made, for the message
+// when its output then cannot be written.
+int Run(HINSTANCE instance, std::vector<std::string> const& arguments, std::string& made)
 {
     if (arguments.empty())
         return WrongUsage("no command given");
@@ -90,8 +93,10 @@ int Run(HINSTANCE instance, std::vector<std::string> const& arguments)
         return DumpContainer(context, arguments[1]);
     if (name == "verify")
         return VerifyContainer(context, arguments[1]);
-    if (name == "pack")
+    if (name == "pack") {
+        made = arguments[2];
         return PackFolder(context, arguments[1], arguments[2]);
+    }
     if (name == "list")
         return ListArchive(context, arguments[1]);
     return ExtractArchive(context, arguments[1], arguments[2]);
@@ -101,9 +106,15 @@ int Run(HINSTANCE instance, std::vector<std::string> const& arguments)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
-    int const code = Run(instance, SplitCommandLine(commandLine));
+    std::string made;
+    int const code = Run(instance, SplitCommandLine(commandLine), made);
     std::cout.flush();
     if (!std::cout) {
+        // A complete archive is the command's work done: it stays, and the run succeeded.
+        if (code == kSucceeded && !made.empty()) {
+            std::cerr << "zobrtool: the output cannot be written; " << Printable(made) << " is complete\n";
+            return kSucceeded;
+        }
         std::cerr << "zobrtool: the output cannot be written\n";
         return kFailed;
     }

@@ -3,7 +3,9 @@
 // 5-6-5 blit and an 8-bit indexed to 5-6-5 blit against SDL_BlitSurface doing the same;
 // the keyed 5-6-5 blit against a plain keyed loop on 16-bit words (checked to give the
 // same pixels);
-// the cross-fade against a plain per-channel blend loop, with its time a frame ("ms").
+// the cross-fade against a plain per-channel blend loop, and the 24- and 32-bit fades
+// against the memory floor (a loop that reads both pictures and writes one, or'ing their
+// bytes), with its time a frame ("ms").
 #include "bench/support/BenchGraphicServices.h"
 #include "bench/support/KeyedCopyAnchor.h"
 #include "bench/support/Ratio.h"
@@ -215,7 +217,22 @@ void PlainBlend(std::uint32_t formatId, MemoryGraphicHandle& to, MemoryGraphicHa
     }
 }
 
-void CrossFade(benchmark::State& state, std::uint32_t formatId)
+// The bytes a fade moves, with no work on them: both pictures read, one written.
+void MemoryFloor(std::uint32_t formatId, MemoryGraphicHandle& to, MemoryGraphicHandle& a, MemoryGraphicHandle& b)
+{
+    std::size_t const bytes = std::size_t(kWidth) * (formatId == PixelFormat::kRGB888 ? 3 : 4);
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+        std::uint8_t* d = to.Row(y);
+        std::uint8_t const* pa = a.Row(y);
+        std::uint8_t const* pb = b.Row(y);
+        for (std::size_t k = 0; k < bytes; ++k)
+            d[k] = std::uint8_t(pa[k] | pb[k]);
+    }
+}
+
+// The fade through every level against the anchor, which is called with the level.
+template <class Anchor>
+void CrossFade(benchmark::State& state, std::uint32_t formatId, Anchor&& anchor)
 {
     BenchGraphicServices services;
     Picture a(formatId, 1);
@@ -229,7 +246,7 @@ void CrossFade(benchmark::State& state, std::uint32_t formatId)
     MeasureRatio(
         state,
         [&] {
-            PlainBlend(formatId, *target.handle, *a.handle, *b.handle, level);
+            anchor(*target.handle, *a.handle, *b.handle, level);
             benchmark::ClobberMemory();
         },
         [&] {
@@ -246,6 +263,19 @@ void CrossFade(benchmark::State& state, std::uint32_t formatId)
                 level = 129;
         });
     state.counters["ms"] = std::chrono::duration<double, std::milli>(fading).count() / double(fades ? fades : 1);
+}
+
+// The fade against the plain blend loop, or against the memory floor.
+void CrossFade(benchmark::State& state, std::uint32_t formatId)
+{
+    CrossFade(state, formatId, [formatId](auto& to, auto& a, auto& b, std::uint32_t level) {
+        PlainBlend(formatId, to, a, b, level);
+    });
+}
+
+void CrossFadeAgainstFloor(benchmark::State& state, std::uint32_t formatId)
+{
+    CrossFade(state, formatId, [formatId](auto& to, auto& a, auto& b, std::uint32_t) { MemoryFloor(formatId, to, a, b); });
 }
 
 void CrossFade565(benchmark::State& state)
@@ -265,5 +295,17 @@ void CrossFadeX8888(benchmark::State& state)
     CrossFade(state, PixelFormat::kXRGB8888);
 }
 BENCHMARK(CrossFadeX8888)->Unit(benchmark::kMicrosecond);
+
+void CrossFade888AgainstFloor(benchmark::State& state)
+{
+    CrossFadeAgainstFloor(state, PixelFormat::kRGB888);
+}
+BENCHMARK(CrossFade888AgainstFloor)->Unit(benchmark::kMicrosecond);
+
+void CrossFadeX8888AgainstFloor(benchmark::State& state)
+{
+    CrossFadeAgainstFloor(state, PixelFormat::kXRGB8888);
+}
+BENCHMARK(CrossFadeX8888AgainstFloor)->Unit(benchmark::kMicrosecond);
 
 }

@@ -92,6 +92,22 @@ bool BMPStandardImageCodec::Accept(void const* data, std::uint32_t length, std::
     return true;
 }
 
+std::string BMPStandardImageCodec::Refusal(void const* data, std::uint32_t length, std::uint64_t totalLength) const
+{
+    FieldReader const fields{static_cast<std::uint8_t const*>(data), length};
+    if (length < 2 || fields.data[0] != 'B' || fields.data[1] != 'M')
+        return {};
+    if (length < kFileHeaderSize)
+        return "shorter than a BMP file header";
+    if (totalLength >> 32)
+        return "the file is " + Thousands(totalLength) + " bytes, more than a BMP file holds";
+    if (fields.U32(2) != totalLength)
+        return "the file is " + Thousands(totalLength) + " bytes, its header says " + Thousands(fields.U32(2));
+    if (!IsInfoHeaderSize(fields.U32(14)))
+        return "the info header's size, " + std::to_string(fields.U32(14)) + " bytes, is not one that is read";
+    return {};
+}
+
 StandardImageHandle* BMPStandardImageCodec::NewHandle(std::uint32_t const* depth, PixelFormat const* format,
     std::uint32_t const* colourModel)
 {

@@ -58,6 +58,7 @@ public:
     // info header size of 12, 40, 108 or 124. Extension: "BMP" in any case.
     bool Accept(void const* data, std::uint32_t length, std::uint64_t totalLength, File* file,
         String const* extension) override;
+    std::string Refusal(void const* data, std::uint32_t length, std::uint64_t totalLength) const override;
     // Formats 1, 3, 4, 7 and 10, or the depth codes 1, 3, 4, 5 and 6; colour model 0 or 1.
     StandardImageHandle* NewHandle(std::uint32_t const* depth, PixelFormat const* format,
         std::uint32_t const* colourModel) override;

@@ -48,17 +48,30 @@ J_COLOR_SPACE DirectColourSpace(std::uint32_t graphicBits, PixelFormat const& fo
                         : JCS_UNKNOWN;
 }
 
+// The bits of red, green and blue in the graphic's pixels.
+std::uint32_t ColourBits(PixelRowWriter const& writer)
+{
+    PixelFormat const& format = *writer.GraphicFormat();
+    return format.redMask | format.greenMask | format.blueMask;
+}
+
 // 32-bit pixels in the graphic's order, whose extra byte the library filled: copied with
 // the bits outside red, green and blue cleared.
 void Pixel32ClearExtra(PixelRowWriter& writer, std::uint8_t* destination, std::uint32_t destinationX,
     std::uint8_t const* source, std::uint32_t sourceX, std::uint32_t count)
 {
-    PixelFormat const& format = *writer.GraphicFormat();
-    std::uint32_t const mask = format.redMask | format.greenMask | format.blueMask;
+    std::uint32_t const mask = ColourBits(writer);
     std::uint8_t* out = destination + std::size_t(destinationX) * 4;
     std::uint8_t const* in = source + std::size_t(sourceX) * 4;
     for (std::uint32_t i = 0; i < count; ++i)
         Store32(out + std::size_t(i) * 4, Load32(in + std::size_t(i) * 4) & mask);
+}
+
+// The same in a row that the library wrote in the graphic itself.
+void ClearExtraInPlace(std::uint32_t mask, std::uint8_t* row, std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        Store32(row + std::size_t(i) * 4, Load32(row + std::size_t(i) * 4) & mask);
 }
 
 // Rows the library decodes in one call.
@@ -94,6 +107,16 @@ bool JPEGStandardImageCodec::Accept(void const* data, std::uint32_t length, std:
     if (extension && !extension->IsEmpty())
         return IsExtension(*extension, "JPG") || IsExtension(*extension, "JPEG");
     return true;
+}
+
+std::string JPEGStandardImageCodec::Refusal(void const* data, std::uint32_t length, std::uint64_t) const
+{
+    auto const* bytes = static_cast<std::uint8_t const*>(data);
+    if (length < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
+        return {};
+    if (bytes[3] == 0xE1)
+        return "a JPEG file whose first segment is an Exif one, not JFIF (a camera's file)";
+    return "a JPEG file whose first segment is not JFIF";
 }
 
 StandardImageHandle* JPEGStandardImageCodec::NewHandle(std::uint32_t const* depth, PixelFormat const* format,
@@ -133,6 +156,11 @@ bool JPEGStandardImageHandle::ParseHeader()
             return ReportBadFile(failure.code, failure.what);
         errors.Describe(decompress, text);
         return ReportBadFile(StandardImageEngineError::kBadHeader, text);
+    }
+    if (int const components = decompress.info.num_components; components != 1 && components != 3) {
+        std::string const text = "a JPEG picture of " + std::to_string(components)
+            + " components; only grey (1) and colour (3) pictures are read";
+        return ReportBadFile(StandardImageEngineError::kBadHeader, text.c_str());
     }
     m_width = std::int32_t(decompress.info.image_width);
     m_height = std::int32_t(decompress.info.image_height);
@@ -195,6 +223,26 @@ bool JPEGStandardImageHandle::Decode(bool dither, Colour const* keyColour)
             return false;
         if (!grey && diffused && keyColour) {
             SetWriterKey(writer, *keyColour, false);
+        }
+        if (direct != JCS_UNKNOWN && writer.GraphicWidth() >= info.output_width
+            && writer.GraphicHeight() >= info.output_height) {
+            // The library writes the graphic's rows itself; the extra byte it fills is
+            // cleared in each row it has just written.
+            auto* targets = static_cast<JSAMPARRAY>((*info.mem->alloc_small)(
+                decompress.Info(), JPOOL_IMAGE, sizeof(JSAMPROW) * info.output_height));
+            for (JDIMENSION y = 0; y < info.output_height; ++y, writer.NextRow())
+                targets[y] = writer.Row();
+            std::uint32_t const mask = ColourBits(writer);
+            while (info.output_scanline < info.output_height) {
+                JDIMENSION const first = info.output_scanline;
+                JDIMENSION const read = jpeg_read_scanlines(&info, targets + first, info.output_height - first);
+                if (read == 0)
+                    return failure.Set(StandardImageEngineError::kBadPixelData, "the file ends before its last row");
+                for (JDIMENSION i = first; i < first + read; ++i)
+                    ClearExtraInPlace(mask, targets[i], info.output_width);
+            }
+            jpeg_finish_decompress(&info);
+            return true;
         }
         // A few rows at a time: converted as soon as the library has written a single one,
         // a row would be read back before its stores have left the processor.

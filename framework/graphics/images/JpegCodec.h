@@ -17,6 +17,7 @@ public:
     // as the bytes reach. Extension: "JPG" or "JPEG" in any case.
     bool Accept(void const* data, std::uint32_t length, std::uint64_t totalLength, File* file,
         String const* extension) override;
+    std::string Refusal(void const* data, std::uint32_t length, std::uint64_t totalLength) const override;
     // Formats 4, 9 and 10 (or none), or the depth codes 0, 4 and 6; colour model 0 or 1.
     StandardImageHandle* NewHandle(std::uint32_t const* depth, PixelFormat const* format,
         std::uint32_t const* colourModel) override;

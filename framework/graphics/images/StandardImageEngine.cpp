@@ -86,6 +86,54 @@ StandardImageHandle* StandardImageCodec::SetUpHandle(StandardImageHandle* handle
     return handle;
 }
 
+std::string StandardImageCodec::Refusal(void const*, std::uint32_t, std::uint64_t) const
+{
+    return {};
+}
+
+std::string Thousands(std::uint64_t value)
+{
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
+std::string DescribeOtherPicture(void const* data, std::uint32_t length, String const& extension)
+{
+    struct Kind {
+        char const* magic;
+        std::size_t size;
+        char const* name;
+    };
+    static constexpr Kind kKinds[] = {
+        { "\x89PNG\r\n\x1a\n", 8, "a PNG picture" },
+        { "GIF8", 4, "a GIF picture" },
+        { "II*\0", 4, "a TIFF picture" },
+        { "MM\0*", 4, "a TIFF picture" },
+        { "RIFF", 4, "a RIFF file (a WebP picture, a sound or a movie)" },
+    };
+    auto const* bytes = static_cast<char const*>(data);
+    char const* kind = nullptr;
+    for (Kind const& each : kKinds) {
+        if (length >= each.size && std::memcmp(bytes, each.magic, each.size) == 0)
+            kind = each.name;
+    }
+    if (!kind)
+        return "not a BMP, PCX or JPEG picture";
+    for (char const* named : { "BMP", "PCX", "JPG", "JPEG" }) {
+        if (StandardImageCodec::IsExtension(extension, named))
+            return std::string(kind) + ", not a " + (named[0] == 'J' ? "JPEG" : named) + " one";
+    }
+    return std::string(kind) + ", which is not read (only BMP, PCX and JPEG pictures are)";
+}
+
+String NamedReason(String const* name, std::string const& why)
+{
+    String text(why.c_str());
+    return name && !name->IsEmpty() ? *name + ": " + text : text;
+}
+
 String FileExtension(String const& name)
 {
     std::uint32_t const dot = name.FindLastOf(".", String::kToEnd, 1);
@@ -169,14 +217,15 @@ bool StandardImageEngine::MatchSearchCriterionThorough(ResourceSearchCriterion c
 AccessStatus* StandardImageEngine::ReadWholeFile(File& file) const
 {
     std::uint64_t const size = file.Size();
+    String const* name = file.FullName(true, false);
     if (size > m_maxFileSize) {
-        String const* name = file.FullName(true, false);
-        return ReportFailureNull(StandardImageEngineError::kFileTooLarge, name ? *name : String());
+        return ReportFailureNull(StandardImageEngineError::kFileTooLarge,
+            NamedReason(name, "the file is " + Thousands(size) + " bytes; at most " + Thousands(m_maxFileSize) + " are read"));
     }
     AccessStatus* read = file.Read(0, size, nullptr);
     if (read && !read->IsComplete()) {
         read->Release();
-        return nullptr;
+        return ReportFailureNull(StandardImageEngineError::kBadPixelData, NamedReason(name, "the file cannot be read whole"));
     }
     return read;
 }
@@ -184,24 +233,37 @@ AccessStatus* StandardImageEngine::ReadWholeFile(File& file) const
 StandardImageHandle* StandardImageEngine::HandleForFile(File& file, bool opened)
 {
     AccessStatus* read = ReadWholeFile(file);
-    std::unique_ptr<StandardImageHandle> handle(read ? HandleForRead(read) : nullptr);
-    if (handle && !handle->AttachFile(file, opened))
-        return nullptr;
-    return handle.release();
+    return read ? HandleForRead(read, &file, opened) : nullptr;
 }
 
-StandardImageHandle* StandardImageEngine::HandleForRead(AccessStatus* read)
+StandardImageHandle* StandardImageEngine::HandleForRead(AccessStatus* read, File* file, bool opened)
 {
     StandardImageCodec* codec = FindCodec(read->m_data, read->m_length, read->m_length, nullptr, nullptr);
     std::unique_ptr<StandardImageHandle> handle(codec ? codec->NewHandle(nullptr, nullptr, nullptr) : nullptr);
     if (!handle) {
+        if (!codec)
+            ReportRefused(read->m_data, read->m_length, file ? file->FullName(true, false) : nullptr);
         read->Release();
         return nullptr;
     }
     handle->TakeRead(read);
+    if (file && !handle->AttachFile(*file, opened))
+        return nullptr;
     if (!handle->ParseHeader())
         return nullptr;
     return handle.release();
+}
+
+void StandardImageEngine::ReportRefused(void const* data, std::uint32_t length, String const* name) const
+{
+    std::string why;
+    for (auto const& codec : m_codecs) {
+        if (why.empty())
+            why = codec->Refusal(data, length, length);
+    }
+    if (why.empty())
+        why = DescribeOtherPicture(data, length, name ? FileExtension(*name) : String());
+    ReportFailure(StandardImageEngineError::kBadHeader, NamedReason(name, why));
 }
 
 ResourceHandle* StandardImageEngine::NewHandle(ResourceSearchCriterion const& criterion, Resource* resource)
@@ -248,8 +310,11 @@ ResourceHandle* StandardImageEngine::NewImageHandle(ImageSearchCriterion const& 
     std::uint32_t const length = *criterion.dataLength;
     StandardImageCodec* codec = FindCodec(criterion.data, length, length, nullptr, nullptr);
     std::unique_ptr<StandardImageHandle> handle(codec ? codec->NewHandle(nullptr, nullptr, nullptr) : nullptr);
-    if (!handle)
+    if (!handle) {
+        if (!codec)
+            ReportRefused(criterion.data, length, nullptr);
         return nullptr;
+    }
     handle->UseMemory(criterion.data, length);
     if (!handle->ParseHeader())
         return nullptr;

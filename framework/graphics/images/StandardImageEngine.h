@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Ravo::Omk {
@@ -33,6 +34,10 @@ public:
     // is given; both must pass when both are given. False in the base.
     virtual bool Accept(void const* data, std::uint32_t length, std::uint64_t totalLength, File* file,
         String const* extension);
+    // Why the codec does not accept bytes that are of its kind all the same, in words ("the
+    // file is 40,000 bytes, its header says 921,654"); empty when they are not of its kind.
+    // Empty in the base.
+    virtual std::string Refusal(void const* data, std::uint32_t length, std::uint64_t totalLength) const;
     // A new handle of the codec's class. format, else depth (a depth code), fixes the
     // format of a picture to be written; colourModel (1 when null) is stored. Null for a
     // format, depth or colour model the codec cannot write; null in the base.
@@ -40,6 +45,9 @@ public:
         std::uint32_t const* colourModel);
 
     StandardImageEngine* Engine() const { return m_engine; }
+
+    // Whether the extension is the name, in any case of A to Z.
+    static bool IsExtension(String const& extension, char const* name);
 
 protected:
     // A depth code a codec writes and the format id it writes at that depth.
@@ -54,8 +62,6 @@ protected:
     static bool WrittenFormat(std::uint32_t const* depth, PixelFormat const* format, std::uint32_t const* colourModel,
         std::initializer_list<std::uint32_t> formats, std::initializer_list<DepthFormat> depths,
         std::uint32_t& formatId);
-    // Whether the extension is the name, in any case of A to Z.
-    static bool IsExtension(String const& extension, char const* name);
     // Gives a new handle its colour model (RGB when null) and the format id unless kNone.
     static StandardImageHandle* SetUpHandle(StandardImageHandle* handle, std::uint32_t const* colourModel,
         std::uint32_t formatId);
@@ -119,9 +125,13 @@ public:
 private:
     ResourceHandle* NewImageHandle(ImageSearchCriterion const& criterion);
     ResourceHandle* NewContainerHandle(ImageSearchCriterion const& criterion, Resource* resource);
-    // A handle for the bytes of a transfer of the file, by content; null when no codec
-    // takes them or the header is bad (the transfer is released then).
-    StandardImageHandle* HandleForRead(AccessStatus* read);
+    // A handle for the bytes of a transfer of the file (null for memory), by content; null
+    // when no codec takes them (reported: kBadHeader naming the file and why) or the header
+    // is bad (the transfer is released then). The handle knows the file before it reads
+    // the header, so that each report names it.
+    StandardImageHandle* HandleForRead(AccessStatus* read, File* file, bool opened);
+    // Reports why no codec takes the bytes of the named file.
+    void ReportRefused(void const* data, std::uint32_t length, String const* name) const;
     // A handle on the whole file read, with a file of its own on the same file (opened:
     // the handle lets it go when unloaded); null when it cannot be read or decoded.
     StandardImageHandle* HandleForFile(File& file, bool opened);
@@ -138,5 +148,14 @@ StandardImageEngine* CreateStandardImageEngine(StandardImageEngine* given);
 // The text after the last '.' of a file name: the whole name without a '.', empty for a
 // name that ends with one.
 String FileExtension(String const& name);
+
+// A report's context: "<name>: <why>", or why alone without a name.
+String NamedReason(String const* name, std::string const& why);
+// A count for a message, a comma between each three digits ("921,654").
+std::string Thousands(std::uint64_t value);
+// What bytes that no codec takes are, for a message: the kind of picture when it is known
+// ("a PNG picture, not a BMP one" when the extension names a codec's kind), else that they
+// are no picture the engine reads.
+std::string DescribeOtherPicture(void const* data, std::uint32_t length, String const& extension);
 
 }

@@ -95,6 +95,10 @@ struct ShownMessageBox {
 // Every box since the last Reset, in order.
 std::vector<ShownMessageBox> MessageBoxes();
 
+// How many records other processes sent this one's channel were dropped since the last
+// Reset (from another user, not a whole record, a message that may not cross).
+std::size_t DroppedChannelRecords();
+
 // The faults of the registry file's lines, as the registry last read it ("line 3: ...").
 std::vector<std::string> RegistryFaults();
 
@@ -129,6 +133,8 @@ std::vector<std::pair<std::string, HWND>> WindowSystemCalls();
 bool CursorVisible();
 // Whether the headless backend keeps the screen saver off (SetThreadExecutionState).
 bool KeptAwake();
+// Whether the headless backend holds the mouse capture for the layer's windows.
+bool MouseCaptured();
 
 // The headless audio sink: the format it was opened at and every byte it pulled since,
 // at the clock's pace while playing (none when its device is "null" or a WAV file). It

@@ -154,6 +154,10 @@ void ExitMovies();
 // 'qtim': the version of the services (0x04108000).
 OSErr Gestalt(OSType selector, long* response);
 OSErr GetMoviesError();
+// The layer's own: why the last OpenMovieFile or NewMovieFromFile refused its file, in
+// words ("no such file", "no decoder for this codec: ...", "the movie is 4100 pixels wide;
+// at most 4096"); empty after one that succeeded or failed for another reason.
+char const* GetMovieFileRefusal();
 // Services one movie, or every active movie for null: time, drawing and sound.
 void MoviesTask(Movie movie, long maxMilliseconds);
 OSErr QTSetDDObject(void* directDraw);

@@ -35,6 +35,10 @@ inline LPCSTR MAKEINTRESOURCEA(WORD number)
 inline constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
 inline constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
 inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
+// A send to another process's window got no reply in time.
+inline constexpr DWORD ERROR_TIMEOUT = 1460;
+// A post to another process's window found its queue full.
+inline constexpr DWORD ERROR_NOT_ENOUGH_QUOTA = 1816;
 
 struct WNDCLASSEXA {
     UINT cbSize;
@@ -212,6 +216,7 @@ inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_ENTERMENULOOP = 0x0211;
 inline constexpr UINT WM_EXITMENULOOP = 0x0212;
 inline constexpr UINT WM_POWERBROADCAST = 0x0218;
@@ -398,11 +403,18 @@ LRESULT WINAPI DispatchMessageA(const MSG* message);
 // Asks for WM_QUIT with the exit code, delivered after the posted messages.
 void WINAPI PostQuitMessage(int exitCode);
 
-// Posts a message to a window of this process (or, with a null window, to the thread).
+// Posts a message to a window of this process (or, with a null window, to the thread),
+// or to a window of another process (as FindWindowA found it), which gets it when its
+// message pump next runs. Only WM_NULL, WM_CLOSE, WM_SYSCOMMAND and WM_USER and above
+// go to another process (else ERROR_INVALID_PARAMETER); ERROR_NOT_ENOUGH_QUOTA when its
+// queue is full.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Sends a message to a window of this process: calls its procedure at once and
 // returns the result; 0 (last error ERROR_INVALID_WINDOW_HANDLE) for an unknown window.
+// To another process's window (the messages PostMessageA lets through) it waits for the
+// result while its pump serves the message, serving the sends that come in meanwhile,
+// up to "[runtime] send_timeout_ms": then 0 with ERROR_TIMEOUT.
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Calls a window procedure.
@@ -467,8 +479,9 @@ BOOL WINAPI IsZoomed(HWND window);
 // The parent of a child window, the owner of a top-level one, or null; null with
 // ERROR_INVALID_WINDOW_HANDLE for an unknown window.
 HWND WINAPI GetParent(HWND window);
-// The first top-level window with the class (without regard to case) and title; either
-// may be null to match any. Null when none.
+// The first top-level window with the class and title (both without regard to case;
+// either may be null to match any): this process's windows first, then those of other
+// live processes of the user. Null when none.
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
 
 // Sends WM_PAINT at once when the window is visible and has an invalid area.
@@ -561,3 +574,65 @@ HWND WINAPI GetWindow(HWND window, UINT relation);
 // waits for the answer: IDOK or IDCANCEL. A null caption is "Error". 0 when the buttons
 // are others (ERROR_INVALID_PARAMETER), the owner is unknown, or no box can be shown.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// The display's mode as EnumDisplaySettingsA gives it.
+struct DEVMODEA {
+    BYTE dmDeviceName[32];
+    WORD dmSpecVersion;
+    WORD dmDriverVersion;
+    WORD dmSize;
+    WORD dmDriverExtra;
+    // Which of the fields below hold a value (DM_...).
+    DWORD dmFields;
+    POINT dmPosition;
+    DWORD dmDisplayOrientation;
+    DWORD dmDisplayFixedOutput;
+    BYTE dmFormName[32];
+    WORD dmLogPixels;
+    DWORD dmBitsPerPel;
+    DWORD dmPelsWidth;
+    DWORD dmPelsHeight;
+    DWORD dmDisplayFlags;
+    DWORD dmDisplayFrequency;
+};
+using LPDEVMODEA = DEVMODEA*;
+
+inline constexpr DWORD ENUM_CURRENT_SETTINGS = static_cast<DWORD>(-1);
+inline constexpr DWORD DM_BITSPERPEL = 0x00040000;
+inline constexpr DWORD DM_PELSWIDTH = 0x00080000;
+inline constexpr DWORD DM_PELSHEIGHT = 0x00100000;
+inline constexpr DWORD DM_DISPLAYFREQUENCY = 0x00400000;
+
+// With ENUM_CURRENT_SETTINGS and no device name (the one display): the mode in force,
+// the desktop's or a program's full-screen mode, with its stored bits per pixel (16 for a
+// 15-bit mode, 32 for 32-bit x8r8g8b8) and refresh rate. FALSE for other mode numbers and
+// devices, and when dmSize is smaller than the record.
+BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNumber, LPDEVMODEA mode);
+
+// Pointers and icons. CreateCursor makes a monochrome pointer of two planes of one bit a
+// pixel, rows of whole 16-bit words: AND 0 is black (XOR 0) or white (XOR 1), AND 1 the
+// screen (XOR 0) or its inverse (XOR 1). A pointer of AND ones and XOR zeros only hides
+// the system's pointer. Null when the size is not 1 to 256 pixels or a plane is missing.
+HCURSOR WINAPI CreateCursor(HINSTANCE instance, int hotX, int hotY, int width, int height, const void* andPlane,
+    const void* xorPlane);
+// Frees a pointer made by CreateCursor; FALSE for one that is not.
+BOOL WINAPI DestroyCursor(HCURSOR cursor);
+// Shows the pointer over the layer's windows (null hides it); returns the previous one.
+// DefWindowProcA sets the class's pointer on WM_SETCURSOR over the client area.
+HCURSOR WINAPI SetCursor(HCURSOR cursor);
+// The pointer shown, or null for none.
+HCURSOR WINAPI GetCursor();
+// An icon of the program's or the system's (IDI_APPLICATION): a handle that stands for it,
+// the same for each name. Icons are not drawn. Null for a null name.
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
+inline LPCSTR const IDI_APPLICATION = MAKEINTRESOURCEA(32512);
+
+// The mouse capture: the window gets the pointer's messages wherever the pointer is,
+// until ReleaseCapture, another SetCapture, or the loss of the focus; the window that
+// loses it gets WM_CAPTURECHANGED (lParam: the window that takes it, or null).
+// SetCapture returns the window that held it before.
+HWND WINAPI SetCapture(HWND window);
+// Ends this thread's capture; TRUE also when there was none.
+BOOL WINAPI ReleaseCapture();
+// The window holding the capture, or null.
+HWND WINAPI GetCapture();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace plat::backend {
 
@@ -85,6 +86,22 @@ struct MouseReading {
     bool buttons[4] {};
 };
 
+// A monochrome pointer image as CreateCursor gives it: two planes of one bit a pixel, rows
+// of whole 16-bit words, most significant bit first. Where the AND bit is 0 the pixel is
+// black (XOR 0) or white (XOR 1); where it is 1 the screen shows through (XOR 0) or is
+// inverted (XOR 1).
+struct CursorShape {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<std::uint8_t> andPlane;
+    std::vector<std::uint8_t> xorPlane;
+
+    // Bytes of one row of a plane.
+    int RowBytes() const { return (width + 15) / 16 * 2; }
+};
+
 // A message box as MessageBoxA asks for it; the texts are in the ANSI code page.
 struct MessageBoxRequest {
     // The top-level window the box belongs to, or null.
@@ -138,6 +155,13 @@ public:
     virtual void ShowCursor(bool visible) = 0;
     // Keeps the screen saver and the display's power saving off while awake is true.
     virtual void KeepAwake(bool awake) = 0;
+    // Makes a pointer of the image: an id above 0, or 0 when it cannot be made.
+    virtual std::uint32_t CreateCursor(CursorShape const& shape) = 0;
+    // Shows the pointer of the id over the layer's windows; 0 is the system's arrow.
+    virtual void SetCursor(std::uint32_t cursor) = 0;
+    virtual void DestroyCursor(std::uint32_t cursor) = 0;
+    // The pointer's events keep coming to the layer's windows while it is outside them.
+    virtual void CaptureMouse(bool captured) = 0;
     // Shows a message box and waits until it is answered: IDOK or IDCANCEL (IDOK when a
     // box of OK alone is closed otherwise); 0 when no box can be shown.
     virtual int ShowMessageBox(MessageBoxRequest const& request) = 0;

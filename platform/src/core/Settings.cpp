@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -169,14 +170,55 @@ void SetTestRun()
     s_testRun = true;
 }
 
+namespace {
+
+std::string SharedRuntimeFolder()
+{
+    char const* temporary = std::getenv("TMPDIR");
+    std::string const folder = (temporary != nullptr && *temporary != '\0') ? temporary : "/tmp";
+    return folder + "/vorlund-" + std::to_string(getuid());
+}
+
+// The folder of this test process, made by it and removed when it ends.
+std::string s_testFolder;
+pid_t s_testFolderOwner = 0;
+
+void RemoveTestFolder()
+{
+    if (s_testFolderOwner != getpid() || s_testFolder.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(s_testFolder, ignored);
+}
+
+}
+
 std::string RuntimeFolder()
 {
     auto folder = Settings::Current().Get("runtime", "dir");
     if (!folder.empty())
         return folder;
-    char const* temporary = std::getenv("TMPDIR");
-    folder = (temporary != nullptr && *temporary != '\0') ? temporary : "/tmp";
-    return folder + "/vorlund-" + std::to_string(getuid());
+    if (!TestRun())
+        return SharedRuntimeFolder();
+    // Under test each process has a runtime folder of its own, so that tests running side
+    // by side never find each other's windows, mutexes or registry.
+    return SharedRuntimeFolder() + "/test-" + std::to_string(getpid());
+}
+
+bool MakeRuntimeFolder()
+{
+    std::string const folder = RuntimeFolder();
+    if (!Settings::Current().Get("runtime", "dir").empty() || !TestRun())
+        return MakePrivateFolder(folder);
+    if (!MakePrivateFolder(SharedRuntimeFolder()) || !MakePrivateFolder(folder))
+        return false;
+    if (s_testFolderOwner != getpid()) {
+        static bool const registered = (std::atexit(RemoveTestFolder), true);
+        (void)registered;
+        s_testFolder = folder;
+        s_testFolderOwner = getpid();
+    }
+    return true;
 }
 
 bool MakePrivateFolder(std::string const& folder)

@@ -37,8 +37,11 @@ private:
 };
 
 // The folder for the layer's runtime files: "[runtime] dir", else $TMPDIR/vorlund-<uid>
-// (TMPDIR defaulting to /tmp). Not created here.
+// (TMPDIR defaulting to /tmp), under test its sub-folder test-<pid>. Not created here.
 std::string RuntimeFolder();
+// Makes the runtime folder private (MakePrivateFolder, the shared one first for a test's
+// own folder, which goes when the process ends); false when it is not this user's alone.
+bool MakeRuntimeFolder();
 // Makes the folder (mode 0700) unless it exists, then checks that it is private: a real
 // folder, not a link, owned by this user, that neither its group nor others may write;
 // their other rights are taken away. False when it is not, or cannot be made.

@@ -125,7 +125,7 @@ void DriveTable::Load()
         // the folder that GetTempPathA names by default. The runtime folder must be this
         // user's alone: the temporary files in it have names others could guess.
         auto const runtime = RuntimeFolder();
-        if (MakePrivateFolder(runtime)) {
+        if (MakeRuntimeFolder()) {
             mkdir((runtime + "/C").c_str(), 0755);
             mkdir((runtime + "/C/Temp").c_str(), 0755);
             entries.emplace_back("C", "fixed " + runtime + "/C");

@@ -14,6 +14,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace plat::files {
@@ -91,8 +92,9 @@ struct FolderCache::Cached {
     int watch = -1;
     // Null while not read (a watched folder's listing once a change from outside dropped it).
     std::shared_ptr<FolderListing> entries;
-    // Watched folders: the entries found by lookups, by the ANSI name looked up.
-    std::unordered_map<std::string, KnownEntry> known;
+    // Watched folders: the entries found by lookups, by the folded form of the ANSI name
+    // looked up and then by that name, so that a change of a name reaches them at once.
+    std::unordered_map<std::string, std::unordered_map<std::string, KnownEntry>> known;
     bool hasStatus = false;
     struct stat status {};
 };
@@ -259,8 +261,10 @@ bool FolderCache::TakeIn(int watch, std::uint32_t events, std::string_view name)
         return false;
     }
     if (auto const file = m_watchedFiles.find(watch); file != m_watchedFiles.end()) {
-        if (Cached* const cached = Find(file->second.folder))
-            ForgetEntries(*cached, [watch](auto const& known) { return known.second.watch == watch; });
+        // The entries of one watch are found under the case forms of one name.
+        auto const ansi = Utf8ToAnsi(file->second.name);
+        if (Cached* const cached = Find(file->second.folder); cached != nullptr && ansi)
+            ForgetKnown(*cached, FoldName(*ansi), [watch](KnownEntry const& known) { return known.watch == watch; });
         if (m_watchedFiles.erase(watch) > 0 && (events & IN_IGNORED) == 0)
             inotify_rm_watch(m_notifier, watch);
         return true;
@@ -298,10 +302,8 @@ bool FolderCache::TakeIn(int watch, std::uint32_t events, std::string_view name)
 
 void FolderCache::ForgetName(Cached& cached, std::string const& folder, std::string_view name, bool statusOnly)
 {
-    if (auto const ansi = Utf8ToAnsi(name)) {
-        auto const folded = FoldName(*ansi);
-        ForgetEntries(cached, [&](auto const& known) { return FoldName(known.first) == folded; });
-    }
+    if (auto const ansi = Utf8ToAnsi(name))
+        ForgetKnown(cached, FoldName(*ansi));
     if (!statusOnly)
         ForgetTree(folder + "/" + std::string(name));
 }
@@ -316,7 +318,7 @@ void FolderCache::ForgetTree(std::string const& folder)
             ++at;
             continue;
         }
-        ForgetEntries(*at->second, [](auto const&) { return true; });
+        ForgetAllKnown(*at->second);
         if (int const watch = at->second->watch; watch >= 0) {
             inotify_rm_watch(m_notifier, watch);
             m_watched.erase(watch);
@@ -383,23 +385,22 @@ void FolderCache::Added(std::string const& folder, std::string const& name)
         return;
     }
     FolderEntry entry { name, *ansi, FoldName(*ansi), S_ISLNK(status.st_mode), S_ISDIR(status.st_mode) };
-    auto const at = std::lower_bound(entries->begin(), entries->end(), entry);
-    if (at != entries->end() && at->name == name)
-        *at = std::move(entry);
-    else
-        entries->insert(at, std::move(entry));
+    // A name made again replaces its entry (its kind may have changed).
+    if (auto const made = entries->find(ListingOrder::KeyOf(entry)); made != entries->end())
+        entries->erase(made);
+    entries->insert(std::move(entry));
 }
 
 void FolderCache::Removed(std::string const& folder, std::string const& name)
 {
     ++m_generation;
     ExpectOwnChange(folder, name, IN_DELETE | IN_MOVED_FROM);
-    if (FolderListing* const entries = Changed(folder)) {
-        auto const at = std::find_if(entries->begin(), entries->end(),
-            [&name](FolderEntry const& entry) { return entry.name == name; });
-        if (at != entries->end())
-            entries->erase(at);
-    }
+    FolderListing* const entries = Changed(folder);
+    auto const ansi = Utf8ToAnsi(name);
+    if (entries == nullptr || !ansi)
+        return;
+    if (auto const removed = entries->find(ListingOrder::Key(FoldName(*ansi), *ansi)); removed != entries->end())
+        entries->erase(removed);
 }
 
 void FolderCache::Made(std::string const& folder)
@@ -468,8 +469,11 @@ KnownEntry const* FolderCache::Known(std::string const& folder, std::string_view
     Cached const* const cached = Find(folder);
     if (cached == nullptr || cached->watch < 0)
         return nullptr;
-    auto const found = cached->known.find(std::string(ansi));
-    return found != cached->known.end() ? &found->second : nullptr;
+    auto const forms = cached->known.find(FoldName(ansi));
+    if (forms == cached->known.end())
+        return nullptr;
+    auto const found = forms->second.find(std::string(ansi));
+    return found != forms->second.end() ? &found->second : nullptr;
 }
 
 bool FolderCache::Keep(std::string const& folder, std::string_view ansi, std::string const& name, struct stat const& status)
@@ -477,7 +481,8 @@ bool FolderCache::Keep(std::string const& folder, std::string_view ansi, std::st
     Cached* const cached = Find(folder);
     if (cached == nullptr || cached->watch < 0)
         return false;
-    ForgetEntries(*cached, [&](auto const& known) { return known.first == ansi; });
+    auto const folded = FoldName(ansi);
+    ForgetKnown(*cached, folded, [&](KnownEntry const&, std::string const& form) { return form == ansi; });
     KnownEntry entry { name, status, -1 };
     if (!S_ISDIR(status.st_mode)) {
         if (!S_ISREG(status.st_mode) || m_watchedFiles.size() >= kMostFiles)
@@ -501,27 +506,54 @@ bool FolderCache::Keep(std::string const& folder, std::string_view ansi, std::st
         }
         entry.watch = watch;
     }
-    cached->known.emplace(std::string(ansi), std::move(entry));
+    cached->known[folded].emplace(std::string(ansi), std::move(entry));
     return true;
 }
 
 template <class Match>
-void FolderCache::ForgetEntries(Cached& cached, Match const& match)
+void FolderCache::ForgetKnown(Cached& cached, std::string const& folded, Match const& match)
 {
+    auto const forms = cached.known.find(folded);
+    if (forms == cached.known.end())
+        return;
+    auto& entries = forms->second;
     std::vector<int> ended;
-    std::erase_if(cached.known, [&](auto const& known) {
-        if (!match(known))
+    std::erase_if(entries, [&](auto const& known) {
+        bool matches = false;
+        if constexpr (std::is_invocable_v<Match, KnownEntry const&, std::string const&>)
+            matches = match(known.second, known.first);
+        else
+            matches = match(known.second);
+        if (!matches)
             return false;
         if (known.second.watch >= 0)
             ended.push_back(known.second.watch);
         return true;
     });
+    // A file's watch serves the case forms of its one name only.
     for (int const watch : ended) {
-        bool const used = std::any_of(cached.known.begin(), cached.known.end(),
-            [watch](auto const& known) { return known.second.watch == watch; });
+        bool const used = std::any_of(entries.begin(), entries.end(), [watch](auto const& known) { return known.second.watch == watch; });
         if (!used && m_watchedFiles.erase(watch) > 0)
             inotify_rm_watch(m_notifier, watch);
     }
+    if (entries.empty())
+        cached.known.erase(forms);
+}
+
+void FolderCache::ForgetKnown(Cached& cached, std::string const& folded)
+{
+    ForgetKnown(cached, folded, [](KnownEntry const&) { return true; });
+}
+
+void FolderCache::ForgetAllKnown(Cached& cached)
+{
+    for (auto const& [folded, forms] : cached.known) {
+        for (auto const& [ansi, known] : forms) {
+            if (known.watch >= 0 && m_watchedFiles.erase(known.watch) > 0)
+                inotify_rm_watch(m_notifier, known.watch);
+        }
+    }
+    cached.known.clear();
 }
 
 struct stat const* FolderCache::KnownStatus(std::string const& folder) const
@@ -544,7 +576,7 @@ std::shared_ptr<FolderListing> FolderCache::Read(std::string const& folder)
     if (directory == nullptr)
         return nullptr;
     ++m_scans;
-    auto entries = std::make_shared<FolderListing>();
+    std::vector<FolderEntry> read;
     while (dirent const* entry = readdir(directory)) {
         std::string_view const name = entry->d_name;
         if (name == "." || name == "..")
@@ -554,12 +586,11 @@ std::shared_ptr<FolderListing> FolderCache::Read(std::string const& folder)
         if (!ansi || ansi->find('\\') != std::string::npos)
             continue;
         auto folded = FoldName(*ansi);
-        entries->push_back({ std::string(name), std::move(*ansi), std::move(folded),
+        read.push_back({ std::string(name), std::move(*ansi), std::move(folded),
             entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN, entry->d_type == DT_DIR });
     }
     closedir(directory);
-    std::sort(entries->begin(), entries->end());
-    return entries;
+    return std::make_shared<FolderListing>(std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
 }
 
 FolderCache::Cached const* FolderCache::Scan(std::string const& folder, struct stat const& status, bool afterOwnChange)
@@ -586,18 +617,14 @@ FolderCache::Cached const* FolderCache::Scan(std::string const& folder, struct s
 FolderEntry const* FolderCache::FindExact(FolderListing const& entries, std::string_view ansi)
 {
     auto const folded = FoldName(ansi);
-    auto const found = std::lower_bound(entries.begin(), entries.end(), std::pair(std::string_view(folded), ansi),
-        [](FolderEntry const& entry, std::pair<std::string_view, std::string_view> const& key) {
-            return entry.folded != key.first ? entry.folded < key.first : entry.ansi < key.second;
-        });
-    return (found != entries.end() && found->ansi == ansi) ? &*found : nullptr;
+    auto const found = entries.find(ListingOrder::Key(folded, ansi));
+    return found != entries.end() ? &*found : nullptr;
 }
 
 FolderEntry const* FolderCache::FindNoCase(FolderListing const& entries, std::string_view ansi)
 {
     auto const folded = FoldName(ansi);
-    auto const found = std::lower_bound(entries.begin(), entries.end(), folded,
-        [](FolderEntry const& entry, std::string const& key) { return entry.folded < key; });
+    auto const found = entries.lower_bound(ListingOrder::Key(folded, std::string_view()));
     return (found != entries.end() && found->folded == folded) ? &*found : nullptr;
 }
 

@@ -25,18 +25,14 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace plat::files {
 
 struct FolderEntry {
-    // The order of listings: by the folded name, then by the ANSI bytes.
-    bool operator<(FolderEntry const& other) const
-    {
-        return folded != other.folded ? folded < other.folded : ansi < other.ansi;
-    }
-
     std::string name; // as on disk (UTF-8)
     std::string ansi;
     std::string folded;
@@ -46,7 +42,21 @@ struct FolderEntry {
     bool isFolder = false;
 };
 
-using FolderListing = std::vector<FolderEntry>;
+// The order of listings: by the folded name, then by the ANSI bytes. Entries are also
+// found by a key of those two, (folded, ansi); an empty ansi finds the first entry of a
+// folded name.
+struct ListingOrder {
+    using is_transparent = void;
+    using Key = std::pair<std::string_view, std::string_view>;
+
+    static Key KeyOf(FolderEntry const& entry) { return { entry.folded, entry.ansi }; }
+    bool operator()(FolderEntry const& a, FolderEntry const& b) const { return KeyOf(a) < KeyOf(b); }
+    bool operator()(FolderEntry const& a, Key const& b) const { return KeyOf(a) < b; }
+    bool operator()(Key const& a, FolderEntry const& b) const { return a < KeyOf(b); }
+};
+
+// A folder's entries in listing order; a change is O(log n).
+using FolderListing = std::set<FolderEntry, ListingOrder>;
 
 // An entry as a lookup found it: its name on disk and its status.
 struct KnownEntry {
@@ -141,11 +151,15 @@ private:
     // name of the same folded form, and, unless only a file's status changed, the folders
     // below.
     void ForgetName(Cached& cached, std::string const& folder, std::string_view name, bool statusOnly);
+    // Drops the known entries of a folder under the ANSI names of one folded form that
+    // match (all of them by default), ending file watches no longer used.
+    template <class Match>
+    void ForgetKnown(Cached& cached, std::string const& folded, Match const& match);
+    void ForgetKnown(Cached& cached, std::string const& folded);
     // Drops a folder and every folder below it.
     void ForgetTree(std::string const& folder);
-    // Drops the known entries of a folder that match, ending file watches no longer used.
-    template <class Match>
-    void ForgetEntries(Cached& cached, Match const& match);
+    // Drops every known entry of a folder, ending their file watches.
+    void ForgetAllKnown(Cached& cached);
     // The cache is full: everything goes.
     void MakeRoom();
     Cached* Find(std::string const& folder) const;

@@ -31,6 +31,7 @@ struct Failure {
 
 struct State {
     QT::OSErr lastError = QT::noErr;
+    std::string refusal;
     QT::OSErr memError = QT::noErr;
     bool initialised = false;
     bool entered = false;
@@ -92,6 +93,17 @@ QT::OSErr SetError(QT::OSErr error)
 {
     Current().lastError = error;
     return error;
+}
+
+QT::OSErr Refuse(QT::OSErr error, std::string why)
+{
+    Current().refusal = std::move(why);
+    return SetError(error);
+}
+
+void ClearRefusal()
+{
+    Current().refusal.clear();
 }
 
 bool Injected(char const* routine)
@@ -214,6 +226,11 @@ OSErr Gestalt(OSType selector, long* response)
 OSErr GetMoviesError()
 {
     return Current().lastError;
+}
+
+char const* GetMovieFileRefusal()
+{
+    return Current().refusal.c_str();
 }
 
 OSErr QTSetDDObject(void*)

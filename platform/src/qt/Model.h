@@ -35,6 +35,10 @@ std::int64_t Rescale(std::int64_t value, std::int64_t to, std::int64_t from);
 
 // Sets the last error of the services and returns it.
 QT::OSErr SetError(QT::OSErr error);
+// Sets the last error, with why the file was refused for GetMovieFileRefusal, and returns it.
+QT::OSErr Refuse(QT::OSErr error, std::string why);
+// Forgets the last refusal; the routines that refuse files call it first.
+void ClearRefusal();
 // True when a test asked this routine to fail; the error is then the last error.
 bool Injected(char const* routine);
 

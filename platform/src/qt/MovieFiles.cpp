@@ -161,15 +161,17 @@ OSErr OpenMovieFile(FSSpec const* spec, short* fileRef, std::int8_t)
     if (!spec || !fileRef)
         return SetError(paramErr);
     *fileRef = 0;
+    plat::qt::ClearRefusal();
     if (Injected("OpenMovieFile"))
         return GetMoviesError();
     auto const path = plat::qt::PathOf(*spec);
     if (path.empty())
-        return SetError(fnfErr);
+        return plat::qt::Refuse(fnfErr, "no such file");
     OSErr error = noErr;
-    auto source = plat::qt::FileSource::Open(path, error);
+    std::string why;
+    auto source = plat::qt::FileSource::Open(path, error, why);
     if (!source)
-        return SetError(error);
+        return plat::qt::Refuse(error, std::move(why));
     plat::qt::OpenFile file;
     file.readable = std::move(source);
     *fileRef = plat::qt::AddFile(std::move(file));

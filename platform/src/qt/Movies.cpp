@@ -24,14 +24,20 @@ bool IsVideo(AVStream const* stream)
 }
 
 // The presentation times of a video stream's frames, ascending, from the demuxer's
-// index; streams whose frames are reordered, or without an index, are read once.
-bool ReadFrameTimes(AVFormatContext* context, AVStream* stream, QT::MediaRecord& media)
+// index; streams whose frames are reordered, or without an index, are read once. False,
+// with why in words, for a stream of too many frames or none with a time.
+bool ReadFrameTimes(AVFormatContext* context, AVStream* stream, QT::MediaRecord& media, std::string& why)
 {
     std::vector<std::pair<std::int64_t, bool>> frames;
     int const indexed = avformat_index_get_entries_count(stream);
+    std::string const tooMany = "the picture has more than " + std::to_string(kMaxFrames) + " frames";
+    // Packets of the stream that came without a time.
+    std::size_t untimed = 0;
     if (indexed > 0 && stream->codecpar->video_delay == 0) {
-        if (static_cast<std::size_t>(indexed) > kMaxFrames)
+        if (static_cast<std::size_t>(indexed) > kMaxFrames) {
+            why = tooMany;
             return false;
+        }
         frames.reserve(static_cast<std::size_t>(indexed));
         for (int i = 0; i < indexed; ++i) {
             auto const* entry = avformat_index_get_entry(stream, i);
@@ -42,12 +48,16 @@ bool ReadFrameTimes(AVFormatContext* context, AVStream* stream, QT::MediaRecord&
         for (unsigned i = 0; i < context->nb_streams; ++i)
             context->streams[i]->discard = context->streams[i] == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
         AVPacket* packet = av_packet_alloc();
-        if (!packet)
+        if (!packet) {
+            why = "no memory for the picture's frames";
             return false;
+        }
         while (av_read_frame(context, packet) >= 0) {
-            if (packet->stream_index == stream->index && packet->pts != AV_NOPTS_VALUE
-                && !(packet->flags & AV_PKT_FLAG_DISCARD))
+            bool const ours = packet->stream_index == stream->index && !(packet->flags & AV_PKT_FLAG_DISCARD);
+            if (ours && packet->pts != AV_NOPTS_VALUE)
                 frames.emplace_back(packet->pts, (packet->flags & AV_PKT_FLAG_KEY) != 0);
+            else if (ours)
+                ++untimed;
             av_packet_unref(packet);
             if (frames.size() > kMaxFrames)
                 break;
@@ -55,8 +65,16 @@ bool ReadFrameTimes(AVFormatContext* context, AVStream* stream, QT::MediaRecord&
         av_packet_free(&packet);
         for (unsigned i = 0; i < context->nb_streams; ++i)
             context->streams[i]->discard = AVDISCARD_DEFAULT;
-        if (frames.size() > kMaxFrames)
+        if (frames.size() > kMaxFrames) {
+            why = tooMany;
             return false;
+        }
+    }
+    if (frames.empty()) {
+        why = untimed > 0 ? "the picture's frames carry no times (a codec that reorders frames, such as "
+                + std::string(avcodec_get_name(stream->codecpar->codec_id)) + ", in a file that gives none, such as AVI)"
+                          : "the picture has no frames (the file is damaged or cut short)";
+        return false;
     }
     std::sort(frames.begin(), frames.end());
     frames.erase(std::unique(frames.begin(), frames.end(),
@@ -69,20 +87,29 @@ bool ReadFrameTimes(AVFormatContext* context, AVStream* stream, QT::MediaRecord&
     return true;
 }
 
-// A track over one stream: an empty edit up to the stream's start, then the stream.
+// A track over one stream: an empty edit up to the stream's start, then the stream. Null,
+// with why in words, for a stream that is not played.
 std::unique_ptr<QT::TrackRecord> TrackOfStream(QT::Movie movie, AVFormatContext* context, AVStream* stream,
-    std::shared_ptr<FileSource> const& file, MovieAtoms const& atoms)
+    std::shared_ptr<FileSource> const& file, MovieAtoms const& atoms, std::string& why)
 {
     auto const* parameters = stream->codecpar;
     bool const video = IsVideo(stream);
+    auto const refuse = [&why](std::string text) {
+        why = std::move(text);
+        return nullptr;
+    };
     if (!video && parameters->codec_type != AVMEDIA_TYPE_AUDIO)
-        return nullptr;
+        return refuse("the file holds no picture or sound (or it is damaged or cut short)");
     if (!IsAcceptedCodec(parameters->codec_id))
-        return nullptr;
-    if (!video && !IsPlayableSound(parameters->sample_rate, parameters->ch_layout.nb_channels))
-        return nullptr;
+        return refuse(std::string("no decoder for this codec: ") + avcodec_get_name(parameters->codec_id));
+    int const channels = parameters->ch_layout.nb_channels;
+    if (!video && (channels < 0 || channels > kMaxChannels))
+        return refuse("the sound has " + std::to_string(channels) + " channels; at most " + std::to_string(kMaxChannels));
+    if (!video && !IsPlayableSound(parameters->sample_rate, channels))
+        return refuse("the sound's rate is " + std::to_string(parameters->sample_rate) + " Hz; at most "
+            + std::to_string(kMaxSampleRate));
     if (stream->time_base.num <= 0 || stream->time_base.den <= 0)
-        return nullptr;
+        return refuse("the stream has no time base");
     TrackHeader const* header = nullptr;
     for (auto const& each : atoms.tracks) {
         if (each.trackId == static_cast<std::uint32_t>(stream->id))
@@ -98,9 +125,14 @@ std::unique_ptr<QT::TrackRecord> TrackOfStream(QT::Movie movie, AVFormatContext*
             width = static_cast<int>(av_rescale(parameters->width, aspect.num, aspect.den));
         height = parameters->height;
     }
-    if (video && (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension
-                     || parameters->width > kMaxDimension || parameters->height > kMaxDimension))
-        return nullptr;
+    if (video && (width <= 0 || height <= 0))
+        return refuse("the picture has no size");
+    if (video && (width > kMaxDimension || parameters->width > kMaxDimension))
+        return refuse("the movie is " + std::to_string(std::max(width, parameters->width)) + " pixels wide; at most "
+            + std::to_string(kMaxDimension));
+    if (video && (height > kMaxDimension || parameters->height > kMaxDimension))
+        return refuse("the movie is " + std::to_string(std::max(height, parameters->height)) + " pixels high; at most "
+            + std::to_string(kMaxDimension));
 
     auto media = std::make_shared<QT::MediaRecord>();
     media->type = video ? QT::VideoMediaType : QT::SoundMediaType;
@@ -112,7 +144,7 @@ std::unique_ptr<QT::TrackRecord> TrackOfStream(QT::Movie movie, AVFormatContext*
     if (length <= 0 && context->duration > 0)
         length = av_rescale(context->duration, media->scale, AV_TIME_BASE);
     if (video) {
-        if (!ReadFrameTimes(context, stream, *media) || media->frameTimes.empty())
+        if (!ReadFrameTimes(context, stream, *media, why))
             return nullptr;
         // The last frame lasts as long as the one before it when the stream says no more.
         auto const& times = media->frameTimes;
@@ -120,7 +152,7 @@ std::unique_ptr<QT::TrackRecord> TrackOfStream(QT::Movie movie, AVFormatContext*
         length = std::max(length, times.back() + last - start);
     }
     if (length <= 0)
-        return nullptr;
+        return refuse("the track has no length (the file is damaged or cut short)");
     media->duration = start + length;
 
     auto track = std::make_unique<QT::TrackRecord>();
@@ -226,6 +258,7 @@ OSErr NewMovieFromFile(Movie* movie, short fileRef, short*, StringPtr, short fla
     if (!movie)
         return SetError(paramErr);
     *movie = nullptr;
+    plat::qt::ClearRefusal();
     if (Injected("NewMovieFromFile"))
         return GetMoviesError();
     if (dataRefChanged)
@@ -236,12 +269,12 @@ OSErr NewMovieFromFile(Movie* movie, short fileRef, short*, StringPtr, short fla
     OSErr error = noErr;
     auto demuxer = plat::qt::Demuxer::Open(file, error);
     if (!demuxer)
-        return SetError(error);
+        return plat::qt::Refuse(error, error == invalidMovie ? plat::qt::Demuxer::WhyRefused(*file) : std::string());
     auto* context = demuxer->Context();
     // QuickTime files describe their streams fully; other containers are probed.
     bool const quickTime = demuxer->FormatName().rfind("mov", 0) == 0;
     if (!quickTime && avformat_find_stream_info(context, nullptr) < 0)
-        return SetError(invalidMovie);
+        return plat::qt::Refuse(invalidMovie, "the file's streams cannot be read (the file is damaged or cut short)");
     auto const atoms = quickTime ? plat::qt::ReadMovieAtoms(*file) : plat::qt::MovieAtoms {};
     auto created = std::make_unique<MovieRecord>();
     created->scale = plat::qt::ScaleOf(context, atoms);
@@ -252,12 +285,18 @@ OSErr NewMovieFromFile(Movie* movie, short fileRef, short*, StringPtr, short fla
         created->volume = atoms.movie->preferredVolume;
     }
     created->active = (flags & newMovieActive) != 0;
+    // A file whose every stream is refused is refused for the first stream's reason.
+    std::string why;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
-        if (auto track = plat::qt::TrackOfStream(created.get(), context, context->streams[i], file, atoms))
+        std::string refused;
+        if (auto track = plat::qt::TrackOfStream(created.get(), context, context->streams[i], file, atoms, refused))
             created->tracks.push_back(std::move(track));
+        else if (why.empty())
+            why = std::move(refused);
     }
     if (created->tracks.empty())
-        return SetError(invalidMovie);
+        return plat::qt::Refuse(
+            invalidMovie, why.empty() ? "the file holds no picture or sound (or it is damaged or cut short)" : why);
     plat::qt::UpdateNaturalBox(*created);
     *movie = plat::qt::Register(std::move(created));
     return SetError(noErr);

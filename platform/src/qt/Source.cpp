@@ -7,6 +7,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@ namespace plat::qt {
 namespace {
 
 constexpr int kIoBufferSize = 32 * 1024;
+// The bytes that WhyRefused looks at.
+constexpr std::int64_t kProbeBytes = 64 * 1024;
 
 // Containers of movie and sound files; none of them opens other files.
 constexpr char const* kFormatWhitelist = "mov,mp4,m4a,3gp,3g2,mj2,wav,aiff,au,mp3,avi";
@@ -31,6 +35,27 @@ constexpr AVCodecID kAcceptedCodecs[] = {
     AV_CODEC_ID_ADPCM_MS, AV_CODEC_ID_MACE3, AV_CODEC_ID_MACE6, AV_CODEC_ID_QDM2, AV_CODEC_ID_QDMC,
     AV_CODEC_ID_MP3, AV_CODEC_ID_AAC, AV_CODEC_ID_ALAC,
 };
+
+// The names of a list separated by commas.
+std::vector<std::string_view> Names(std::string_view list)
+{
+    std::vector<std::string_view> names;
+    while (!list.empty()) {
+        auto const comma = list.find(',');
+        names.push_back(list.substr(0, comma));
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return names;
+}
+
+// True when one of a demuxer's names (a list separated by commas) is on the whitelist.
+bool IsPlayedFormat(std::string_view names)
+{
+    auto const played = Names(kFormatWhitelist);
+    auto const given = Names(names);
+    return std::any_of(given.begin(), given.end(),
+        [&played](std::string_view name) { return std::find(played.begin(), played.end(), name) != played.end(); });
+}
 
 std::string CodecWhitelist()
 {
@@ -56,17 +81,19 @@ bool IsPlayableSound(int sampleRate, int channels)
     return sampleRate >= 1 && sampleRate <= kMaxSampleRate && channels >= 0 && channels <= kMaxChannels;
 }
 
-std::shared_ptr<FileSource> FileSource::Open(std::string const& path, QT::OSErr& error)
+std::shared_ptr<FileSource> FileSource::Open(std::string const& path, QT::OSErr& error, std::string& why)
 {
     int const fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = errno == ENOENT ? QT::fnfErr : errno == EACCES ? QT::permErr : QT::ioErr;
+        why = errno == ENOENT ? "no such file" : std::string("the file cannot be read: ") + std::strerror(errno);
         return nullptr;
     }
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
         error = QT::fnfErr;
+        why = "not a file (a folder or a device)";
         return nullptr;
     }
     std::shared_ptr<FileSource> source(new FileSource);
@@ -198,6 +225,29 @@ std::unique_ptr<Demuxer> Demuxer::Open(std::shared_ptr<FileSource> source, QT::O
     }
     error = QT::noErr;
     return demuxer;
+}
+
+std::string Demuxer::WhyRefused(FileSource const& source)
+{
+    if (source.Size() == 0)
+        return "the file is empty";
+    // What the demuxers would take the first bytes for, whitelist or not.
+    std::vector<std::uint8_t> head(std::size_t(std::min<std::int64_t>(source.Size(), kProbeBytes)) + AVPROBE_PADDING_SIZE, 0);
+    long const got = source.Read(0, head.data(), static_cast<long>(head.size() - AVPROBE_PADDING_SIZE));
+    if (got <= 0)
+        return "the file cannot be read";
+    AVProbeData probe {};
+    probe.filename = "";
+    probe.buf = head.data();
+    probe.buf_size = static_cast<int>(got);
+    int score = 0;
+    AVInputFormat const* format = av_probe_input_format3(&probe, 1, &score);
+    if (format == nullptr)
+        return "not a movie or sound file of a kind that is known";
+    if (IsPlayedFormat(format->name))
+        return "the file is damaged or cut short";
+    std::string const kind = format->long_name ? format->long_name : format->name;
+    return "a file of the kind " + kind + ", which is not played (only QuickTime, MPEG-4, WAV, AIFF, AU, MP3 and AVI files are)";
 }
 
 Demuxer::~Demuxer()

@@ -27,8 +27,8 @@ inline constexpr std::int64_t kMaxLoadedBytes = std::int64_t(1) << 30;
 
 class FileSource {
 public:
-    // Opens a regular file for reading; fnfErr, permErr or ioErr.
-    static std::shared_ptr<FileSource> Open(std::string const& path, QT::OSErr& error);
+    // Opens a regular file for reading; fnfErr, permErr or ioErr, and why in words.
+    static std::shared_ptr<FileSource> Open(std::string const& path, QT::OSErr& error, std::string& why);
     ~FileSource();
     FileSource(FileSource const&) = delete;
     FileSource& operator=(FileSource const&) = delete;
@@ -58,6 +58,9 @@ public:
     Demuxer& operator=(Demuxer const&) = delete;
 
     AVFormatContext* Context() const { return m_context; }
+    // Why a file that Open did not open is refused, in words: its kind when it is known
+    // and not played, else a damaged or cut file.
+    static std::string WhyRefused(FileSource const& source);
     // The name of the container ("mov,mp4,...", "wav", ...).
     std::string FormatName() const;
 

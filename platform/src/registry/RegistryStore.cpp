@@ -14,6 +14,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace plat::registry {
@@ -47,7 +48,19 @@ struct Cache {
     std::mutex lock;
     std::optional<Version> version;
     Document document;
+    // When the file was read; a file changed in the same tick of the file times may
+    // have changed again since without a new time.
+    timespec readAt {};
 };
+
+// File times advance by the kernel's tick; a change this close to a read may not show.
+constexpr long kTimeTickNanoseconds = 20'000'000;
+
+bool ChangedAtRead(timespec const& modified, timespec const& readAt)
+{
+    auto const nanoseconds = [](timespec const& time) { return static_cast<long long>(time.tv_sec) * 1'000'000'000LL + time.tv_nsec; };
+    return nanoseconds(modified) + kTimeTickNanoseconds >= nanoseconds(readAt);
+}
 
 Cache& TheCache()
 {
@@ -187,9 +200,13 @@ Document const& Current()
     std::string const path = RegistryFile();
     struct stat status {};
     Version const now = stat(path.c_str(), &status) == 0 ? VersionOf(status) : Version {};
-    if (!cache.version || !(*cache.version == now)) {
+    bool const unsure = cache.version && cache.version->exists && ChangedAtRead(cache.version->modified, cache.readAt);
+    if (!cache.version || !(*cache.version == now) || unsure) {
+        clock_gettime(CLOCK_REALTIME, &cache.readAt);
         auto reading = ReadFile(path);
-        ReportFaults(path, reading.document);
+        // Faults are told once for each version of the file.
+        if (!cache.version || !(*cache.version == reading.version))
+            ReportFaults(path, reading.document);
         cache.version = reading.version;
         cache.document = std::move(reading.document);
     }
@@ -199,7 +216,7 @@ Document const& Current()
 LONG Change(std::function<LONG(Document&)> const& change)
 {
     std::string const path = RegistryFile();
-    if (UsesDefaultFile() && !MakePrivateFolder(RuntimeFolder())) {
+    if (UsesDefaultFile() && !MakeRuntimeFolder()) {
         std::fprintf(stderr, "platform: the runtime folder %s is not private to this user; the registry is not written\n",
             RuntimeFolder().c_str());
         return ERROR_ACCESS_DENIED;

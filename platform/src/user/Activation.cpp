@@ -5,6 +5,7 @@
 #include "core/Fail.h"
 #include "display/Display.h"
 #include "user/MessageQueue.h"
+#include "user/RemoteWindows.h"
 #include "user/WindowTable.h"
 
 namespace plat::user {
@@ -88,6 +89,7 @@ void MakeVisible(HWND handle)
     window->visible = true;
     InvalidateClient(*window, true);
     ShowNative(*window);
+    PublishWindow(handle);
 }
 
 void MakeHidden(HWND handle)
@@ -101,6 +103,7 @@ void MakeHidden(HWND handle)
     if (window == nullptr || !window->visible)
         return;
     window->visible = false;
+    PublishWindow(handle);
     if (window->IsTopLevel())
         backend::Current().Hide(handle);
     if (table.active == handle)

@@ -2,6 +2,7 @@
 
 #include "backend/Backend.h"
 #include "core/Settings.h"
+#include "user/RemoteWindows.h"
 #include "user/WindowTable.h"
 
 #include <plat/test.h>
@@ -47,6 +48,23 @@ LRESULT SetText(HWND handle, LPCSTR text)
     window->title = text != nullptr ? text : "";
     if (window->visible && window->IsTopLevel())
         plat::backend::Current().SetTitle(handle, window->title);
+    PublishWindow(handle);
+    return TRUE;
+}
+
+// A child asks its parent first, which may set a pointer of its own; over the client
+// area the class's pointer is shown.
+LRESULT ApplyClassCursor(HWND handle, WPARAM wParam, LPARAM lParam)
+{
+    Window const* window = WindowTable::Current().Find(handle);
+    if (window == nullptr)
+        return FALSE;
+    if (window->parent != nullptr && Send(window->parent, WM_SETCURSOR, wParam, lParam) != FALSE)
+        return TRUE;
+    window = WindowTable::Current().Find(handle);
+    if (window == nullptr || LOWORD(lParam) != HTCLIENT || window->windowClass->cursor == nullptr)
+        return FALSE;
+    SetCursor(window->windowClass->cursor);
     return TRUE;
 }
 
@@ -95,6 +113,8 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         RECT const client { 0, 0, found->ClientWidth(), found->ClientHeight() };
         return FillRect(reinterpret_cast<HDC>(wParam), &client, found->windowClass->background) != 0 ? 1 : 0;
     }
+    case WM_SETCURSOR:
+        return ApplyClassCursor(window, wParam, lParam);
     case WM_SETTEXT:
         return SetText(window, reinterpret_cast<LPCSTR>(lParam));
     case WM_GETTEXT:

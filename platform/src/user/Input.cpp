@@ -3,6 +3,7 @@
 #include "clock/Clock.h"
 #include "core/Fail.h"
 #include "core/Settings.h"
+#include "user/Cursors.h"
 #include "user/MessageQueue.h"
 #include "user/WindowTable.h"
 
@@ -230,11 +231,33 @@ void DeliverFocus(InputEvent const& event)
         Activate(event.window);
         return;
     }
-    // Keys and buttons let go elsewhere are not seen: forget them.
+    // Keys and buttons let go elsewhere are not seen: forget them. The capture goes
+    // with the focus.
     ++s_focusLosses;
     ResetInput();
+    ReleaseCapture();
     if (table.active == event.window)
         Activate(nullptr);
+}
+
+// While a window holds the capture, the pointer's events go to it, in its client units.
+InputEvent ToCapture(InputEvent const& event)
+{
+    HWND const capture = CaptureWindow();
+    if (capture == nullptr || capture == event.window || WindowTable::Current().Find(capture) == nullptr)
+        return event;
+    InputEvent routed = event;
+    POINT point { event.x, event.y };
+    if (event.kind == InputEvent::Kind::MouseMove || event.positioned)
+        ClientToScreen(event.window, &point);
+    else
+        GetCursorPos(&point);
+    ScreenToClient(capture, &point);
+    routed.window = capture;
+    routed.x = point.x;
+    routed.y = point.y;
+    routed.positioned = true;
+    return routed;
 }
 
 void DeliverMoved(InputEvent const& event)
@@ -297,10 +320,10 @@ void Deliver(InputEvent const& event)
         return;
     switch (event.kind) {
     case InputEvent::Kind::MouseMove:
-        DeliverMouseMove(event);
+        DeliverMouseMove(ToCapture(event));
         break;
     case InputEvent::Kind::MouseButton:
-        DeliverMouseButton(event);
+        DeliverMouseButton(ToCapture(event));
         break;
     case InputEvent::Kind::Key:
         DeliverKey(event);

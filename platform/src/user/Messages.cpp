@@ -2,6 +2,7 @@
 
 #include "core/Fail.h"
 #include "user/MessageQueue.h"
+#include "user/RemoteWindows.h"
 #include "user/WindowTable.h"
 
 #include <plat/messages.h>
@@ -76,6 +77,8 @@ void WINAPI PostQuitMessage(int exitCode)
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (plat::user::IsRemoteHandle(window))
+        return plat::user::PostRemote(window, message, wParam, lParam);
     if (window != nullptr && !plat::user::IsKnownWindow(window))
         return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     MessageQueue::ForThisThread().Post(MSG { window, message, wParam, lParam, 0, { 0, 0 } });

@@ -8,6 +8,7 @@
 #include "shell/Processes.h"
 #include "user/Input.h"
 #include "user/MessageQueue.h"
+#include "user/RemoteWindows.h"
 
 #include <algorithm>
 
@@ -280,6 +281,7 @@ void PumpEvents()
     // only when nothing is posted, so that each mouse message follows its WM_SETCURSOR.
     auto& queue = MessageQueue::ForThisThread();
     auto& backend = backend::Current();
+    ServeChannel();
     while (queue.PostedCount() == 0 && backend.DeliverNext()) {
     }
     if (queue.PostedCount() == 0)
@@ -291,7 +293,14 @@ void PumpEvents()
 
 bool WaitForEvents()
 {
-    return DeliverInterruption() || backend::Current().Wait();
+    if (DeliverInterruption() || ServeChannel() || backend::Current().Wait())
+        return true;
+    // Nothing more can come from the window system, but other programs may still post
+    // or send to this one's windows.
+    if (!WaitForChannel(std::chrono::milliseconds(50)))
+        return ChannelOpen();
+    ServeChannel();
+    return true;
 }
 
 }

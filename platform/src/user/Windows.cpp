@@ -3,6 +3,8 @@
 #include "backend/Backend.h"
 #include "core/Fail.h"
 #include "core/Settings.h"
+#include "user/Cursors.h"
+#include "user/RemoteWindows.h"
 #include "user/WindowTable.h"
 
 #include <algorithm>
@@ -157,6 +159,7 @@ HWND CreateWindowRecord(Creation const& creation)
         Send(handle, WM_SIZE, SIZE_RESTORED, size);
         Send(handle, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(position.x), static_cast<WORD>(position.y)));
     }
+    PublishWindow(handle);
     if ((creation.style & WS_VISIBLE) != 0 && table.Find(handle) != nullptr) {
         MakeVisible(handle);
         if (!child)
@@ -186,8 +189,10 @@ void RemoveTree(HWND window)
         return;
     bool const topLevel = found->IsTopLevel();
     table.Remove(window);
-    if (topLevel)
+    if (topLevel) {
+        WithdrawWindow(window);
         backend::Current().Destroy(window);
+    }
 }
 
 LONG_PTR* SlotAt(Window& window, int index)
@@ -302,6 +307,7 @@ BOOL WINAPI DestroyWindow(HWND window)
             }
         }
     }
+    ReleaseCaptureOf(window);
     SendDestroy(window);
     RemoveTree(window);
     return TRUE;
@@ -309,6 +315,8 @@ BOOL WINAPI DestroyWindow(HWND window)
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (IsRemoteHandle(window))
+        return SendRemote(window, message, wParam, lParam);
     return Send(window, message, wParam, lParam);
 }
 
@@ -378,6 +386,8 @@ LONG_PTR WINAPI SetWindowLongA(HWND window, int index, LONG_PTR value)
 
 BOOL WINAPI IsWindow(HWND window)
 {
+    if (IsRemoteHandle(window))
+        return IsLiveRemoteWindow(window) ? TRUE : FALSE;
     return IsKnownWindow(window) ? TRUE : FALSE;
 }
 
@@ -392,20 +402,23 @@ HWND WINAPI GetParent(HWND window)
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
 {
     auto& table = WindowTable::Current();
-    auto const windowClass = className != nullptr ? table.FindClass(className) : nullptr;
-    if (className != nullptr && !windowClass)
+    // A class given by its atom is one of this process's; others are known by name.
+    bool const byAtom = reinterpret_cast<std::uintptr_t>(className) <= 0xFFFF && className != nullptr;
+    auto const atomClass = byAtom ? table.FindClass(className) : nullptr;
+    if (byAtom && !atomClass)
         return nullptr;
     for (HWND const handle : table.Windows()) {
         Window const* window = table.Find(handle);
         if (window == nullptr || !window->IsTopLevel() || window->destroying)
             continue;
-        if (windowClass && window->windowClass != windowClass)
+        if (byAtom ? window->windowClass != atomClass
+                   : className != nullptr && !plat::EqualNoCase(window->windowClass->name, className))
             continue;
         if (windowName != nullptr && !plat::EqualNoCase(window->title, windowName))
             continue;
         return handle;
     }
-    return nullptr;
+    return byAtom ? nullptr : FindRemoteWindow(className, windowName);
 }
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -247,6 +249,28 @@ TEST_F(CursorTest, TheDrawnRectangleIsClippedToTheClipRectangle)
     Rect drawn(1, 1, 2, 2);
     m_cursor.Draw(drawn);
     EXPECT_EQ(drawn, Rect()) << "hidden";
+}
+
+TEST_F(CursorTest, TheDemoSheetDrawsItsArrowKeyedOverTheBackground)
+{
+    std::ifstream file(VORLUND_SHOWCASE_MEDIA "/Cursor.bmp", std::ios::binary);
+    ASSERT_TRUE(file) << "made by demo/make-media";
+    m_files.Put("Demo.bmp", std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {}));
+    std::vector<std::uint8_t> const before(Back().Row(0), Back().Row(0) + Back().RowPitch() * kBackHeight);
+    ASSERT_TRUE(m_cursor.Init(Fragment(String("Demo.bmp")), 40));
+    m_cursor.SetCursor(Cursor::Pointer);
+    m_cursor.SetPosition(kCentre);
+    Frame(0ms);
+    auto const colourAt = [this](std::int32_t dx, std::int32_t dy) {
+        return Ravo::Omk::Colour(m_back.GetPixelFormat()->ColourValueFromPixel(
+            Back().PixelAt(kCentre.x + dx, kCentre.y + dy)) & 0xFFFFFF);
+    };
+    EXPECT_EQ(colourAt(2, 10), Ravo::Omk::Colour::FromRGB(40, 60, 255)) << "inside the first cell's arrow";
+    EXPECT_EQ(colourAt(15, 0).value, BackColour(kCentre.x + 15, kCentre.y)) << "the red around it is keyed out";
+    EXPECT_EQ(colourAt(-4, 20).value, BackColour(kCentre.x - 4, kCentre.y + 20));
+    m_cursor.Restore();
+    EXPECT_TRUE(PixelsEqual(Rows(), Ravo::Omk::PixelRows{before.data(), kBackWidth, kBackHeight, 4, Back().RowPitch()}));
+    EXPECT_TRUE(m_services.TakeReports({}));
 }
 
 }

@@ -236,3 +236,80 @@ TEST(RegionTest, RandomOperationsMatchAPixelModel)
         }
     }
 }
+
+namespace {
+
+// Coalescing as pairwise merges: the first side-by-side pair in order (touching edges,
+// overlapping rows) split into bands with the shared band merged, else the first stacked pair
+// of one width joined, until no pair is left. The region's own coalescing must give exactly
+// what this gives.
+std::vector<Rect> MergedPairwise(std::vector<Rect> const& rects)
+{
+    Region::RectSet set(rects.begin(), rects.end());
+    auto insert = [&set](Rect const& rect) {
+        if (rect.HasArea())
+            set.insert(rect);
+    };
+    auto mergeSideBySide = [&] {
+        for (auto first = set.begin(); first != set.end(); ++first) {
+            for (auto second = std::next(first); second != set.end(); ++second) {
+                Rect const q = *first;
+                Rect const r = *second;
+                bool const touching = r.left == q.right || r.right == q.left;
+                if (!touching || r.top < q.top || r.top >= q.bottom)
+                    continue;
+                set.erase(first);
+                set.erase(second);
+                insert(Rect(q.left, q.top, q.right, r.top));
+                insert(Rect(std::min(q.left, r.left), r.top, std::max(q.right, r.right), std::min(q.bottom, r.bottom)));
+                insert(Rect(r.left, q.bottom, r.right, r.bottom));
+                insert(Rect(q.left, r.bottom, q.right, q.bottom));
+                return true;
+            }
+        }
+        return false;
+    };
+    auto mergeStacked = [&] {
+        for (auto first = set.begin(); first != set.end(); ++first) {
+            for (auto second = std::next(first); second != set.end(); ++second) {
+                Rect const q = *first;
+                Rect const r = *second;
+                if (q.left != r.left || q.right != r.right || q.bottom != r.top)
+                    continue;
+                set.erase(first);
+                set.erase(second);
+                set.insert(Rect(q.left, q.top, r.right, r.bottom));
+                return true;
+            }
+        }
+        return false;
+    };
+    while (mergeSideBySide() || mergeStacked()) {
+    }
+    return std::vector<Rect>(set.begin(), set.end());
+}
+
+}
+
+TEST(RegionTest, CoalesceGivesWhatPairwiseMergingGives)
+{
+    std::mt19937 random(20261219u);
+    for (int round = 0; round < 300; ++round) {
+        Region region;
+        int const steps = 1 + int(random() % 40u);
+        for (int step = 0; step < steps; ++step) {
+            Rect const rect = RandomRect(random);
+            if (random() % 4u == 0)
+                region.SubtractRect(rect);
+            else
+                region.AddRect(rect);
+            // Coalescing in between leaves only the last changes' rows to merge at the end.
+            if (random() % 3u == 0)
+                region.Coalesce();
+        }
+        std::vector<Rect> const uncoalesced = RectsOf(region);
+        std::vector<Rect> const expected = MergedPairwise(uncoalesced);
+        ASSERT_TRUE(region.Coalesce());
+        ASSERT_EQ(RectsOf(region), expected) << "round " << round;
+    }
+}

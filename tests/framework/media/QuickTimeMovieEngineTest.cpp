@@ -332,8 +332,10 @@ TEST_F(QuickTimeMovieEngineTest, BadMoviesAreReportedAndMoviesOfOtherEnginesRefu
 {
     Movie notAMovie;
     EXPECT_FALSE(notAMovie.Open(Media("text.mov"), false, true, MovieSystem::kId));
-    ASSERT_FALSE(m_services.Reports().empty());
-    EXPECT_EQ(m_services.Reports().front(), RecordedReport(QuickTimeMovieEngineError::kNewMovieFromFileFailed));
+    ASSERT_GE(m_services.Reports().size(), 2u);
+    EXPECT_EQ(m_services.Reports()[0], RecordedReport(QuickTimeMovieEngineError::kFileRefused,
+                                          "C:\\text.mov: not a movie or sound file of a kind that is known"));
+    EXPECT_EQ(m_services.Reports()[1], RecordedReport(QuickTimeMovieEngineError::kNewMovieFromFileFailed));
     m_services.ClearReports();
 
     // A graphic of the services shows only their own movies.

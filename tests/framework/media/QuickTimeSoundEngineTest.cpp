@@ -260,9 +260,11 @@ TEST_F(QuickTimeSoundEngineTest, BadPathsFailWithTheirCodes)
 {
     Sound missing;
     EXPECT_FALSE(missing.Open(ParsedPath("HD0:/missing.wav"), false, true, kAny));
+    // The file and the reason first, then the step that failed.
     auto const reports = m_services.Reports();
-    ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports.front(), RecordedReport(Codes::kOpenFileFailed));
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports[0], RecordedReport(Codes::kFileRefused, "C:\\missing.wav: no such file"));
+    EXPECT_EQ(reports[1], RecordedReport(Codes::kOpenFileFailed));
     m_services.ClearReports();
 
     Sound empty;
@@ -274,8 +276,10 @@ TEST_F(QuickTimeSoundEngineTest, BadPathsFailWithTheirCodes)
     Media("text.mov");
     Sound text;
     EXPECT_FALSE(text.Open(ParsedPath("HD0:/text.mov"), false, true, kAny));
-    ASSERT_FALSE(m_services.Reports().empty());
-    EXPECT_EQ(m_services.Reports().front(), RecordedReport(Codes::kNewMovieFromFileFailed));
+    ASSERT_GE(m_services.Reports().size(), 2u);
+    EXPECT_EQ(m_services.Reports()[0],
+        RecordedReport(Codes::kFileRefused, "C:\\text.mov: not a movie or sound file of a kind that is known"));
+    EXPECT_EQ(m_services.Reports()[1], RecordedReport(Codes::kNewMovieFromFileFailed));
     m_services.ClearReports();
     EXPECT_TRUE(m_sounds->OpenSounds().empty());
 }

@@ -143,6 +143,60 @@ TEST_F(MovieFilesTest, BrokenFilesAreRefusedWithAnError)
     }
 }
 
+// Each refused file says why, in words, whichever routine refuses it.
+TEST_F(MovieFilesTest, ARefusedFileSaysWhy)
+{
+    auto const media = [](char const* name) { return ReadTestFile(fs::path(VORLUND_MOVIE_MEDIA) / name); };
+    auto const mp4 = media("clip.mp4");
+    auto const mov = media("frames15.mov");
+    // tone.wav with 64 channels in its header (and the rates that go with them).
+    auto wav = media("tone.wav");
+    wav[22] = 64;
+    struct Row {
+        char const* name;
+        std::string bytes;
+        OSErr error;
+        std::string why;
+    };
+    std::vector<Row> const rows = {
+        { "missing.mov", {}, fnfErr, "no such file" },
+        { "empty.mov", "", invalidMovie, "the file is empty" },
+        { "cut.mp4", mp4.substr(0, mp4.size() / 2), invalidMovie,
+            "the file holds no picture or sound (or it is damaged or cut short)" },
+        { "cut.mov", mov.substr(0, 40), invalidMovie, "the file is damaged or cut short" },
+        { "wide4100.mov", media("wide4100.mov"), invalidMovie, "the movie is 4100 pixels wide; at most 4096" },
+        { "channels64.wav", wav, invalidMovie, "the sound has 64 channels; at most 8" },
+        { "tone.mkv", media("tone.mkv"), invalidMovie,
+            "a file of the kind Matroska / WebM, which is not played (only QuickTime, MPEG-4, WAV, AIFF, AU, MP3 and AVI files are)" },
+        { "tone.ogg", media("tone.ogg"), invalidMovie,
+            "a file of the kind Ogg, which is not played (only QuickTime, MPEG-4, WAV, AIFF, AU, MP3 and AVI files are)" },
+        { "h264.avi", media("h264.avi"), invalidMovie,
+            "the picture's frames carry no times (a codec that reorders frames, such as h264, in a file that gives none, "
+            "such as AVI)" },
+        { "text.mov", "This is not a movie.\n", invalidMovie, "not a movie or sound file of a kind that is known" },
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.error != fnfErr)
+            WriteTestFile(m_c / row.name, row.bytes);
+        FSSpec spec = Spec(std::string("C:\\") + row.name, row.error == fnfErr ? fnfErr : noErr);
+        short file = 0;
+        OSErr error = OpenMovieFile(&spec, &file, fsRdPerm);
+        Movie movie = nullptr;
+        if (error == noErr)
+            error = NewMovieFromFile(&movie, file, nullptr, nullptr, 0, nullptr);
+        EXPECT_EQ(error, row.error);
+        EXPECT_EQ(movie, nullptr);
+        EXPECT_EQ(GetMovieFileRefusal(), row.why);
+        if (file != 0)
+            CloseMovieFile(file);
+    }
+    // A file that opens leaves no refusal behind.
+    CopyMedia("tone.wav");
+    EXPECT_NE(Open("tone.wav"), nullptr);
+    EXPECT_STREQ(GetMovieFileRefusal(), "");
+}
+
 TEST_F(MovieFilesTest, NamesThatLookLikeAddressesAreOnlyFileNames)
 {
     // The demuxer never sees the name, so none of these reads another file or a network.

@@ -296,7 +296,7 @@ TEST_F(RegistryTest, AReaderNeverSeesAHalfWrittenFile)
     int reads = 0;
     int changes = 0;
     std::string last = "start";
-    for (int pass = 0; pass < 20000 && waitpid(writer.Pid(), nullptr, WNOHANG) == 0; ++pass) {
+    for (int pass = 0; pass < 20000 && writer.Running(); ++pass) {
         char buffer[4096];
         DWORD size = sizeof buffer;
         ASSERT_EQ(RegQueryValueExA(key, "Value", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS)

@@ -106,6 +106,20 @@ case_NamesTheFaultOfDamagedContainers() {
         contains out "$message"
         cmp -s "$file" before.zob || fail "$name: verify or dump changed the file"
     done
+
+    # An archive whose tree (chunk 1.5, the names and sizes) is damaged is not listed or
+    # extracted from it: its sizes would be wrong.
+    mkdir -p src/sub
+    printf 'some bytes' >src/sub/a.txt
+    run 0 pack src tree.zob
+    # The tree is the last chunk: a byte of it near the end of the file.
+    put tree.zob $(($(stat -c %s tree.zob) - 20)) '\x07'
+    for command in list extract; do
+        run 1 $command tree.zob $([ $command = extract ] && echo unpacked)
+        contains err "zobrtool: $command: tree.zob: the archive's tree of names and sizes is damaged (its checksum does not match; see zobrtool verify)"
+    done
+    [ ! -e unpacked ] || fail "extract made the folder of an archive with a damaged tree"
+    run 1 verify tree.zob
 }
 
 # The files of a folder by path, each with its size and checksum; folders end in '/'.
@@ -273,11 +287,17 @@ case_ReadingLeavesTheArchiveAsItWas() {
     run 1 verify header.zob
     cmp -s header.zob header-before.zob || fail "reading mended the damaged archive"
 
-    # Another user's archive (mode 644) is read by a user that cannot write it.
+    # Another user's archive (mode 644) is read by a user that cannot write it. That user
+    # may not reach the clone (a home folder of mode 0700): it runs a copy of the tool with
+    # a copy of the settings, both in the temporary folder.
     chmod 755 "$work"
-    mkdir theirs
+    mkdir theirs readable
     chmod 777 theirs
-    as_nobody "$tool" list good.zob >out 2>err
+    cp "$tool" readable/zobrtool
+    cp "$VORLUND_PLATFORM" readable/platform.ini
+    chmod -R a+rX readable
+    nobody_tool() { as_nobody env VORLUND_PLATFORM="$work/readable/platform.ini" "$work/readable/zobrtool" "$@"; }
+    nobody_tool list good.zob >out 2>err
     local code=$?
     if [ "$code" -eq 125 ]; then
         echo "skipped: the reads as another user (needs root and setpriv)" >&2
@@ -285,7 +305,7 @@ case_ReadingLeavesTheArchiveAsItWas() {
     fi
     [ "$code" -eq 0 ] || { fail "list as another user ended with $code"; sed 's/^/  err: /' err >&2; }
     contains out "          10  sub/a.txt"
-    as_nobody "$tool" extract good.zob theirs/out >out 2>err || { fail "extract as another user failed"; sed 's/^/  err: /' err >&2; }
+    nobody_tool extract good.zob theirs/out >out 2>err || { fail "extract as another user failed"; sed 's/^/  err: /' err >&2; }
     [ "$(cat theirs/out/sub/a.txt 2>/dev/null)" = "some bytes" ] || fail "extract as another user lost the file"
     cmp -s good.zob before.zob || fail "reading as another user changed the archive"
 }
@@ -370,32 +390,65 @@ case_ExtractRefusesLinksAndNameClashes() {
     run 0 pack odd odd.zob
     run 0 list odd.zob
     contains out "caf$(printf '\xc3\xa9').txt"
+    # A name that the drive does not show is named, escaped, and nothing is packed:
+    # name on the host | as printed.
+    local rows=("a$(printf '\xff')b|a\\xFFb" 'back\slash|back\\slash') row hidden printed
+    for row in "${rows[@]}"; do
+        IFS='|' read -r hidden printed <<<"$row"
+        mkdir -p hides/inner
+        printf 'x' >"hides/inner/$hidden"
+        run 1 pack hides hides.zob
+        contains err "zobrtool: pack: hides/inner/$printed: the drive does not show this name (a byte outside the code page, or a backslash); nothing packed"
+        [ ! -e hides.zob ] || fail "a pack that hid a name made an archive"
+        rm -rf hides
+    done
     printf 'x' >"odd/$(printf '\033')[31mred"
     run 1 pack odd odd2.zob
     contains err 'zobrtool: pack: odd/\x1B[31mred: cannot be opened for reading'
     ! grep -q "$(printf '\033')" err || fail "pack printed a terminal escape"
 }
 
-case_PackIsInterruptedCleanly() {
-    mkdir src
-    head -c 268435456 /dev/zero >src/big.bin
-    "$tool" pack src slow.zob >out 2>err &
-    local pid=$! seen=0
+# interrupt <name of the hidden work file> <command...>: runs the tool, stops it once the
+# work file is there, and sends SIGINT; sets code (125 when the command ended first).
+interrupt() {
+    local working=$1 seen=0
+    shift
+    "$tool" "$@" >out 2>err &
+    local pid=$!
     for _ in $(seq 500); do
-        if [ -e .slow.zob.packing ]; then kill -STOP "$pid"; seen=1; break; fi
+        if [ -n "$(find . -name "$working" -print -quit)" ]; then kill -STOP "$pid"; seen=1; break; fi
         sleep 0.01
     done
     kill -INT "$pid"
     kill -CONT "$pid"
     wait "$pid"
-    local code=$?
-    if [ "$seen" -eq 0 ]; then
+    code=$?
+    [ "$seen" -eq 1 ] || code=125
+}
+
+case_PackAndExtractAreInterruptedCleanly() {
+    mkdir src
+    head -c 268435456 /dev/zero >src/big.bin
+    local code
+    interrupt .slow.zob.packing pack src slow.zob
+    if [ "$code" -eq 125 ]; then
         echo "skipped: the pack ended before it could be interrupted" >&2
+    else
+        [ "$code" -eq 130 ] || fail "an interrupted pack ended with $code, not 130"
+        contains err "zobrtool: pack: slow.zob: interrupted; the half-made archive is removed"
+        [ ! -e slow.zob ] && [ ! -e .slow.zob.packing ] || fail "an interrupted pack left $(ls -A | tr '\n' ' ')"
+    fi
+
+    run 0 pack src whole.zob
+    interrupt .big.bin.extracting extract whole.zob back
+    if [ "$code" -eq 125 ]; then
+        echo "skipped: the extract ended before it could be interrupted" >&2
         return
     fi
-    [ "$code" -eq 130 ] || fail "an interrupted pack ended with $code, not 130"
-    contains err "zobrtool: pack: slow.zob: interrupted; the half-made archive is removed"
-    [ ! -e slow.zob ] && [ ! -e .slow.zob.packing ] || fail "an interrupted pack left $(ls -A | tr '\n' ' ')"
+    [ "$code" -eq 130 ] || fail "an interrupted extract ended with $code, not 130"
+    contains err "zobrtool: extract: back/big.bin: interrupted; the partial file is removed"
+    contains err "zobrtool: extract: whole.zob: interrupted"
+    [ -z "$(ls -A back)" ] || fail "an interrupted extract left $(ls -A back | tr '\n' ' ')"
 }
 
 case_DumpIsBoundedAndOutputFailuresFail() {
@@ -430,6 +483,14 @@ case_DumpIsBoundedAndOutputFailuresFail() {
         [ "$code" -eq 1 ] || fail "zobrtool $command into a full output ended with $code, not 1"
         contains err "zobrtool: the output cannot be written"
     done
+    # A pack keeps its complete archive, says so, and succeeds.
+    mkdir src
+    printf 'kept' >src/a.txt
+    "$tool" pack src kept.zob >/dev/full 2>err
+    code=$?
+    [ "$code" -eq 0 ] || fail "a pack into a full output ended with $code, not 0"
+    contains err "zobrtool: the output cannot be written; kept.zob is complete"
+    run 0 verify kept.zob
 }
 
 "case_$case"

@@ -1,9 +1,11 @@
 // Loading a 640 by 480 24-bit BMP from memory through the image system (image, container,
 // decode) into a 5-6-5 graphic, with and without error diffusion, and into a 32-bit one,
 // against SDL's loader converting to the same format, and against reading the file into
-// memory. The counter "ratio" is the load's time over the anchor's, both measured in the
-// same iterations.
+// memory; and the diffused load against a plain Floyd-Steinberg loop over the same rows
+// (checked to give the same pixels). The counter "ratio" is the load's time over the
+// anchor's, both measured in the same iterations.
 #include "bench/support/BenchImageServices.h"
+#include "bench/support/FloydSteinbergAnchor.h"
 #include "bench/support/Ratio.h"
 #include "tests/support/BmpWriter.h"
 
@@ -79,8 +81,25 @@ void AgainstFileRead(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
+void DiffusedAgainstLoop(benchmark::State& state)
+{
+    BenchImageServices services;
+    std::vector<std::uint8_t> const bytes = Picture();
+    PixelFormat format;
+    format.SetFormat(PixelFormat::kRGB565);
+    std::vector<std::uint16_t> const diffused = DiffuseBmp24To565(bytes);
+    if (LoadedPixels(bytes, format, true) != std::vector<std::uint32_t>(diffused.begin(), diffused.end())) {
+        state.SkipWithError("the diffusion loop's pixels differ from the load's");
+        return;
+    }
+    MeasureRatio(
+        state, [&] { benchmark::DoNotOptimize(DiffuseBmp24To565(bytes).data()); },
+        [&] { LoadPicture(bytes, format, true); });
+}
+
 }
 
 // Arguments: 0 a 5-6-5 graphic, 1 the same with error diffusion, 2 a 32-bit graphic.
 BENCHMARK(AgainstSdl)->DenseRange(0, 2);
 BENCHMARK(AgainstFileRead)->DenseRange(0, 2);
+BENCHMARK(DiffusedAgainstLoop);

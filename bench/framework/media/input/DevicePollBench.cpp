@@ -1,115 +1,17 @@
-// Polling the keyboard and the mouse once each through their DirectX device handles, on
-// the SDL backend after one SDL_PumpEvents, as a ratio (counter "ratio") to SDL_PumpEvents
-// with SDL_GetKeyboardState and SDL_GetRelativeMouseState alone. SDL's dummy video
-// driver serves unless SDL_VIDEODRIVER names another; its pump costs next to nothing,
-// so the ratio shows the devices' own work at its largest.
-#include "bench/support/Ratio.h"
-#include "framework/core/ApplicationServices.h"
-#include "framework/core/TimerSystem.h"
-#include "framework/core/Win32EngineHook.h"
-#include "framework/core/Win32TimerEngine.h"
-#include "framework/graphics/directx/DirectXEngineHook.h"
-#include "framework/graphics/directx/DirectXWindow.h"
-#include "framework/media/input/DirectXInputDeviceEngine.h"
-#include "framework/media/input/InputDeviceSystem.h"
-#include "framework/media/input/Keyboard.h"
-#include "framework/media/input/KeyboardHandle.h"
-#include "framework/media/input/Mouse.h"
-#include "framework/media/input/MouseHandle.h"
-
-#include <plat/test.h>
-
-#include <SDL.h>
-#include <benchmark/benchmark.h>
+// Polling both input devices against SDL's own reads of the same state (DevicePollScene.h),
+// under SDL's dummy video driver unless SDL_VIDEODRIVER names another. The dummy driver's
+// pump costs next to nothing, so the ratio shows the devices' own work at its largest; the
+// fair figure, where SDL reads real device state, is the Xvfb program's.
+#include "bench/support/DevicePollScene.h"
 
 #include <cstdlib>
-#include <memory>
-
-using namespace Ravo::Omk;
 
 namespace {
 
-// The timer and input device systems, with no error system.
-class InputServices : public ApplicationServices {
-public:
-    InputServices()
-    {
-        m_timers = CreateTimerSystem(nullptr);
-        if (m_timers)
-            m_timers->AddEngine(CreateWin32TimerEngine(nullptr));
-        m_input = CreateInputDeviceSystem(nullptr);
-        if (m_input)
-            m_input->AddEngine(CreateDirectXInputDeviceEngine(nullptr));
-        m_previous = Install(this);
-    }
-    ~InputServices() override
-    {
-        Install(m_previous);
-        if (m_input)
-            DestroyResourceSystem(m_input);
-        if (m_timers)
-            DestroyResourceSystem(m_timers);
-    }
-
-    TimerSystem* GetTimerSystem() override { return m_timers; }
-    InputDeviceSystem* GetInputDeviceSystem() override { return m_input; }
-
-private:
-    TimerSystem* m_timers = nullptr;
-    InputDeviceSystem* m_input = nullptr;
-    ApplicationServices* m_previous = nullptr;
-};
-
 void PollBothDevices(benchmark::State& state)
 {
-    // SDL's dummy driver serves when no display is named.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    plat::test::Reset("[display]\nbackend = sdl\ndesktop = 640x480x32\n");
-    if (plat::test::BackendName() != "sdl") {
-        state.SkipWithError("the SDL backend could not start");
-        return;
-    }
-    HINSTANCE const instance = reinterpret_cast<HINSTANCE>(0x400000);
-    Win32EngineHook::Install(instance);
-    Win32EngineHook::RegisterWindowClass(
-        String(Win32EngineHook::kWindowClassName), 0, nullptr, nullptr, nullptr, nullptr, String());
-    CreateDirectXEngineHook(instance);
-    {
-        auto window = std::make_unique<DirectXWindow>();
-        window->SetExclusive(true);
-        window->Create(String("Main Window"), Point(0, 0), Point(64, 48), false, true, 0, WS_POPUP, nullptr, nullptr,
-            true, true);
-        InputServices services;
-        std::int32_t const first = 0;
-        Keyboard keyboard;
-        Mouse mouse;
-        if (!keyboard.Open(&first, nullptr) || !mouse.Open(&first, nullptr)) {
-            state.SkipWithError("the devices did not open");
-        } else {
-            plat::test::RecordDirectInputDeviceCalls(false);
-            KeyboardHandle* keys = keyboard.GetKeyboardHandle();
-            MouseHandle* pointer = mouse.GetMouseHandle();
-            MeasureRatio(
-                state, 100,
-                [] {
-                    SDL_PumpEvents();
-                    int count = 0;
-                    benchmark::DoNotOptimize(SDL_GetKeyboardState(&count));
-                    int x = 0;
-                    int y = 0;
-                    benchmark::DoNotOptimize(SDL_GetRelativeMouseState(&x, &y));
-                },
-                // The devices read SDL's state as the frame's message pump leaves it.
-                [keys, pointer] {
-                    SDL_PumpEvents();
-                    keys->Update();
-                    pointer->Update();
-                });
-        }
-    }
-    DestroyDirectXEngineHook();
-    Win32EngineHook::Uninstall();
-    plat::test::Reset();
+    DevicePoll::PollBothDevices(state);
 }
 
 BENCHMARK(PollBothDevices);

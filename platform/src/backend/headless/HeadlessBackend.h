@@ -119,6 +119,10 @@ public:
     void SetFullScreen(HWND window, SIZE logical) override;
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
     void KeepAwake(bool awake) override { m_keptAwake = awake; }
+    std::uint32_t CreateCursor(CursorShape const&) override { return ++m_lastCursor; }
+    void SetCursor(std::uint32_t cursor) override { m_cursor = cursor; }
+    void DestroyCursor(std::uint32_t) override { }
+    void CaptureMouse(bool captured) override { m_captured = captured; }
     // Answers from "[message_box] answers", then from the queue of tests, then IDOK.
     int ShowMessageBox(MessageBoxRequest const& request) override;
 
@@ -137,6 +141,7 @@ public:
     MemoryFrame const* Frame(HWND window) const;
     bool CursorVisible() const { return m_cursorVisible; }
     bool KeptAwake() const { return m_keptAwake; }
+    bool MouseCaptured() const { return m_captured; }
     HeadlessAudio& Audio() { return m_audio; }
     ScriptedDevices& Devices() { return m_devices; }
     // The minimise and raise requests, under test.
@@ -151,6 +156,9 @@ private:
     std::map<HWND, MemoryFrame> m_frames;
     bool m_cursorVisible = true;
     bool m_keptAwake = false;
+    std::uint32_t m_lastCursor = 0;
+    std::uint32_t m_cursor = 0;
+    bool m_captured = false;
     HeadlessAudio m_audio;
     ScriptedDevices m_devices;
     std::vector<std::pair<std::string, HWND>> m_windowCalls;

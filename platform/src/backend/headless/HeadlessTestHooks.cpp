@@ -40,6 +40,12 @@ bool KeptAwake()
     return headless != nullptr && headless->KeptAwake();
 }
 
+bool MouseCaptured()
+{
+    auto const* headless = backend::CurrentHeadless();
+    return headless != nullptr && headless->MouseCaptured();
+}
+
 CapturedAudio Audio()
 {
     auto* headless = backend::CurrentHeadless();

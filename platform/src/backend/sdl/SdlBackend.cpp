@@ -96,6 +96,8 @@ public:
             DestroyPresenter(presenter);
         for (auto const& [handle, window] : m_windows)
             SDL_DestroyWindow(window);
+        for (auto const& [id, cursor] : m_cursors)
+            SDL_FreeCursor(cursor);
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -289,8 +291,67 @@ public:
             SDL_EnableScreenSaver();
     }
 
+    std::uint32_t CreateCursor(CursorShape const& shape) override
+    {
+        if (m_displayGone)
+            return 0;
+        // SDL's rows are whole bytes of a width that is a multiple of 8; its data bit is
+        // set for black and inverted pixels, its mask bit for black and white ones.
+        int const width = (shape.width + 7) / 8 * 8;
+        int const rowBytes = width / 8;
+        std::vector<Uint8> data(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(shape.height), 0);
+        std::vector<Uint8> mask(data.size(), 0);
+        for (int y = 0; y < shape.height; ++y) {
+            for (int x = 0; x < shape.width; ++x) {
+                std::size_t const from = static_cast<std::size_t>(y) * static_cast<std::size_t>(shape.RowBytes()) + static_cast<std::size_t>(x / 8);
+                Uint8 const bit = static_cast<Uint8>(0x80 >> (x % 8));
+                bool const andBit = (shape.andPlane[from] & bit) != 0;
+                bool const xorBit = (shape.xorPlane[from] & bit) != 0;
+                std::size_t const to = static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes) + static_cast<std::size_t>(x / 8);
+                if (andBit == xorBit)
+                    data[to] |= bit;
+                if (!andBit)
+                    mask[to] |= bit;
+            }
+        }
+        SDL_Cursor* cursor = SDL_CreateCursor(data.data(), mask.data(), width, shape.height, shape.hotX, shape.hotY);
+        if (cursor == nullptr) {
+            SDL_Log("platform: no pointer of %dx%d: %s", shape.width, shape.height, SDL_GetError());
+            return 0;
+        }
+        m_cursors[++m_lastCursor] = cursor;
+        return m_lastCursor;
+    }
+
+    void SetCursor(std::uint32_t cursor) override
+    {
+        if (m_displayGone)
+            return;
+        auto const found = m_cursors.find(cursor);
+        SDL_SetCursor(found != m_cursors.end() ? found->second : SDL_GetDefaultCursor());
+    }
+
+    void DestroyCursor(std::uint32_t cursor) override
+    {
+        auto const found = m_cursors.find(cursor);
+        if (m_displayGone || found == m_cursors.end())
+            return;
+        if (SDL_GetCursor() == found->second)
+            SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(found->second);
+        m_cursors.erase(found);
+    }
+
+    void CaptureMouse(bool captured) override
+    {
+        if (!m_displayGone)
+            SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+    }
+
     int ShowMessageBox(MessageBoxRequest const& request) override
     {
+        if (m_displayGone)
+            return 0;
         // While the box is up nothing pumps, so the owner's window is not painted again
         // until it is answered.
         std::string const text = plat::AnsiToUtf8(request.text);
@@ -609,6 +670,8 @@ private:
 
     DisplayMode m_desktop;
     std::map<HWND, SDL_Window*> m_windows;
+    std::map<std::uint32_t, SDL_Cursor*> m_cursors;
+    std::uint32_t m_lastCursor = 0;
     std::map<Uint32, HWND> m_handles;
     std::map<HWND, Presenter> m_presenters;
     std::set<HWND> m_fullScreen;

@@ -135,15 +135,13 @@ TEST_F(JpegDecodeTest, PicturesDecodeAsTheLibraryDecodesThemIntoEveryGraphicThat
     }
 }
 
-TEST_F(JpegDecodeTest, AFourComponentPictureFailsWithAReport)
+TEST_F(JpegDecodeTest, AFourComponentPictureIsRefusedWhenOpened)
 {
     std::vector<std::uint8_t> const bytes
         = EncodeWithLibrary(8, 8, Samples(8, 8, 4), JpegEncoding{90, false, JCS_CMYK});
-    DecodedPicture picture;
-    Decode(picture, bytes, PixelFormat::kXRGB8888);
-    EXPECT_FALSE(picture.decoded);
-    EXPECT_TRUE(HasReport(m_services, StandardImageEngineError::kNoConversion));
-    EXPECT_EQ(picture.Memory()->LockDepth(), 0u);
+    Image image;
+    EXPECT_FALSE(image.Open(bytes.data(), std::uint32_t(bytes.size())));
+    EXPECT_TRUE(HasReport(m_services, StandardImageEngineError::kBadHeader));
 }
 
 TEST_F(JpegDecodeTest, AGraphicNarrowerThanThePictureIsRefusedBeforeAnythingIsRead)

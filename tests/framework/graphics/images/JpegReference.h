@@ -75,6 +75,9 @@ struct JpegEncoding {
     int quality = 90;
     bool progressive = false;
     J_COLOR_SPACE colourSpace = JCS_RGB;
+    // Colour with every chroma sample kept (4:4:4), rather than the library's default of
+    // one a 2 by 2 block (4:2:0).
+    bool fullChroma = false;
 };
 
 // The samples (components by the colour space) as a JFIF file.
@@ -96,6 +99,10 @@ inline std::vector<std::uint8_t> EncodeWithLibrary(std::uint32_t width, std::uin
     // The codec reads JFIF files only; the library writes no JFIF marker for CMYK.
     info.write_JFIF_header = TRUE;
     jpeg_set_quality(&info, encoding.quality, TRUE);
+    if (encoding.fullChroma) {
+        info.comp_info[0].h_samp_factor = 1;
+        info.comp_info[0].v_samp_factor = 1;
+    }
     if (encoding.progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
