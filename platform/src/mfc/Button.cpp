@@ -51,6 +51,8 @@ void Release(HWND window, bool click)
 {
     bool const wasPushed = Pushed(window);
     SetStateBits(window, kPressedByMouse | kPressedByKey, false);
+    if (GetCapture() == window)
+        ReleaseCapture();
     if (wasPushed)
         Push(window, false);
     if (wasPushed && click)
@@ -148,17 +150,17 @@ LRESULT CALLBACK ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         SetFocus(window);
+        // The button holds the mouse until the press is let go, wherever that is.
+        SetCapture(window);
         SetStateBits(window, kPressedByMouse, true);
         Push(window, true);
         return 0;
+    case WM_CAPTURECHANGED:
+        if (State(window) & kPressedByMouse)
+            Release(window, false);
+        return 0;
     case WM_MOUSEMOVE:
         if (State(window) & kPressedByMouse) {
-            // Without capture, a release elsewhere is not seen: motion without the button
-            // ends the press.
-            if ((wParam & MK_LBUTTON) == 0) {
-                Release(window, false);
-                return 0;
-            }
             RECT client;
             GetClientRect(window, &client);
             POINT const point { static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))),
@@ -169,6 +171,7 @@ LRESULT CALLBACK ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         }
         return 0;
     case WM_LBUTTONUP:
+        // Let go over the button, the press clicks it.
         if (State(window) & kPressedByMouse)
             Release(window, true);
         return 0;

@@ -226,3 +226,36 @@ TEST_F(ClassLibraryTest, TabMovesTheFocusAndSpacePressesAndClicks)
 }
 
 }
+
+namespace {
+
+TEST_F(ClassLibraryTest, APressLetGoOutsideItsButtonDoesNotClick)
+{
+    TestDialog dialog;
+    INT_PTR const result = RunScripted(dialog, {
+        [&] {
+            plat::test::MouseMove(dialog.m_hWnd, 20, 20);
+            plat::test::MouseButton(dialog.m_hWnd, 1, true);
+        },
+        [&] {
+            EXPECT_EQ(GetCapture(), dialog.first.m_hWnd);
+            // Off the button the press shows as let go, back on it as pushed again.
+            plat::test::MouseMove(dialog.m_hWnd, 150, 140);
+        },
+        [&] { plat::test::MouseMove(dialog.m_hWnd, 25, 25); },
+        [&] { plat::test::MouseMove(dialog.m_hWnd, 150, 140); },
+        [&] { plat::test::MouseButton(dialog.m_hWnd, 1, false); },
+        [&] {
+            EXPECT_EQ(GetCapture(), nullptr);
+            plat::test::MouseMove(dialog.m_hWnd, 20, 60);
+            plat::test::MouseButton(dialog.m_hWnd, 1, true);
+            plat::test::MouseButton(dialog.m_hWnd, 1, false);
+        },
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(dialog.clicks, (std::vector<int> { 11 }));
+    EXPECT_EQ(dialog.first.states, (std::vector<bool> { true, false, true, false }));
+    EXPECT_EQ(dialog.second.states, (std::vector<bool> { true, false }));
+}
+
+}
