@@ -168,6 +168,9 @@ DWORD FindStartFolder(LPCSTR given, StartFolder& folder)
 
 Started StartProgram(Spawn const& spawn, DWORD& error)
 {
+    // The reaper registers its reset now: a first use from a handle closed during a reset
+    // would register while the resets run.
+    Unwatched();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!spawn.folder.empty())
