@@ -68,12 +68,12 @@ std::optional<std::string> LauncherFixture::Value(std::string const& key, std::s
     return std::string(buffer);
 }
 
-void LauncherFixture::InstallStandIn(std::filesystem::path const& file)
+void LauncherFixture::InstallStandIn(std::filesystem::path const& file, char const* standIn)
 {
     std::filesystem::create_directories(file.parent_path());
     // A copy that still runs from an earlier start is unlinked, not written over.
     std::filesystem::remove(file);
-    std::filesystem::copy_file(VORLUND_STANDIN_RECORD, file);
+    std::filesystem::copy_file(standIn, file);
 }
 
 std::size_t LauncherFixture::RunLauncher(std::vector<std::function<void()>> steps)

@@ -27,8 +27,8 @@ public:
     // Sets a string value under HKEY_LOCAL_MACHINE (the default value for an empty name).
     void SetValue(std::string const& key, std::string const& name, std::string const& text);
     std::optional<std::string> Value(std::string const& key, std::string const& name);
-    // Puts the recording stand-in on a drive under a Windows-style path below the folder.
-    void InstallStandIn(std::filesystem::path const& file);
+    // Puts the recording stand-in (or another) at the Linux path, a file of a drive.
+    void InstallStandIn(std::filesystem::path const& file, char const* standIn = VORLUND_STANDIN_RECORD);
 
     // Runs the launcher's InitInstance; each step runs when the dialog is idle, and the
     // dialog ends when the steps are used up. Returns how many steps ran.

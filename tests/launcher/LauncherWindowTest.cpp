@@ -7,6 +7,10 @@
 
 #include <plat/test.h>
 #include <win32/registry.h>
+#include <win32/shell.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -120,6 +124,38 @@ TEST_F(LauncherWindowTest, TheLauncherDoesNotAppearBesideTheOtherPrograms)
     RegisterClassExA(&windowClass);
     CreateWindowExA(0, "Quiltrix Window Class", "Main Window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
         nullptr, nullptr, nullptr);
+    EXPECT_EQ(RunLauncher({ [] {} }), 1u);
+}
+
+TEST_F(LauncherWindowTest, TheLauncherDoesNotAppearBesideAnotherProgramsWindow)
+{
+    Apply();
+    InstallStandIn(hardDisc / "Cogsuite" / "CGS2.exe", VORLUND_STANDIN_WINDOW);
+    WriteTestFile(hardDisc / "Cogsuite" / "CGS2.exe.standin", "class=Cogsuite 2.0 Window Class\ntitle=Cogsuite 2.0\ntimeout=20000\n");
+    STARTUPINFOA startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    char line[] = "C:\\Cogsuite\\CGS2.exe";
+    ASSERT_TRUE(CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    // The other program's window appears in its own time.
+    HWND other = nullptr;
+    for (int i = 0; i < 500 && other == nullptr; ++i) {
+        other = FindWindowA("Cogsuite 2.0 Window Class", "Cogsuite 2.0");
+        if (other == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(RunLauncher({ [] {} }), 0u);
+    PostMessageA(other, WM_CLOSE, 0, 0);
+    DWORD code = STILL_ACTIVE;
+    for (int i = 0; i < 500 && code == STILL_ACTIVE; ++i) {
+        GetExitCodeProcess(process.hProcess, &code);
+        if (code == STILL_ACTIVE)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(code, STILL_ACTIVE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
     EXPECT_EQ(RunLauncher({ [] {} }), 1u);
 }
 
