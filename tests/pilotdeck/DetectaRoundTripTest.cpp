@@ -75,8 +75,7 @@ TEST(DetectaRoundTripTest, TheModuleHandsTheProgramOverAndTellsDetecta)
         "module copy=yes",
         "window",
         "module started",
-        // FIXME: the module's ready message ("message=1024 wParam=51 lParam=2000") comes here
-        // once windows are found and sent to across processes.
+        "message=1024 wParam=51 lParam=2000",
         "module exit=0",
         "closed",
     };

@@ -71,8 +71,10 @@ void TemporaryDrives::Apply() const
 
 void TemporaryDrives::ApplyForPrograms()
 {
-    AddSetting("[display]");
-    AddSetting("backend = headless");
+    if (!m_shared) {
+        AddSetting("[display]");
+        AddSetting("backend = headless");
+    }
     auto const file = m_root / "platform.ini";
     WriteTestFile(file, SettingsText());
     setenv("VORLUND_PLATFORM", file.c_str(), 1);

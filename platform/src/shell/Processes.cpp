@@ -126,8 +126,8 @@ bool IsProgramImage(std::string const& path)
 // Whether the last name of a Windows path has an extension.
 bool HasExtension(std::string const& path)
 {
-    auto const name = path.substr(path.find_last_of("\\/:") == std::string::npos ? 0 : path.find_last_of("\\/:") + 1);
-    return name.find('.') != std::string::npos;
+    auto const separator = path.find_last_of("\\/:");
+    return path.find('.', separator == std::string::npos ? 0 : separator + 1) != std::string::npos;
 }
 
 struct Program {

@@ -4,7 +4,6 @@
 
 #include "backend/Backend.h"
 #include "core/Fail.h"
-#include "core/HandleTable.h"
 #include "core/Process.h"
 #include "core/Settings.h"
 #include "files/NativePath.h"
@@ -61,17 +60,17 @@ struct Opener {
 // default applies; none for an empty setting.
 std::optional<Opener> OpenerOf(std::string const& key, bool hasDefault)
 {
-    bool const headless = std::string_view(backend::Current().Name()) == "headless";
+    // A later entry overrides an earlier one, as everywhere in the settings.
+    std::optional<std::string> setting;
     for (auto const& [name, value] : Settings::Current().Section("shell")) {
-        if (!EqualNoCase(name, key))
-            continue;
-        if (value.empty())
-            return std::nullopt;
-        return Opener { value, false };
+        if (EqualNoCase(name, key))
+            setting = value;
     }
+    if (setting)
+        return setting->empty() ? std::nullopt : std::optional<Opener>(Opener { *setting, false });
     if (!hasDefault)
         return std::nullopt;
-    return Opener { kDefaultOpener, headless };
+    return Opener { kDefaultOpener, std::string_view(backend::Current().Name()) == "headless" };
 }
 
 std::string ExtensionOf(std::string const& name)

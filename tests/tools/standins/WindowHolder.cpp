@@ -2,7 +2,8 @@
 // program's window that the system looks for (Detecta's, Cogsuite's, one spoofing them),
 // and writes down the messages it receives. Options: "class=", "title=", "delay=<ms>"
 // before the window appears, "timeout=<ms>" after which it ends (30 s by default), and
-// "close_after=<count>" messages from WM_USER on after which it closes the window. Record:
+// "close_after=<count>" messages from WM_USER on after which it closes the window, and
+// "hang=<ms>" that it does not pump once the window is there (a program that hangs). Record:
 // "window" once the window is there, then "message=<id> wParam=<w> lParam=<l>" per
 // message, and "closed" at the end.
 
@@ -55,6 +56,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (window == nullptr)
         return 1;
     standin::Record("window");
+    Sleep(static_cast<DWORD>(options.Number("hang")));
 
     DWORD const end = timeGetTime() + static_cast<DWORD>(options.Number("timeout", 30000));
     MSG message {};
