@@ -12,6 +12,11 @@ if(VORLUND_SANITIZE)
     target_link_options(vorlund_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(VORLUND_SANITIZE_THREADS)
+    target_compile_options(vorlund_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(vorlund_options INTERFACE -fsanitize=thread)
+endif()
+
 # The fuzz tree instruments every module for libFuzzer's coverage.
 if(VORLUND_FUZZ)
     target_compile_options(vorlund_options INTERFACE -fsanitize=fuzzer-no-link)

@@ -31,8 +31,7 @@ MessengerApplication::MessengerApplication(String const& name)
 
 MessengerApplication::~MessengerApplication()
 {
-    for (auto const& entry : m_scripts)
-        delete entry.second;
+    DeleteScripts();
     // Settings still open were not saved through SaveUserSettings; they are freed unwritten,
     // as the storage they belong to may be gone.
     delete m_userSettings;
@@ -72,9 +71,23 @@ Script* MessengerApplication::GetScript(Fragment const& name, bool parseNow)
         return found->second;
 
     auto script = std::make_unique<Script>();
-    if (!script->Load(path, parseNow))
-        return ReportFailureNull(MessengerError::kGeneralFailure, ErrorString().Append(key));
+    if (!script->Load(path, parseNow)) {
+        ReportUnreadableScript(key);
+        return nullptr;
+    }
     return m_scripts.emplace(key, script.release()).first->second;
+}
+
+void MessengerApplication::ReportUnreadableScript(String const& key)
+{
+    ReportFailure(MessengerError::kGeneralFailure, ErrorString().Append(key));
+}
+
+void MessengerApplication::DeleteScripts()
+{
+    for (auto const& entry : m_scripts)
+        delete entry.second;
+    m_scripts.clear();
 }
 
 bool MessengerApplication::OpenUserSettings(Path const& path)

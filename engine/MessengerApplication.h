@@ -35,8 +35,8 @@ public:
     // The script that the name fragment (a file name and an optional location argument, as
     // «Common.ini(CD)») names, loaded on the first request (every value parsed at once with
     // parseNow, else on first use) and the same object for every later request for that
-    // file. Owned by the application. Null after MessengerError::kGeneralFailure: without
-    // context when FindFile fails, with the file's text when it does not load.
+    // file. Owned by the application. Null after a report: MessengerError::kGeneralFailure
+    // without context when FindFile fails, ReportUnreadableScript when it does not load.
     virtual Script* GetScript(Fragment const& name, bool parseNow);
     // The file finder, which the multimedia application provides: the path of the file
     // that the name fragment names, its directory resolved and the file name pending.
@@ -57,6 +57,13 @@ public:
     Config& GetVariables() { return m_variables; }
     // The current user's settings (owned), or null while none are open.
     Config* GetUserSettings() const { return m_userSettings; }
+
+protected:
+    // Reports a script file that does not load; the key is its full path. The base
+    // reports MessengerError::kGeneralFailure with the key.
+    virtual void ReportUnreadableScript(Ravo::Omk::String const& key);
+    // Deletes every script loaded so far and empties the cache.
+    void DeleteScripts();
 
 private:
     using Scripts = Ravo::Omk::BasicMap<Ravo::Omk::String, Script*, Ravo::Omk::NameLess>;

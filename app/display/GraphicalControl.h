@@ -150,7 +150,7 @@ public:
     // their mouse entry and exit, and from their enable hooks while the pointer is inside.
     void QueuePointer();
 
-    // The geometry and the flags as they stand.
+    // The position relative to the parent, and the size.
     Ravo::Omk::Point const& GetPosition() const { return m_position; }
     Ravo::Omk::Point const& GetSize() const { return m_size; }
     // Viewport coordinates; all zero while the control has no manager.

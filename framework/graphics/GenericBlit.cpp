@@ -108,8 +108,8 @@ void WriteRow(std::uint8_t* row, std::uint32_t x, std::uint32_t count, std::uint
 // Same-depth words whose conversion keeps a fixed set of bits: one pass over the rows of
 // two distinct pictures.
 template <class Word>
-void MaskRowsOf(std::uint8_t* __restrict to, std::ptrdiff_t toPitch, std::uint8_t const* __restrict from,
-    std::ptrdiff_t fromPitch, std::size_t width, std::size_t height, Word keep)
+[[gnu::always_inline]] inline void MaskRowsOf(std::uint8_t* __restrict to, std::ptrdiff_t toPitch,
+    std::uint8_t const* __restrict from, std::ptrdiff_t fromPitch, std::size_t width, std::size_t height, Word keep)
 {
     for (std::size_t row = 0; row < height; ++row, to += toPitch, from += fromPitch) {
 #pragma GCC unroll 8
@@ -122,8 +122,9 @@ void MaskRowsOf(std::uint8_t* __restrict to, std::ptrdiff_t toPitch, std::uint8_
     }
 }
 
-// The same for words of 1, 2 or 4 bytes, in the widest vectors the processor offers.
-[[gnu::target_clones("avx2", "default")]] void MaskRows(std::uint8_t* __restrict to, std::ptrdiff_t toPitch,
+// The same for words of 1, 2 or 4 bytes; compiled once for the processor's baseline and,
+// on x86-64, once for AVX2.
+[[gnu::always_inline]] inline void MaskRowsBy(std::uint8_t* __restrict to, std::ptrdiff_t toPitch,
     std::uint8_t const* __restrict from, std::ptrdiff_t fromPitch, std::size_t width, std::size_t height,
     std::uint32_t bytesPerPixel, std::uint32_t keep)
 {
@@ -132,6 +133,38 @@ void MaskRowsOf(std::uint8_t* __restrict to, std::ptrdiff_t toPitch, std::uint8_
     case 2: MaskRowsOf(to, toPitch, from, fromPitch, width, height, std::uint16_t(keep)); break;
     default: MaskRowsOf(to, toPitch, from, fromPitch, width, height, keep); break;
     }
+}
+
+using MaskRowsRoutine = void (*)(std::uint8_t*, std::ptrdiff_t, std::uint8_t const*, std::ptrdiff_t, std::size_t,
+    std::size_t, std::uint32_t, std::uint32_t);
+
+void MaskRowsBaseline(std::uint8_t* __restrict to, std::ptrdiff_t toPitch, std::uint8_t const* __restrict from,
+    std::ptrdiff_t fromPitch, std::size_t width, std::size_t height, std::uint32_t bytesPerPixel, std::uint32_t keep)
+{
+    MaskRowsBy(to, toPitch, from, fromPitch, width, height, bytesPerPixel, keep);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void MaskRowsAvx2(std::uint8_t* __restrict to, std::ptrdiff_t toPitch,
+    std::uint8_t const* __restrict from, std::ptrdiff_t fromPitch, std::size_t width, std::size_t height,
+    std::uint32_t bytesPerPixel, std::uint32_t keep)
+{
+    MaskRowsBy(to, toPitch, from, fromPitch, width, height, bytesPerPixel, keep);
+}
+#endif
+
+// The widest routine the processor runs, chosen at the first call. (Not by the loader's
+// resolver of target_clones: that runs before a sanitizer's runtime is up, and a program
+// built with ThreadSanitizer crashes at load.)
+void MaskRows(std::uint8_t* __restrict to, std::ptrdiff_t toPitch, std::uint8_t const* __restrict from,
+    std::ptrdiff_t fromPitch, std::size_t width, std::size_t height, std::uint32_t bytesPerPixel, std::uint32_t keep)
+{
+#if defined(__x86_64__)
+    static MaskRowsRoutine const routine = __builtin_cpu_supports("avx2") ? &MaskRowsAvx2 : &MaskRowsBaseline;
+#else
+    static MaskRowsRoutine const routine = &MaskRowsBaseline;
+#endif
+    routine(to, toPitch, from, fromPitch, width, height, bytesPerPixel, keep);
 }
 
 bool Contains(Rect const& outer, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)

@@ -231,21 +231,16 @@ bool HeadlessApplication::TraceGraphEnd()
 
 bool HeadlessApplication::CreateSystems()
 {
-    m_errorSystem = Ravo::Omk::CreateErrorSystem(nullptr);
-    if (m_errorSystem == nullptr)
-        return false;
-    auto engine = std::make_unique<TraceErrorEngine>(*this);
-    if (Ravo::Omk::CreateErrorEngine(engine.get()) == nullptr)
-        return false;
-    if (!m_errorSystem->AddEngine(engine.get())) {
-        Ravo::Omk::DestroyResourceEngine(engine.release());
-        return false;
-    }
-    engine.release();
     m_previousServices = Ravo::Omk::ApplicationServices::Install(this);
     m_previousControlServices = ControlServices::Install(this);
     m_servicesInstalled = true;
-    if (!m_systems.CreateSystems())
+    auto const createEngine = [this]() -> Ravo::Omk::ErrorEngine* {
+        auto engine = std::make_unique<TraceErrorEngine>(*this);
+        if (Ravo::Omk::CreateErrorEngine(engine.get()) == nullptr)
+            return nullptr;
+        return engine.release();
+    };
+    if (!m_systems.CreateErrorSystem(createEngine) || !m_systems.CreateSystems())
         return false;
     if (!Ravo::Omk::Win32EngineHook::Install(Instance()))
         return ReportFailure(Ravo::Omk::ApplicationError::kEngineHookFailed, String("Win32 Engine Hook"));
@@ -276,7 +271,8 @@ void HeadlessApplication::OpenShowcase()
 
 void HeadlessApplication::UpdateSystems()
 {
-    m_systems.Update(m_errorSystem);
+    m_systems.UpdateTimers();
+    m_systems.Update();
 }
 
 bool HeadlessApplication::DestroySystems()
@@ -289,9 +285,6 @@ bool HeadlessApplication::DestroySystems()
         Ravo::Omk::Win32EngineHook::Uninstall();
     result = m_systems.DestroySystems() && result;
     Flush("shut-down");
-    if (m_errorSystem != nullptr && !Ravo::Omk::DestroyResourceSystem(m_errorSystem))
-        result = false;
-    m_errorSystem = nullptr;
     if (m_servicesInstalled) {
         ControlServices::Install(m_previousControlServices);
         Ravo::Omk::ApplicationServices::Install(m_previousServices);

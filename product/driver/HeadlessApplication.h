@@ -7,7 +7,7 @@
 #include "framework/core/BasicMap.h"
 #include "framework/core/BasicVector.h"
 #include "framework/core/NameLess.h"
-#include "product/driver/ApplicationSystems.h"
+#include "app/ApplicationSystems.h"
 #include "product/driver/Showcase.h"
 
 #include <cstdint>
@@ -64,7 +64,7 @@ public:
     // has been taken in this graph update; false otherwise.
     bool TakeEvent(ReplayControl const& control, Ravo::Omk::BasicVector<Fragment>& messages);
 
-    Ravo::Omk::ErrorSystem* GetErrorSystem() override { return m_errorSystem; }
+    Ravo::Omk::ErrorSystem* GetErrorSystem() override { return m_systems.GetErrorSystem(); }
     Ravo::Omk::StorageSystem* GetStorageSystem() override { return m_systems.GetStorageSystem(); }
     Ravo::Omk::TimerSystem* GetTimerSystem() override { return m_systems.GetTimerSystem(); }
     Ravo::Omk::GraphicSystem* GetGraphicSystem() override { return m_systems.GetGraphicSystem(); }
@@ -116,7 +116,6 @@ private:
     // Prints the heading and the lines of the step when there are any.
     void Flush(Ravo::Omk::String const& heading);
 
-    Ravo::Omk::ErrorSystem* m_errorSystem = nullptr;
     ApplicationSystems m_systems;
     Showcase m_showcase;
     bool m_untilClosed = false;

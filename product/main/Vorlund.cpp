@@ -1,11 +1,10 @@
-// The main program's application object, registered before the entry runs. Until the
-// multimedia application exists, the title runs without a display: its graph is driven to
-// its end by controls that replay recorded events, and every step is printed.
+// The main program: its one application object, which the program entry drives.
 
-#include "product/driver/HeadlessApplication.h"
+#include "product/ForgewrightApp.h"
 
 namespace {
 
-HeadlessApplication s_application(Ravo::Omk::String("Vorlund"));
+// Made before the entry runs; it depends on no other static object.
+ForgewrightApp s_application;
 
 }

@@ -65,8 +65,9 @@ void InvalidateAndPaint(benchmark::State& state)
     std::mt19937 random(640480);
     auto pick = [&](std::int32_t n) { return std::int32_t(random() % std::uint32_t(n)); };
     for (int n = 0; n < kControls; ++n) {
-        auto* const control =
-            new SolidControl(String(("C" + std::to_string(n)).c_str()), &screen, std::uint32_t(random()));
+        std::string name = "C";
+        name += std::to_string(n);
+        auto* const control = new SolidControl(String(name.c_str()), &screen, std::uint32_t(random()));
         if (!control->Init() || !control->Attach(manager.GetRootControl(), nullptr)) {
             state.SkipWithError("a control could not be made");
             return;

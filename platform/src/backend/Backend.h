@@ -5,7 +5,7 @@
 // Each backend also shows client images and plays sound: the headless one into memory
 // that tests read, the SDL one on the display and the sound device.
 
-#include "user/Input.h"
+#include "backend/InputEvent.h"
 
 #include <win32/user.h>
 
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -133,10 +134,10 @@ public:
     virtual void SetTitle(HWND window, std::string const& title) = 0;
     virtual void Destroy(HWND window) = 0;
 
-    // Turns the next waiting event into messages; false at once when none is waiting.
-    virtual bool DeliverNext() = 0;
-    // Waits for an event and turns it into messages; false when none can ever come.
-    virtual bool Wait() = 0;
+    // Hands the next waiting event to deliver; false at once when none is waiting.
+    virtual bool DeliverNext(EventSink deliver) = 0;
+    // Waits for an event and hands it to deliver; false when none can ever come.
+    virtual bool Wait(EventSink deliver) = 0;
 
     // The system's identifier of a window's native window (an X11 window id), or 0.
     virtual std::uint64_t NativeWindowId(HWND window) const = 0;
@@ -184,11 +185,11 @@ public:
     virtual MouseReading ReadMouse() = 0;
 
     // Queues an event made by a test; it comes before the system's own events.
-    void Inject(user::InputEvent const& event) { m_injected.push_back(event); }
+    void Inject(InputEvent const& event) { m_injected.push_back(event); }
 
 protected:
-    // Delivers the next injected event; false when there is none.
-    bool DeliverInjected();
+    // Hands the next injected event to deliver; false when there is none.
+    bool DeliverInjected(EventSink deliver);
     // For OpenAudio: false, with the reason kept for AudioFailure.
     bool FailAudio(std::string why)
     {
@@ -198,7 +199,7 @@ protected:
 
 private:
     std::string m_audioFailure;
-    std::deque<user::InputEvent> m_injected;
+    std::deque<InputEvent> m_injected;
 };
 
 // The "[display] desktop" setting, "<width>x<height>x<bits>", or the fallback.
@@ -207,5 +208,7 @@ DisplayMode DesktopSetting(DisplayMode fallback);
 // The backend that the settings choose ("[display] backend"): "sdl", "headless", or
 // by default the SDL backend when a display is there and the layer is not under test.
 Backend& Current();
+// Makes the backend that the settings choose (backend/choice/), once per Current.
+std::unique_ptr<Backend> ChooseBackend();
 
 }

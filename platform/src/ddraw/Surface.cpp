@@ -195,8 +195,12 @@ bool Surface::Leave()
 
 void Surface::Changed()
 {
-    if (Primary() || (m_chain && display::Display::Current().Front() == m_memory))
+    // What the screen shows changed: the windows show it at once, so that a frame copied
+    // to the screen is seen in the pass that drew it, not after the next pump.
+    if (Primary() || (m_chain && display::Display::Current().Front() == m_memory)) {
         display::Display::Current().MarkDirty();
+        display::PresentDirty();
+    }
 }
 
 HRESULT Surface::GetAttachedSurface(LPDDSCAPS2 caps, IDirectDrawSurface4** surface)

@@ -7,7 +7,7 @@
 #include "backend/Backend.h"
 #include "core/Settings.h"
 #include "user/Input.h"
-#include "user/KeyTable.h"
+#include "backend/KeyTable.h"
 
 #include <plat/test.h>
 #include <win32/user.h>
@@ -149,7 +149,7 @@ public:
             capabilities->dwFlags = DIDC_ATTACHED;
             if (m_kind == Kind::Keyboard) {
                 capabilities->dwDevType = DIDEVTYPE_KEYBOARD;
-                capabilities->dwButtons = static_cast<DWORD>(user::KeyCount());
+                capabilities->dwButtons = static_cast<DWORD>(backend::KeyCount());
             } else {
                 capabilities->dwDevType = DIDEVTYPE_MOUSE;
                 capabilities->dwAxes = Calls().mouseAxes;

@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "clock/Clock.h"
 #include "core/Settings.h"
+#include "display/Presenter.h"
 #include "user/WindowTable.h"
 
 #include <algorithm>
@@ -62,6 +63,8 @@ std::vector<Mode> ConfiguredModes(Mode const& desktop, int refresh)
 // new settings when it is next used.
 bool s_stale = true;
 bool const s_registered = (RegisterReset([] { s_stale = true; }), true);
+// The window table, below the display, asks it which window covers the display.
+bool const s_fullScreenTold = (user::SetFullScreenSource([] { return Display::Current().ExclusiveWindow(); }), true);
 
 }
 
@@ -109,7 +112,11 @@ Display& Display::Current()
     return display;
 }
 
-Display::Display() = default;
+Display::Display()
+{
+    // Nothing is drawn on the screen before it exists; from then on each pump presents.
+    user::SetPresenter(&PresentDirty);
+}
 
 void Display::Reset()
 {

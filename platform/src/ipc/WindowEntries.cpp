@@ -239,7 +239,9 @@ std::vector<WindowEntry> OtherEntries()
     DIR* directory = opendir(folder->c_str());
     if (directory == nullptr)
         return entries;
-    std::string const own = "w" + std::to_string(getpid()) + "-";
+    std::string own = "w";
+    own += std::to_string(getpid());
+    own += '-';
     while (dirent const* item = readdir(directory)) {
         std::string const name = item->d_name;
         if (name.size() < 2 || name[0] != 'w' || name.compare(0, own.size(), own) == 0)

@@ -3,7 +3,6 @@
 
 #include "backend/Backend.h"
 #include "core/Fail.h"
-#include "display/Display.h"
 #include "user/MessageQueue.h"
 #include "user/RemoteWindows.h"
 #include "user/WindowTable.h"
@@ -11,6 +10,8 @@
 namespace plat::user {
 
 namespace {
+
+HWND (*s_fullScreenSource)() = nullptr;
 
 WPARAM ActivationState(WORD state, HWND window)
 {
@@ -28,6 +29,11 @@ void TellTopLevelWindows(BOOL active)
     }
 }
 
+}
+
+void SetFullScreenSource(HWND (*source)())
+{
+    s_fullScreenSource = source;
 }
 
 void Activate(HWND target)
@@ -240,7 +246,8 @@ BOOL WINAPI SetForegroundWindow(HWND window)
         // Giving the desktop the foreground makes way for another program: an emulated full
         // screen, which covers the display whatever is active, is minimised as well.
         Activate(nullptr);
-        if (HWND const fullScreen = plat::display::Display::Current().ExclusiveWindow(); fullScreen != nullptr)
+        HWND const fullScreen = s_fullScreenSource != nullptr ? s_fullScreenSource() : nullptr;
+        if (fullScreen != nullptr)
             MinimiseWindow(fullScreen);
         return TRUE;
     }

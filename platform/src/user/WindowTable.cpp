@@ -4,7 +4,6 @@
 #include "backend/Backend.h"
 #include "core/Interruption.h"
 #include "core/Settings.h"
-#include "display/Presenter.h"
 #include "shell/Processes.h"
 #include "user/Input.h"
 #include "user/MessageQueue.h"
@@ -253,6 +252,8 @@ LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 namespace {
 
+void (*s_presenter)() = nullptr;
+
 // True when a caught signal was turned into close requests.
 bool DeliverInterruption()
 {
@@ -274,6 +275,11 @@ bool DeliverInterruption()
 
 }
 
+void SetPresenter(void (*present)())
+{
+    s_presenter = present;
+}
+
 void PumpEvents()
 {
     DeliverInterruption();
@@ -282,18 +288,19 @@ void PumpEvents()
     auto& queue = MessageQueue::ForThisThread();
     auto& backend = backend::Current();
     ServeChannel();
-    while (queue.PostedCount() == 0 && backend.DeliverNext()) {
+    while (queue.PostedCount() == 0 && backend.DeliverNext(&Deliver)) {
     }
     if (queue.PostedCount() == 0)
         PostDueHover();
     shell::ReapExited();
     // What was drawn since the last pump reaches the windows once per pass.
-    display::PresentDirty();
+    if (s_presenter != nullptr)
+        s_presenter();
 }
 
 bool WaitForEvents()
 {
-    if (DeliverInterruption() || ServeChannel() || backend::Current().Wait())
+    if (DeliverInterruption() || ServeChannel() || backend::Current().Wait(&Deliver))
         return true;
     // Nothing more can come from the window system, but other programs may still post
     // or send to this one's windows.

@@ -161,10 +161,17 @@ bool IsKnownWindow(HWND window);
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Turns a caught SIGINT or SIGTERM into the close request of every visible top-level
 // window, or WM_QUIT with exit code 0 when there is none; then the backend's waiting
-// events into messages while nothing else is posted.
+// events into messages while nothing else is posted, then calls the presenter.
 void PumpEvents();
+// What each pump calls at its end: the display's presenting of what was drawn since the
+// last one, which the display installs when it is made. Null (the default) for none.
+void SetPresenter(void (*present)());
 // Waits until the backend has delivered an event (or a signal was caught, as in
 // PumpEvents); false when no event can ever come.
 bool WaitForEvents();
+
+// The source of the window that covers the display in an emulated full screen (null when
+// none does), installed by the display, which stands above the window table.
+void SetFullScreenSource(HWND (*source)());
 
 }

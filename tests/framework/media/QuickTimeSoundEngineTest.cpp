@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 
 using namespace Ravo::Omk;
 using namespace std::chrono_literals;
@@ -24,7 +25,7 @@ namespace {
 namespace Codes = QuickTimeSoundEngineError;
 
 // ffmpeg's sine source plays at an eighth of full scale.
-constexpr double kToneLevel = 32767.0 / 8 / std::sqrt(2.0);
+constexpr double kToneLevel = 32767.0 / 8 / std::numbers::sqrt2;
 constexpr std::uint32_t kAny = SoundSystem::kId;
 constexpr std::uint32_t kMilliseconds = SoundHandle::kMilliseconds;
 constexpr std::uint32_t kOwnUnits = SoundHandle::kOwnUnits;

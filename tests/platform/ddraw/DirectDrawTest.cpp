@@ -224,6 +224,31 @@ TEST_F(DirectDrawTest, ASixteenBitDesktopGivesA565PrimaryAndFrames)
     ReleaseDC(nullptr, screen);
 }
 
+TEST_F(DirectDrawTest, AFrameCopiedToThePrimaryReachesTheWindowInTheSamePass)
+{
+    HWND const window = Window(WS_POPUP | WS_VISIBLE, 20, 10, 32, 24);
+    IDirectDrawSurface4* primary = Primary();
+    IDirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(directDraw->CreateClipper(0, &clipper, nullptr), DD_OK);
+    ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
+    ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+    clipper->Release();
+    IDirectDrawSurface4* back = Offscreen(32, 24, kXrgb8888);
+    std::size_t const before = plat::test::Frame(window).presents;
+
+    // The copy of the back picture, as a viewport presents by copy: no pump in between.
+    ASSERT_EQ(Fill(back, nullptr, 0x00336699), DD_OK);
+    RECT client { 20, 10, 52, 34 };
+    ASSERT_EQ(primary->Blt(&client, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    plat::test::PresentedFrame const frame = plat::test::Frame(window);
+    ASSERT_EQ(frame.width, 32);
+    EXPECT_EQ(frame.At(0, 0), 0xFF336699u);
+    EXPECT_EQ(frame.At(31, 23), 0xFF336699u);
+    EXPECT_EQ(frame.presents, before + 1);
+    // The pump that follows has nothing more to show.
+    EXPECT_EQ(Presented(window).presents, before + 1);
+}
+
 // A picture to look at: a 565 gradient stretched onto the screen, and a keyed ring
 // stretched over it, both clipped to the window; written beside the test.
 TEST_F(DirectDrawTest, DrawsAKeyedSpriteOverAStretchedGradient)

@@ -2,7 +2,7 @@
 
 #include "framework/core/Win32EngineHook.h"
 #include "framework/storage/Path.h"
-#include "product/driver/ApplicationSystems.h"
+#include "app/ApplicationSystems.h"
 #include "tests/support/TemporaryDrives.h"
 #include "tests/support/TestServices.h"
 
@@ -96,7 +96,8 @@ protected:
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
-        m_systems.Update(nullptr);
+        m_systems.UpdateTimers();
+        m_systems.Update();
         m_showcase.Update();
         plat::test::AdvanceClock(std::chrono::microseconds(16667));
     }

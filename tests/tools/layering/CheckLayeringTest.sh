@@ -64,4 +64,38 @@ expect pass launcher/Planted.cpp              '#include "launcher/Dib.h"'
 expect fail launcher/Planted.cpp              '#include "framework/core/Types.h"'
 expect fail pilotdeck/Planted.cpp             '#include "engine/Messenger.h"'
 
+# The layer's modules: each includes the modules its line in platform/CMakeLists.txt USES.
+expect pass platform/src/display/Planted.cpp '#include "user/WindowTable.h"'
+expect fail platform/src/user/Planted.cpp    '#include "display/Presenter.h"'
+expect fail platform/src/backend/Planted.h   '#include "user/Input.h"'
+expect fail platform/src/backend/Planted.cpp '#include "backend/headless/HeadlessBackend.h"'
+expect pass platform/src/backend/choice/Planted.cpp '#include "backend/headless/HeadlessBackend.h"'
+
+# expect_declaration <pass|fail> <sed expression> <text>: edits the copy's module lines,
+# runs the check and restores them; a refusal must name the text.
+expect_declaration() {
+    local verdict=$1 edit=$2 text=$3
+    cp "$work/platform/CMakeLists.txt" "$work/CMakeLists.saved"
+    sed -i -E "$edit" "$work/platform/CMakeLists.txt"
+    "$work/tools/check-layering" "$work" >"$work/out" 2>&1
+    local code=$?
+    mv "$work/CMakeLists.saved" "$work/platform/CMakeLists.txt"
+    if [ "$verdict" = pass ] && [ $code -ne 0 ]; then
+        echo "FAILED: the module lines after '$edit' were refused:" >&2
+        sed 's/^/  /' "$work/out" >&2
+        failures=$((failures + 1))
+    elif [ "$verdict" = fail ] && { [ $code -eq 0 ] || ! grep -qF -- "$text" "$work/out"; }; then
+        echo "FAILED: the module lines after '$edit' were not refused with '$text':" >&2
+        sed 's/^/  /' "$work/out" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+expect_declaration pass 's/^vorlund_platform_module\(threads\)/vorlund_platform_module(threads USES core)/' ''
+expect_declaration fail 's/^vorlund_platform_module\(backend USES core\)/vorlund_platform_module(backend USES user core)/' \
+    'backend -> user -> backend'
+expect_declaration fail 's/^vorlund_platform_module\(core\)/vorlund_platform_module(core USES gdi)/' 'core -> gdi'
+expect_declaration fail 's/^vorlund_platform_module\(threads\)/vorlund_platform_module(threads USES nowhere)/' \
+    'threads USES nowhere'
+
 exit $((failures > 0))

@@ -62,7 +62,9 @@ expect pass framework/graphics/Planted.cpp '// ResourceSystem 31 in a source is 
 
 # operation-comment: public operations of the upper half's headers.
 expect fail app/Planted.h $'class Planted {\npublic:\n    int Width() const;\n};' 'app/Planted.h:3: int Width() const;'
-expect fail app/display/Planted.h $'class Planted {\npublic:\n    explicit Planted(int size);\n};' '[operation-comment]'
+expect pass app/display/Planted.h $'class Planted {\npublic:\n    explicit Planted(int size);\n    Planted(int a, int b);\n};'
+expect pass app/display/Planted.h $'class Cache {\nprivate:\n    struct Less {\n        bool operator()(int a, int b) const;\n    };\npublic:\n    // Orders by size.\n    struct BySize {\n        bool operator()(int a, int b) const;\n    };\n};'
+expect fail app/display/Planted.h $'class Cache {\npublic:\n    struct BySize {\n        bool operator()(int a, int b) const;\n    };\n};' 'app/display/Planted.h:4: bool operator()'
 expect fail controls/Planted.h $'struct Planted {\n    // The width.\n    int Width() const;\n\n    bool Load(int a,\n              int b);\n};' \
     'controls/Planted.h:5: bool Load(int a,'
 expect pass product/Planted.h $'class Planted : public Base {\npublic:\n    // The width and height.\n    int Width() const;\n    int Height() const;\n    ~Planted() override;\n    bool Load() override;\n    Planted();\n    Planted(Planted const&) = delete;\n\nprivate:\n    int Hidden();\n};'

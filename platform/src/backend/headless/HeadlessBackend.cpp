@@ -182,16 +182,16 @@ MouseReading HeadlessBackend::ReadMouse()
     return reading;
 }
 
-bool HeadlessBackend::DeliverNext()
+bool HeadlessBackend::DeliverNext(EventSink deliver)
 {
     m_audio.Drain();
-    return DeliverInjected();
+    return DeliverInjected(deliver);
 }
 
-bool HeadlessBackend::Wait()
+bool HeadlessBackend::Wait(EventSink deliver)
 {
     m_audio.Drain();
-    return DeliverInjected();
+    return DeliverInjected(deliver);
 }
 
 void HeadlessBackend::Present(HWND window, ClientImage const& image, std::span<RECT const> dirty)

@@ -110,9 +110,9 @@ public:
     void Move(HWND, RECT const&) override { }
     void SetTitle(HWND, std::string const&) override { }
     void Destroy(HWND window) override;
-    bool DeliverNext() override;
+    bool DeliverNext(EventSink deliver) override;
     // Delivers an injected event; false when there is none, since nothing else can come.
-    bool Wait() override;
+    bool Wait(EventSink deliver) override;
     std::uint64_t NativeWindowId(HWND) const override { return 0; }
 
     void Present(HWND window, ClientImage const& image, std::span<RECT const> dirty) override;

@@ -5,7 +5,6 @@
 
 #include "core/CodePage.h"
 #include "backend/sdl/SdlKeys.h"
-#include "user/WindowTable.h"
 
 #include <SDL.h>
 
@@ -22,7 +21,6 @@ namespace plat::backend {
 
 namespace {
 
-using user::InputEvent;
 
 // The typed characters in the ANSI code page, one by one: a character the code page
 // lacks is dropped, and the rest still arrive.
@@ -107,6 +105,7 @@ public:
 
     void Show(HWND handle, RECT const& client, std::string const& title) override
     {
+        m_clients[handle] = client;
         if (SDL_Window* window = Native(handle)) {
             SDL_ShowWindow(window);
             return;
@@ -150,6 +149,7 @@ public:
 
     void Move(HWND handle, RECT const& client) override
     {
+        m_clients[handle] = client;
         if (SDL_Window* window = Native(handle)) {
             SDL_SetWindowPosition(window, client.left, client.top);
             SDL_SetWindowSize(window, client.right - client.left > 0 ? client.right - client.left : 1,
@@ -165,6 +165,7 @@ public:
 
     void Destroy(HWND handle) override
     {
+        m_clients.erase(handle);
         auto const found = m_windows.find(handle);
         if (found == m_windows.end())
             return;
@@ -179,33 +180,33 @@ public:
         m_windows.erase(found);
     }
 
-    bool DeliverNext() override
+    bool DeliverNext(EventSink deliver) override
     {
-        if (DeliverInjected())
+        if (DeliverInjected(deliver))
             return true;
-        if (DeliverDisplayLoss())
+        if (DeliverDisplayLoss(deliver))
             return true;
         if (m_displayGone)
             return false;
         SDL_Event event;
         if (SDL_PollEvent(&event) == 0)
             return false;
-        Translate(event);
+        Translate(event, deliver);
         return true;
     }
 
-    bool Wait() override
+    bool Wait(EventSink deliver) override
     {
-        if (DeliverInjected())
+        if (DeliverInjected(deliver))
             return true;
-        if (DeliverDisplayLoss())
+        if (DeliverDisplayLoss(deliver))
             return true;
         if (m_displayGone)
             return false;
         SDL_Event event;
         // A short wait, so that the caller looks at its queue again now and then.
         if (SDL_WaitEventTimeout(&event, 50) != 0)
-            Translate(event);
+            Translate(event, deliver);
         return true;
     }
 
@@ -526,7 +527,7 @@ private:
     // Once the display is lost: every native window is forgotten without a call to
     // the display, and each (or, without one, the display) is delivered as lost. True
     // when that happened now.
-    bool DeliverDisplayLoss()
+    bool DeliverDisplayLoss(EventSink deliver)
     {
         if (m_displayGone || !X11DisplayLost())
             return false;
@@ -542,12 +543,12 @@ private:
         if (lost.empty())
             lost.push_back(nullptr);
         for (HWND const handle : lost)
-            user::Deliver({ .kind = InputEvent::Kind::Lost, .window = handle });
+            deliver({ .kind = InputEvent::Kind::Lost, .window = handle });
         return true;
     }
 
     // A native window that another program destroyed: forgotten, and delivered as lost.
-    void DeliverDestroyedWindow(std::uint64_t x11Window)
+    void DeliverDestroyedWindow(std::uint64_t x11Window, EventSink deliver)
     {
         auto const found = m_x11Windows.find(x11Window);
         if (found == m_x11Windows.end())
@@ -555,7 +556,7 @@ private:
         HWND const handle = found->second;
         // SDL's records of the window go; the requests on it fail and are ignored.
         Destroy(handle);
-        user::Deliver({ .kind = InputEvent::Kind::Lost, .window = handle });
+        deliver({ .kind = InputEvent::Kind::Lost, .window = handle });
     }
 
     SDL_Window* Native(HWND handle) const
@@ -574,20 +575,20 @@ private:
     void ToClient(HWND handle, int& x, int& y) const
     {
         SDL_Window* window = Native(handle);
-        user::Window const* record = user::WindowTable::Current().Find(handle);
+        auto const client = m_clients.find(handle);
         // A full-screen window's renderer gives positions in its logical size already.
-        if (window == nullptr || record == nullptr || m_fullScreen.count(handle) != 0)
+        if (window == nullptr || client == m_clients.end() || m_fullScreen.count(handle) != 0)
             return;
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(window, &width, &height);
         if (width > 0 && height > 0) {
-            x = static_cast<int>(static_cast<long long>(x) * record->ClientWidth() / width);
-            y = static_cast<int>(static_cast<long long>(y) * record->ClientHeight() / height);
+            x = static_cast<int>(static_cast<long long>(x) * (client->second.right - client->second.left) / width);
+            y = static_cast<int>(static_cast<long long>(y) * (client->second.bottom - client->second.top) / height);
         }
     }
 
-    void Translate(SDL_Event const& event)
+    void Translate(SDL_Event const& event, EventSink deliver)
     {
         InputEvent input;
         switch (event.type) {
@@ -658,20 +659,22 @@ private:
             }
             break;
         case SDL_SYSWMEVENT:
-            DeliverDestroyedWindow(X11WindowDestroyedBy(event));
+            DeliverDestroyedWindow(X11WindowDestroyedBy(event), deliver);
             return;
         default:
             // SDL_QUIT follows the close of the last window; the close itself counts.
             // SIGINT and SIGTERM are the layer's own (core/Interruption.h), not SDL's.
             return;
         }
-        user::Deliver(input);
+        deliver(input);
     }
 
     DisplayMode m_desktop;
     std::map<HWND, SDL_Window*> m_windows;
     std::map<std::uint32_t, SDL_Cursor*> m_cursors;
     std::uint32_t m_lastCursor = 0;
+    // Each window's client area on the desktop, as Show and Move last gave it.
+    std::map<HWND, RECT> m_clients;
     std::map<Uint32, HWND> m_handles;
     std::map<HWND, Presenter> m_presenters;
     std::set<HWND> m_fullScreen;

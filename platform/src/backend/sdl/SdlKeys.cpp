@@ -126,11 +126,11 @@ constexpr SdlKey kSdlKeys[] = {
 
 }
 
-std::optional<user::KeyCode> KeyForSdlScancode(SDL_Scancode scancode)
+std::optional<KeyCode> KeyForSdlScancode(SDL_Scancode scancode)
 {
     for (auto const& key : kSdlKeys) {
         if (key.scancode == scancode)
-            return user::KeyForScanCode(key.scanCode);
+            return KeyForScanCode(key.scanCode);
     }
     return std::nullopt;
 }

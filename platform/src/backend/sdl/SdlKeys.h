@@ -1,6 +1,6 @@
 #pragma once
 
-#include "user/KeyTable.h"
+#include "backend/KeyTable.h"
 
 #include <SDL_scancode.h>
 
@@ -9,6 +9,6 @@
 namespace plat::backend {
 
 // The key of an SDL scancode, or none for a key the keyboard table does not know.
-std::optional<user::KeyCode> KeyForSdlScancode(SDL_Scancode scancode);
+std::optional<KeyCode> KeyForSdlScancode(SDL_Scancode scancode);
 
 }

@@ -1,5 +1,5 @@
 #include "backend/sdl/SdlKeys.h"
-#include "user/KeyTable.h"
+#include "backend/KeyTable.h"
 
 #include <set>
 
@@ -43,18 +43,18 @@ TEST(SdlKeysTest, TheKeyNumbersAndTheKeyMessagesAgreeBothWays)
         auto const key = plat::backend::KeyForSdlScancode(static_cast<SDL_Scancode>(scancode));
         if (!key)
             continue;
-        auto const back = plat::user::KeyForScanCode(key->scanCode);
+        auto const back = plat::backend::KeyForScanCode(key->scanCode);
         ASSERT_TRUE(back) << scancode;
         EXPECT_EQ(back->virtualKey, key->virtualKey) << scancode;
         EXPECT_LT(key->scanCode, 256u) << scancode;
         reached.insert(key->scanCode);
     }
     for (UINT scanCode = 0; scanCode < 256; ++scanCode) {
-        if (plat::user::KeyForScanCode(scanCode)) {
+        if (plat::backend::KeyForScanCode(scanCode)) {
             EXPECT_TRUE(reached.contains(scanCode)) << std::hex << scanCode;
         }
     }
-    EXPECT_EQ(reached.size(), plat::user::KeyCount());
+    EXPECT_EQ(reached.size(), plat::backend::KeyCount());
 }
 
 }

@@ -2,7 +2,7 @@
 // next PeekMessageA or GetMessageA, as it would deliver the system's own events.
 
 #include "backend/Backend.h"
-#include "user/KeyTable.h"
+#include "backend/KeyTable.h"
 
 #include <plat/test.h>
 
@@ -10,9 +10,9 @@ namespace plat::test {
 
 namespace {
 
-using Kind = user::InputEvent::Kind;
+using Kind = backend::InputEvent::Kind;
 
-void Inject(user::InputEvent const& event)
+void Inject(backend::InputEvent const& event)
 {
     backend::Current().Inject(event);
 }
@@ -31,7 +31,7 @@ void MouseButton(HWND window, int button, bool down, int clicks)
 
 void Key(unsigned virtualKey, bool down, bool repeat)
 {
-    Inject({ .kind = Kind::Key, .down = down, .virtualKey = virtualKey, .scanCode = user::ScanCodeForVirtualKey(virtualKey),
+    Inject({ .kind = Kind::Key, .down = down, .virtualKey = virtualKey, .scanCode = backend::ScanCodeForVirtualKey(virtualKey),
         .repeat = repeat });
 }
 

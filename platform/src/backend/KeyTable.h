@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace plat::user {
+namespace plat::backend {
 
 struct KeyCode {
     UINT virtualKey;

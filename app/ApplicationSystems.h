@@ -6,10 +6,13 @@
 
 #include <win32/base.h>
 
+#include <functional>
 #include <memory>
 
 namespace Ravo::Omk {
 class DirectXWindow;
+class ErrorEngine;
+class ErrorSystem;
 class FontSystem;
 class GraphicSystem;
 class ImageSystem;
@@ -22,18 +25,12 @@ class StorageSystem;
 class TimerSystem;
 }
 
-namespace MultimediaApplicationError {
-// The main window cannot be created.
-inline constexpr Ravo::Omk::ErrorId kNoMainWindow = Ravo::Omk::MakeErrorId(Ravo::Omk::kMultimediaApplicationFacility, 3);
-}
-
 // The resource systems, engines, engine hooks and main window of the running program,
-// made and taken down in the multimedia application's order. The error system and the
-// Win32 engine hook stay with the application: CreateSystems runs after the error system
-// exists, CreateMedia after the Win32 hook is installed, DestroyMedia before it is
-// uninstalled, DestroySystems after. Every step that fails is reported (ApplicationError
-// with the name of the system, engine or hook) and skips the steps after it; each destroy
-// skips what does not exist.
+// made and taken down in the multimedia application's order. The Win32 engine hook and
+// the windows of its own stay with the application: CreateMedia runs after the hook is
+// installed, DestroyMedia before it is uninstalled, DestroySystems after. Every step that
+// fails is reported (ApplicationError with the name of the system, engine or hook) and
+// skips the steps after it; each destroy skips what does not exist.
 class ApplicationSystems {
 public:
     ApplicationSystems();
@@ -41,6 +38,10 @@ public:
     ApplicationSystems(ApplicationSystems const&) = delete;
     ApplicationSystems& operator=(ApplicationSystems const&) = delete;
 
+    // The resource system with a plain "Resource Engine", then the error system with the
+    // error engine that createEngine makes (initialised; null when it cannot, reported as
+    // ApplicationError::kNoEngine "Error Engine"). Reports are shown from here on.
+    bool CreateErrorSystem(std::function<Ravo::Omk::ErrorEngine*()> const& createEngine);
     // The font, graphic, image, input device, movie, sound, storage and timer systems,
     // then the Win32 and Monolith storage engines.
     bool CreateSystems();
@@ -51,15 +52,20 @@ public:
     // The engines (first made first), the QuickTime hook, the main window, the DirectX
     // hook; true when every step succeeded.
     bool DestroyMedia();
-    // One frame of the systems: the timers count, the movie services get their time, then
-    // the error system (when given) and the font, graphic, image, input device, movie,
-    // sound and storage systems are updated in that order.
-    void Update(Ravo::Omk::ResourceSystem* errorSystem);
+    // The timers count their periods.
+    void UpdateTimers();
+    // The movie services get their time, then the resource, error, font, graphic, image,
+    // input device, movie, sound and storage systems are updated in that order.
+    void Update();
     // The systems in the order timer, sound, movie, input device, image, graphic, font,
-    // storage; true when each was shut down.
+    // storage, error, resource; true when each was shut down.
     bool DestroySystems();
 
-    // The systems that CreateSystems made (not owned by the caller), or null.
+    // The systems made so far (owned by this), or null.
+    Ravo::Omk::ResourceSystem* GetResourceSystem() const { return m_resource; }
+    Ravo::Omk::ErrorSystem* GetErrorSystem() const { return m_error; }
+    // The error system's engine, or null; owned by the error system.
+    Ravo::Omk::ErrorEngine* GetErrorEngine() const { return m_errorEngine; }
     Ravo::Omk::FontSystem* GetFontSystem() const { return m_font; }
     Ravo::Omk::GraphicSystem* GetGraphicSystem() const { return m_graphic; }
     Ravo::Omk::ImageSystem* GetImageSystem() const { return m_image; }
@@ -72,10 +78,14 @@ public:
     Ravo::Omk::DirectXWindow* GetMainWindow() const { return m_mainWindow.get(); }
 
 private:
-    // Adds the engine to the system and to the engine list; false (reported) when either
-    // is missing or the system refuses it, which destroys it.
-    bool AddEngine(Ravo::Omk::ResourceSystem* system, Ravo::Omk::ResourceEngine* engine, char const* name);
+    // Adds the engine to the system, and to the engine list when listed; false (reported)
+    // when either is missing or the system refuses it, which destroys it.
+    bool AddEngine(Ravo::Omk::ResourceSystem* system, Ravo::Omk::ResourceEngine* engine, char const* name,
+        bool listed = true);
 
+    Ravo::Omk::ResourceSystem* m_resource = nullptr;
+    Ravo::Omk::ErrorSystem* m_error = nullptr;
+    Ravo::Omk::ErrorEngine* m_errorEngine = nullptr;
     Ravo::Omk::FontSystem* m_font = nullptr;
     Ravo::Omk::GraphicSystem* m_graphic = nullptr;
     Ravo::Omk::ImageSystem* m_image = nullptr;

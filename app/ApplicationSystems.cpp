@@ -1,7 +1,10 @@
-#include "product/driver/ApplicationSystems.h"
+#include "app/ApplicationSystems.h"
 
+#include "app/MultimediaApplicationError.h"
 #include "framework/core/Application.h"
 #include "framework/core/Error.h"
+#include "framework/core/ErrorEngine.h"
+#include "framework/core/ErrorSystem.h"
 #include "framework/core/ResourceEngine.h"
 #include "framework/core/ResourceSystem.h"
 #include "framework/core/TimerSystem.h"
@@ -61,6 +64,21 @@ ApplicationSystems::~ApplicationSystems()
     DestroySystems();
 }
 
+bool ApplicationSystems::CreateErrorSystem(std::function<ErrorEngine*()> const& createEngine)
+{
+    // The plain resource engine and the error engine stay out of the engine list: their
+    // systems destroy them.
+    if (!Make(m_resource, &CreateResourceSystem, "Resource System")
+        || !AddEngine(m_resource, CreateResourceEngine(nullptr), "Resource Engine", false)
+        || !Make(m_error, &Ravo::Omk::CreateErrorSystem, "Error System"))
+        return false;
+    ErrorEngine* const engine = createEngine();
+    if (!AddEngine(m_error, engine, "Error Engine", false))
+        return false;
+    m_errorEngine = engine;
+    return true;
+}
+
 bool ApplicationSystems::CreateSystems()
 {
     return Make(m_font, &CreateFontSystem, "Font System") && Make(m_graphic, &CreateGraphicSystem, "Graphic System")
@@ -105,7 +123,7 @@ bool ApplicationSystems::CreateMedia(HINSTANCE instance, String const& className
         && AddEngine(m_timer, CreateWin32TimerEngine(nullptr), "Win32 Timer Engine");
 }
 
-bool ApplicationSystems::AddEngine(ResourceSystem* system, ResourceEngine* engine, char const* name)
+bool ApplicationSystems::AddEngine(ResourceSystem* system, ResourceEngine* engine, char const* name, bool listed)
 {
     if (system == nullptr || engine == nullptr)
         return ReportFailure(ApplicationError::kNoEngine, String(name));
@@ -113,7 +131,8 @@ bool ApplicationSystems::AddEngine(ResourceSystem* system, ResourceEngine* engin
         DestroyResourceEngine(engine);
         return ReportFailure(ApplicationError::kAddEngineFailed, String(name));
     }
-    m_engines.push_back(engine);
+    if (listed)
+        m_engines.push_back(engine);
     return true;
 }
 
@@ -139,13 +158,17 @@ bool ApplicationSystems::DestroyMedia()
     return result;
 }
 
-void ApplicationSystems::Update(ResourceSystem* errorSystem)
+void ApplicationSystems::UpdateTimers()
 {
     if (m_timer)
         m_timer->Update();
+}
+
+void ApplicationSystems::Update()
+{
     QuickTimeEngineHook::Idle();
-    ResourceSystem* const systems[] = { errorSystem, m_font, m_graphic, m_image, m_inputDevice, m_movie, m_sound,
-        m_storage };
+    ResourceSystem* const systems[] = { m_resource, m_error, m_font, m_graphic, m_image, m_inputDevice, m_movie,
+        m_sound, m_storage };
     for (ResourceSystem* system : systems) {
         if (system)
             system->Update();
@@ -161,5 +184,8 @@ bool ApplicationSystems::DestroySystems()
     result = ShutDown(m_image, "Image System") && result;
     result = ShutDown(m_graphic, "Graphic System") && result;
     result = ShutDown(m_font, "Font System") && result;
-    return ShutDown(m_storage, "Storage System") && result;
+    result = ShutDown(m_storage, "Storage System") && result;
+    m_errorEngine = nullptr;
+    result = ShutDown(m_error, "Error System") && result;
+    return ShutDown(m_resource, "Resource System") && result;
 }

@@ -1,8 +1,8 @@
-#include "user/KeyTable.h"
+#include "backend/KeyTable.h"
 
 #include <iterator>
 
-namespace plat::user {
+namespace plat::backend {
 
 namespace {
 

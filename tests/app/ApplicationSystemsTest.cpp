@@ -1,5 +1,6 @@
-#include "product/driver/ApplicationSystems.h"
+#include "app/ApplicationSystems.h"
 
+#include "app/MultimediaApplicationError.h"
 #include "framework/core/Application.h"
 #include "framework/core/Win32EngineHook.h"
 #include "framework/graphics/directx/DirectXEngineHook.h"
@@ -95,7 +96,8 @@ TEST_F(ApplicationSystemsTest, EverySystemEngineAndHookIsMadeAndTakenDownAgain)
     EXPECT_NE(QuickTimeEngineHook::Instance(), nullptr);
     // The keep-alive movie lies in the temporary folder under the class name.
     EXPECT_TRUE(fs::exists(m_c / "Temp" / "Showcase.mov"));
-    systems.Update(nullptr);
+    systems.UpdateTimers();
+    systems.Update();
 
     EXPECT_TRUE(systems.DestroyMedia());
     EXPECT_FALSE(fs::exists(m_c / "Temp" / "Showcase.mov"));

@@ -1,0 +1,214 @@
+#include "tests/support/ApplicationKit.h"
+
+#include "tests/support/TemporaryDrives.h"
+
+#include "engine/ClassRegistrar.h"
+#include "engine/MessengerError.h"
+#include "framework/core/Application.h"
+#include "framework/core/Error.h"
+#include "framework/graphics/GraphicSystem.h"
+#include "framework/graphics/ViewportSettings.h"
+
+#include <win32/registry.h>
+
+#include <cctype>
+#include <cstring>
+
+namespace fs = std::filesystem;
+using Ravo::Omk::Rect;
+using Ravo::Omk::String;
+
+namespace {
+
+SpyViewport* s_lastViewport = nullptr;
+
+class TestFontCache : public Messenger {
+public:
+    using Messenger::Messenger;
+    String const& GetClassName() const override
+    {
+        static String const name("FontCache");
+        return name;
+    }
+};
+
+template <class T>
+Messenger* Create(String const& name, Messenger* parent, Script* script)
+{
+    auto* const object = new T(name, parent, script);
+    if (object->Init())
+        return object;
+    delete object;
+    return nullptr;
+}
+
+ClassRegistrar const s_fontCache(String("FontCache"), &Create<TestFontCache>);
+ClassRegistrar const s_viewport(String("SpyViewport"), &Create<SpyViewport>);
+
+constexpr char kDefaultConfig[] = "[Fonts]\r\nClass = FontCache\r\n\r\n"
+                                  "[Viewport]\r\nClass = SpyViewport\r\n\r\n"
+                                  "[Graph]\r\nClass = NavigationStateGraph\r\nStartState = Start\r\nEndState = Bye\r\n"
+                                  "Action = Start, 0, Bye\r\n\r\n"
+                                  "[Bye]\r\nClass = NavigationState\r\n\r\n";
+
+}
+
+TestApplication::TestApplication()
+    : MultimediaApplication(String("TestApp"))
+{
+    SetProductName(String("Vorlund"));
+}
+
+TestApplication::~TestApplication() = default;
+
+String const& TestApplication::GetClassName() const
+{
+    static String const name("TestApp");
+    return name;
+}
+
+String const& TestApplication::GetConfigScriptName() const
+{
+    static String const name("config.ini");
+    return name;
+}
+
+String const& TestApplication::GetTextLocaleName() const
+{
+    static String const name("Vorlund.loc");
+    return name;
+}
+
+bool TestApplication::MatchesProductIdent(String const& text) const
+{
+    char const mark[] = "Art. 6152";
+    if (text.Length() < std::strlen(mark))
+        return false;
+    for (std::size_t i = 0; i < std::strlen(mark); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text.CStr()[i])) != std::tolower(static_cast<unsigned char>(mark[i])))
+            return false;
+    }
+    return true;
+}
+
+bool RecordingScreen::Blit(Rect const* destination, Graphic* source, Rect const* sourceRect, std::uint32_t op)
+{
+    blits.push_back(*destination);
+    return Graphic::Blit(destination, source, sourceRect, op);
+}
+
+bool RecordingDXViewport::CopyToScreen(std::uint32_t index, bool alternate)
+{
+    copies.push_back(index);
+    return DXViewport::CopyToScreen(index, alternate);
+}
+
+void RecordingDXViewport::OnClose(bool* allow)
+{
+    *allow = false;
+    if (MultimediaApplication* const application = MultimediaApplication::GetApplication())
+        application->Quit();
+}
+
+SpyViewport::SpyViewport(String const& name, Messenger* parent, Script* script)
+    : ApplicationViewport(name, parent, script)
+{
+}
+
+SpyViewport::~SpyViewport()
+{
+    if (s_lastViewport == this)
+        s_lastViewport = nullptr;
+}
+
+SpyViewport* SpyViewport::Last()
+{
+    return s_lastViewport;
+}
+
+String const& SpyViewport::GetClassName() const
+{
+    static String const name("SpyViewport");
+    return name;
+}
+
+bool SpyViewport::Init()
+{
+    if (!Messenger::Init())
+        return false;
+    Ravo::Omk::ViewportSettings const settings(String("Vorlund"), Ravo::Omk::Point(0, 0), true,
+        Ravo::Omk::Point(640, 480), true, false, false, true, false, 0, 1, 2, 1, false, true);
+    if (!m_viewport.Open(&settings, Ravo::Omk::GraphicSystem::kId) || !m_screen.Open(&m_viewport, 0, false)
+        || !m_back.Open(&m_viewport, 1, false))
+        return false;
+    s_lastViewport = this;
+    return true;
+}
+
+void SpyViewport::Paint(Ravo::Omk::Graphic&, Rect& painted)
+{
+    ++paints;
+    painted = dirty;
+}
+
+void SpyViewport::DrawCursor(Rect& covered)
+{
+    ++cursorDraws;
+    if (Rect const* const clip = m_back.ClipRect())
+        clipWhileDrawing = *clip;
+    covered = cursorAt;
+}
+
+bool SpyViewport::CreateChildControls(Script*, String const&, String const&, Messenger*,
+                                      Ravo::Omk::BasicVector<Control*>&, GraphicalControl*)
+{
+    return true;
+}
+
+InstalledTitle::InstalledTitle(fs::path cFolder)
+    : c(std::move(cFolder))
+    , game(c / "Game")
+{
+}
+
+bool InstalledTitle::SetRegistryValue(char const* name, std::string const& value)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Ravo Software\\Products\\Vorlund\\System", 0, nullptr, 0,
+            KEY_WRITE, nullptr, &key, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    bool const set = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<BYTE const*>(value.c_str()),
+                         DWORD(value.size() + 1))
+        == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return set;
+}
+
+bool InstalledTitle::DeleteRegistryValue(char const* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Ravo Software\\Products\\Vorlund\\System", 0, KEY_SET_VALUE, &key)
+        != ERROR_SUCCESS)
+        return false;
+    bool const deleted = RegDeleteValueA(key, name) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return deleted;
+}
+
+bool InstalledTitle::Install() const
+{
+    for (char const* folder : { "Game", "Shared", "User", "Temp" })
+        fs::create_directories(c / folder);
+    WriteConfig();
+    WriteTestFile(game / "Vorlund.loc", "");
+    return SetRegistryValue("GamePath", "C:\\Game") && SetRegistryValue("SharedPath", "C:\\Shared")
+        && SetRegistryValue("UserPath", "C:\\User");
+}
+
+void InstalledTitle::WriteConfig(std::string const& appLines, std::string const& startLines) const
+{
+    std::string const app = "[App]\r\nFonts = Fonts\r\nViewport = Viewport\r\nGraph = Graph\r\n" + appLines + "\r\n";
+    std::string const start = "[Start]\r\nClass = NavigationState\r\n" + startLines + "\r\n";
+    WriteTestFile(game / "config.ini", app + kDefaultConfig + start);
+}
