@@ -2,14 +2,19 @@
 
 #include "tests/support/TemporaryDrives.h"
 
+#include "app/display/FontCache.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/MessengerError.h"
 #include "framework/core/Application.h"
 #include "framework/core/Error.h"
+#include "framework/core/Win32EngineHook.h"
+#include "framework/graphics/directx/DirectXEngineHook.h"
+#include "framework/media/QuickTimeEngineHook.h"
 #include "framework/graphics/GraphicSystem.h"
 #include "framework/graphics/ViewportSettings.h"
 
 #include <win32/registry.h>
+#include <win32/user.h>
 
 #include <cctype>
 #include <cstring>
@@ -22,6 +27,49 @@ namespace {
 
 SpyViewport* s_lastViewport = nullptr;
 
+bool s_fontCacheExists = false;
+
+// What exists of the running application, in the order start-up makes it.
+std::string WhatExists()
+{
+    MultimediaApplication* const application = MultimediaApplication::GetApplication();
+    std::pair<char const*, bool> const parts[] = {
+        { "systems", application != nullptr && application->GetStorageSystem() != nullptr },
+        { "game folder", application != nullptr && application->GetGamePath() != nullptr },
+        { "Win32 hook", Ravo::Omk::Win32EngineHook::Installed() != nullptr },
+        { "hidden window", FindWindowA("Quiltrix Mutex Window Class", "Vorlund") != nullptr },
+        { "DirectX hook", Ravo::Omk::DirectXEngineHook::Installed() != nullptr },
+        { "main window", FindWindowA(Ravo::Omk::Win32EngineHook::kWindowClassName, "Main Window") != nullptr },
+        { "QuickTime hook", Ravo::Omk::QuickTimeEngineHook::Instance() != nullptr },
+        { "bitmap cache", application != nullptr && application->GetBitmapCache() != nullptr },
+        { "font cache", s_fontCacheExists },
+        { "viewport", application != nullptr && application->GetViewport() != nullptr },
+        { "user settings", application != nullptr && application->GetUserSettings() != nullptr },
+    };
+    std::string text;
+    for (auto const& [name, exists] : parts) {
+        if (exists)
+            text += text.empty() ? name : std::string(", ") + name;
+    }
+    return text;
+}
+
+// The application's font cache, logging when it is made and deleted.
+class LoggingFontCache : public FontCache {
+public:
+    LoggingFontCache(String const& name, Messenger* parent, Script* script)
+        : FontCache(name, parent, script)
+    {
+        ScriptObjectLog().push_back("font cache made: " + WhatExists());
+        s_fontCacheExists = true;
+    }
+    ~LoggingFontCache() override
+    {
+        s_fontCacheExists = false;
+        ScriptObjectLog().push_back("font cache deleted: " + WhatExists());
+    }
+};
+
 template <class T>
 Messenger* Create(String const& name, Messenger* parent, Script* script)
 {
@@ -32,9 +80,10 @@ Messenger* Create(String const& name, Messenger* parent, Script* script)
     return nullptr;
 }
 
+ClassRegistrar const s_fontCache(String("LoggingFontCache"), &Create<LoggingFontCache>);
 ClassRegistrar const s_viewport(String("SpyViewport"), &Create<SpyViewport>);
 
-constexpr char kDefaultConfig[] = "[Fonts]\r\nClass = FontCache\r\n\r\n"
+constexpr char kDefaultConfig[] = "[Fonts]\r\nClass = LoggingFontCache\r\n\r\n"
                                   "[Viewport]\r\nClass = SpyViewport\r\n\r\n"
                                   "[Graph]\r\nClass = NavigationStateGraph\r\nStartState = Start\r\nEndState = Bye\r\n"
                                   "Action = Start, 0, Bye\r\n\r\n"
@@ -104,8 +153,15 @@ SpyViewport::SpyViewport(String const& name, Messenger* parent, Script* script)
 {
 }
 
+std::vector<std::string>& ScriptObjectLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
 SpyViewport::~SpyViewport()
 {
+    ScriptObjectLog().push_back("viewport deleted: " + WhatExists());
     if (s_lastViewport == this)
         s_lastViewport = nullptr;
 }
@@ -131,6 +187,7 @@ bool SpyViewport::Init()
         || !m_back.Open(&m_viewport, 1, false))
         return false;
     s_lastViewport = this;
+    ScriptObjectLog().push_back("viewport made: " + WhatExists());
     return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The multimedia application as tests and benchmarks start it, on a title that the
 // installer has left on drive C: the game, shared, user and temporary folders, the
-// product's registry values, a configuration script and an empty locale. The viewport's
-// script class stands in for the display's: "SpyViewport", which opens the display on the
-// main window and records what the frame loop asks of it.
+// product's registry values, a configuration script and an empty locale. The script
+// classes of the start are "LoggingFontCache", the font cache logging when it is made and
+// deleted, and "SpyViewport", which stands in for the display's viewport: it opens the
+// display on the main window and records what the frame loop asks of it.
 
 #include "app/MultimediaApplication.h"
 #include "app/display/ApplicationViewport.h"
@@ -52,6 +53,10 @@ public:
 
     std::vector<std::uint32_t> copies;
 };
+
+// What the "FontCache" and "SpyViewport" objects saw exist of the application when they were
+// made and deleted, one line each, as "viewport made: systems, game folder, ...".
+std::vector<std::string>& ScriptObjectLog();
 
 // A viewport whose paints and cursor moves the test sets pass by pass.
 class SpyViewport : public ApplicationViewport {
