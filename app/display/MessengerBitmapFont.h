@@ -28,6 +28,7 @@ public:
         // The glyph in the whole picture's coordinates, while the picture is loaded.
         Ravo::Omk::Rect moved;
     };
+    // Orders descriptors by code; also compares with a bare code.
     struct CharDescriptorLess {
         using is_transparent = void;
         bool operator()(CharDescriptor const& a, CharDescriptor const& b) const { return a.code < b.code; }
