@@ -1,6 +1,8 @@
 #include "app/display/GraphicalControlManager.h"
 
 #include "app/display/Cursor.h"
+#include "app/display/DisplayServices.h"
+#include "app/display/FontCache.h"
 #include "engine/MessengerError.h"
 #include "framework/core/Error.h"
 #include "framework/graphics/Graphic.h"
@@ -339,12 +341,16 @@ void GraphicalControlManager::CharEvent(std::uint32_t character, bool repeat)
 bool GraphicalControlManager::DisplayChanged(Ravo::Omk::PixelFormat const& format)
 {
     m_displayFormat = format;
+    // The fonts' glyph sheets follow the display's format, as the controls' pictures do.
+    DisplayServices* const services = DisplayServices::Current();
+    FontCache* const fonts = services != nullptr ? services->GetFontCache() : nullptr;
+    bool const fontsReloaded = fonts == nullptr || fonts->ReloadAll(&format);
     if (m_root == nullptr)
-        return true;
+        return fontsReloaded || Fail();
     bool reloaded = m_root->ReloadGraphics();
     for (GraphicalControl* child = m_root->m_firstChild; reloaded && child != nullptr; child = child->m_nextSibling)
         reloaded = ReloadGraphicsTree(child);
-    if (!reloaded)
+    if (!reloaded || !fontsReloaded)
         return Fail();
     Invalidate(nullptr);
     return true;

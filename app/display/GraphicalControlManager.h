@@ -69,9 +69,9 @@ public:
     void KeyEvent(std::uint32_t key, bool pressed, bool repeat);
     // A character for the focus control.
     void CharEvent(std::uint32_t character, bool repeat);
-    // The display's pixel format changed: every control reloads its pictures and the whole
-    // root is repainted. False after a report when a control fails; those reloaded keep their
-    // new pictures.
+    // The display's pixel format changed: the application's font cache reloads every font,
+    // every control reloads its pictures and the whole root is repainted. False after a report
+    // when a font or a control fails; those reloaded keep their new pictures.
     bool DisplayChanged(Ravo::Omk::PixelFormat const& format);
     // Cursor requests, forwarded to the cursor when there is one.
     void SetCursor(std::int32_t id);

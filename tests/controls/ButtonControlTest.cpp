@@ -2,6 +2,7 @@
 
 #include "app/display/Cursor.h"
 #include "app/display/GraphicalControlManager.h"
+#include "app/display/MessengerBitmapFont.h"
 #include "engine/FragmentParser.h"
 #include "engine/MessengerError.h"
 #include "tests/app/display/FontFixture.h"
@@ -364,6 +365,20 @@ TEST_F(ButtonTest, DeactivationFreesThePicturesAndActivationLoadsThemAgain)
     EXPECT_TRUE(m_manager->DisplayChanged(Format(PixelFormat::kRGB565)));
     EXPECT_EQ(const_cast<ButtonBitmap*>(button->GetRecord(ButtonControl::UpRecord).picture.get())->GetPixelFormat()->Id(),
         PixelFormat::kRGB565);
+}
+
+TEST_F(ButtonTest, ADisplayChangeReloadsTheGlyphSheetsOfTheFonts)
+{
+    Screen("[Ok]\r\nClass = ButtonControl\r\nSize = 20, 10\r\nFont = Caption\r\nText = A\r\n");
+    ButtonControl* const button = Button("Ok");
+    ASSERT_NE(button, nullptr);
+    auto const* const font = dynamic_cast<MessengerBitmapFont const*>(button->GetRecord(ButtonControl::UpRecord).font->GetFont());
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->GetBitmap(), nullptr);
+    EXPECT_EQ(const_cast<Bitmap*>(font->GetBitmap())->GetPixelFormat()->Id(), PixelFormat::kXRGB8888);
+    EXPECT_TRUE(m_manager->DisplayChanged(Format(PixelFormat::kRGB565)));
+    ASSERT_NE(font->GetBitmap(), nullptr);
+    EXPECT_EQ(const_cast<Bitmap*>(font->GetBitmap())->GetPixelFormat()->Id(), PixelFormat::kRGB565);
 }
 
 TEST_F(ButtonTest, AScreenOfThreeButtonsShowsEachStatesPicture)
