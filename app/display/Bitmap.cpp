@@ -131,16 +131,25 @@ bool Bitmap::BlitOnto(Graphic& target, Rect const& destination, Rect const& from
 {
     Rect to = destination;
     Rect source = from;
-    // Blits key out the source's colour.
-    bool const keyWasOn = ColourKeyEnabled();
-    Colour const previousKey = ColourKey();
-    if (m_hasColourKey)
-        ColourKey(&m_colourKey);
-    ColourKeyEnabled(m_hasColourKey);
-    bool const drawn = target.Blit(&to, this, &source, op);
-    ColourKey(&previousKey);
-    ColourKeyEnabled(keyWasOn);
-    return drawn;
+    DrawingKey const key(*this);
+    return target.Blit(&to, this, &source, op);
+}
+
+// Blits key out the source's colour.
+Bitmap::DrawingKey::DrawingKey(Bitmap& bitmap)
+    : m_bitmap(bitmap)
+    , m_wasOn(bitmap.ColourKeyEnabled())
+    , m_previous(bitmap.ColourKey())
+{
+    if (bitmap.m_hasColourKey)
+        bitmap.ColourKey(&bitmap.m_colourKey);
+    bitmap.ColourKeyEnabled(bitmap.m_hasColourKey);
+}
+
+Bitmap::DrawingKey::~DrawingKey()
+{
+    m_bitmap.ColourKey(&m_previous);
+    m_bitmap.ColourKeyEnabled(m_wasOn);
 }
 
 bool Bitmap::ParseLoadParameter(Fragment const& parameter, LoadParameters& parameters)

@@ -55,6 +55,21 @@ public:
     // Whether drawing keys out a colour, and that colour.
     bool HasDrawingColourKey() const { return m_hasColourKey; }
     Ravo::Omk::Colour const& DrawingColourKey() const { return m_colourKey; }
+    // While it lives, blits from the bitmap key out its drawing colour exactly when it has
+    // one; the picture's own colour-key setting is put back when it goes.
+    class DrawingKey {
+    public:
+        explicit DrawingKey(Bitmap& bitmap);
+        ~DrawingKey();
+        DrawingKey(DrawingKey const&) = delete;
+        DrawingKey& operator=(DrawingKey const&) = delete;
+
+    private:
+        Bitmap& m_bitmap;
+        bool m_wasOn;
+        Ravo::Omk::Colour m_previous;
+    };
+
     // Copies the rectangle of the picture (in the whole picture's coordinates) to the
     // destination of the target, keying out the drawing colour exactly when the bitmap has
     // one; the picture's own colour-key setting is put back afterwards. The result of the blit.

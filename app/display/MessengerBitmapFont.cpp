@@ -188,6 +188,7 @@ bool MessengerBitmapFont::DrawTextRange(Graphic& target, Point const& position, 
     if (m_bitmap == nullptr)
         return Fail();
     std::uint32_t const end = RangeEnd(text, start, count);
+    Bitmap::DrawingKey const key(*m_bitmap);
     Point pen = position;
     for (std::uint32_t at = start; at < end; ++at) {
         auto const found = m_chars.find(std::uint8_t(text.CStr()[at]));
@@ -195,9 +196,10 @@ bool MessengerBitmapFont::DrawTextRange(Graphic& target, Point const& position, 
             continue;
         Rect const& glyph = found->moved;
         if (glyph.HasArea()) {
-            Rect const destination(pen.x, pen.y, Add(pen.x, Span(glyph.left, glyph.right)),
+            Rect destination(pen.x, pen.y, Add(pen.x, Span(glyph.left, glyph.right)),
                 Add(pen.y, Span(glyph.top, glyph.bottom)));
-            m_bitmap->BlitOnto(target, destination, glyph, Ravo::Omk::kRasterOpCopy);
+            Rect source = glyph;
+            target.Blit(&destination, m_bitmap.get(), &source, Ravo::Omk::kRasterOpCopy);
         }
         pen.x = Add(pen.x, found->advance);
     }
