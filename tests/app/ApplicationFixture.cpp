@@ -36,9 +36,10 @@ void ApplicationTest::DeleteRegistryValue(char const* name)
     EXPECT_TRUE(InstalledTitle::DeleteRegistryValue(name));
 }
 
-void ApplicationTest::WriteConfig(std::string const& appLines, std::string const& startLines)
+void ApplicationTest::WriteConfig(std::string const& appLines, std::string const& startLines,
+                                  std::string const& viewportLines, std::string const& moreSections)
 {
-    InstalledTitle(m_c).WriteConfig(appLines, startLines);
+    InstalledTitle(m_c).WriteConfig(appLines, startLines, viewportLines, moreSections);
 }
 
 int ApplicationTest::Run()
