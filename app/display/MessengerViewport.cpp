@@ -91,6 +91,13 @@ Point PointOf(LPARAM point)
     return Point(static_cast<std::int16_t>(point & 0xFFFF), static_cast<std::int16_t>((point >> 16) & 0xFFFF));
 }
 
+// The release that the window's handler makes up for each button held when the capture
+// was lost.
+bool IsCaptureLossRelease(MessengerViewport::Event const& event)
+{
+    return event.type == MessengerViewport::Event::kButton && event.pressed == 0 && event.x == -1 && event.y == -1;
+}
+
 // The depth codes tried after a refused first one: 16 or 32 bits first, as the preference
 // says, then 24, then the other of the two.
 std::array<std::uint32_t, 3> Retries(MessengerViewport::DepthPreference preference)
@@ -436,10 +443,16 @@ void MessengerViewport::Update()
             MouseMoved(Point(event.x, event.y));
             mouseHandled = true;
             break;
-        case Event::kButton:
+        case Event::kButton: {
+            // A release made up for a lost capture is hit-tested at (-1, -1), but the pointer
+            // itself has not moved: the software cursor stays where it is.
+            Point const before = GetMousePosition();
             MouseButton(Point(event.x, event.y), event.button, event.pressed != 0, event.repeat != 0);
+            if (IsCaptureLossRelease(event) && GetCursor() != nullptr)
+                GetCursor()->SetPosition(before);
             mouseHandled = true;
             break;
+        }
         case Event::kKey:
             KeyEvent(event.key, event.pressed != 0, event.repeat != 0);
             break;

@@ -1,20 +1,26 @@
 #include "tests/app/ApplicationFixture.h"
 
+#include "app/display/Cursor.h"
 #include "app/display/GraphicalControl.h"
 #include "app/display/MessengerViewport.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/NavigationState.h"
 #include "framework/core/Rect.h"
+#include "framework/graphics/RasterOp.h"
+#include "tests/support/BmpWriter.h"
+#include "tests/support/GraphicPrinters.h"
 
 #include <win32/user.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 using Event = MessengerViewport::Event;
+using Ravo::Omk::BasicVector;
 using Ravo::Omk::Point;
 using Ravo::Omk::Rect;
 using Ravo::Omk::String;
@@ -32,6 +38,17 @@ std::vector<std::string>& Log()
 {
     static std::vector<std::string> log;
     return log;
+}
+
+// The log without the drawing.
+std::vector<std::string> InputLog()
+{
+    std::vector<std::string> hooks;
+    for (std::string const& entry : Log()) {
+        if (!entry.ends_with(":Draw"))
+            hooks.push_back(entry);
+    }
+    return hooks;
 }
 
 // A control that is hit everywhere and logs its mouse, key and focus hooks as "name:Hook".
@@ -56,6 +73,11 @@ public:
     }
     void OnChar(std::uint32_t character, bool) override { Add("Char(" + std::to_string(character) + ")"); }
     void OnFocusLost() override { Add("FocusLost"); }
+    void Draw(Rect const& clip) override
+    {
+        Add("Draw");
+        FillRect(clip, 0xF800, true, Ravo::Omk::kRasterOpCopy);
+    }
 
 private:
     static std::string Where(Point const& point) { return std::to_string(point.x) + "," + std::to_string(point.y); }
@@ -112,6 +134,17 @@ protected:
     {
         Pump();
         return std::vector<Event>(Viewport().GetEvents().begin(), Viewport().GetEvents().end());
+    }
+
+    // A cursor sheet of one blue.
+    void WriteCursorSheet()
+    {
+        std::vector<std::vector<std::uint32_t>> const rows(
+            std::size_t(Cursor::kCellSize * Cursor::kSheetRows),
+            std::vector<std::uint32_t>(std::size_t(Cursor::kCellSize * Cursor::kSheetColumns), 0x0000C8));
+        std::vector<std::uint8_t> const bytes = Ravo::Omk::BmpFile::Stored(24, rows).Bytes();
+        std::ofstream(m_game / "Pointer.bmp", std::ios::binary)
+            .write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     void Pass()
@@ -178,6 +211,57 @@ TEST_F(MessengerViewportTest, TheViewportKeyMakesTheScreenOfTheWindow)
     EXPECT_FALSE(viewport.HasCursor());
     EXPECT_TRUE(Stop());
 }
+
+struct DepthCase {
+    char const* name;
+    char const* depthKey;
+    char const* desktop;
+    char const* modes;
+    // The depth codes tried; empty when the start fails.
+    std::vector<std::uint32_t> attempts;
+};
+
+void PrintTo(DepthCase const& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class DepthTest : public MessengerViewportTest, public testing::WithParamInterface<DepthCase> {
+};
+
+TEST_P(DepthTest, TheFullScreenTriesTheDepthsInTheOrderOfThePreference)
+{
+    DepthCase const& row = GetParam();
+    m_drives.AddSetting("[display]");
+    m_drives.AddSetting(std::string("desktop = ") + row.desktop);
+    m_drives.AddSetting(std::string("modes = ") + row.modes);
+    Apply();
+    ASSERT_TRUE(InstalledTitle(m_c).Install());
+    std::string lines = std::string(kViewport) + "Fullscreen = 1\r\n";
+    if (row.depthKey != nullptr)
+        lines += std::string("Depth = ") + row.depthKey + "\r\n";
+    WriteConfig({}, {}, lines);
+    if (row.attempts.empty()) {
+        EXPECT_EQ(Run(), 2);
+        return;
+    }
+    ASSERT_TRUE(Start());
+    BasicVector<std::uint32_t> const& attempts = Viewport().GetDepthAttempts();
+    EXPECT_EQ(std::vector<std::uint32_t>(attempts.begin(), attempts.end()), row.attempts);
+    EXPECT_TRUE(Stop());
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DepthTest,
+    testing::Values(
+        // The first retry repeats the first depth; below 16 bits the preference decides.
+        DepthCase { "NoKeyOn16Bits", nullptr, "1024x768x16", "640x480x32", { 5, 5, 6, 7 } },
+        DepthCase { "EightQuality", "8, Quality", "1024x768x32", "640x480x16", { 7, 7, 6, 5 } },
+        DepthCase { "ZeroIsTheDesktops", "0", "1024x768x16", "640x480x24", { 5, 5, 6 } },
+        DepthCase { "AnUnknownWordKeepsPerformance", "8, Fast", "1024x768x32", "640x480x24", { 5, 5, 6 } },
+        DepthCase { "TheFirstDepthTaken", "24", "1024x768x16", "640x480x16 640x480x24", { 6 } },
+        DepthCase { "FifteenIsNoDepth", "15", "1024x768x16", "640x480x16", {} },
+        DepthCase { "NoModeOfTheSize", nullptr, "1024x768x16", "800x600x16 800x600x32", {} }),
+    [](testing::TestParamInfo<DepthCase> const& info) { return std::string(info.param.name); });
 
 // The virtual-key codes of the keys the controls see, with their DirectInput numbers.
 struct KeyRow {
@@ -364,7 +448,7 @@ TEST_F(MessengerViewportTest, UpdateHandsTheEventsToTheControlUnderThePointer)
     plat::test::MouseButton(Window(), kLeft, false);
     plat::test::Focus(Window(), false);
     Pass();
-    EXPECT_EQ(Log(), (std::vector<std::string> { "Back:Exit", "Front:Enter", "Front:Down(10,20,0)", "Front:Key(30)",
+    EXPECT_EQ(InputLog(), (std::vector<std::string> { "Back:Exit", "Front:Enter", "Front:Down(10,20,0)", "Front:Key(30)",
                          "Front:Up(10,20,0)", "Front:FocusLost" }));
 
     // A pass without input hit-tests the pointer's place again: the control that moved away
@@ -372,7 +456,48 @@ TEST_F(MessengerViewportTest, UpdateHandsTheEventsToTheControlUnderThePointer)
     Log().clear();
     Viewport().GetRootControl()->GetLastChild()->SetPosition(Point(400, 400));
     Pass();
-    EXPECT_EQ(Log(), (std::vector<std::string> { "Front:Exit", "Back:Enter" }));
+    EXPECT_EQ(InputLog(), (std::vector<std::string> { "Front:Exit", "Back:Enter" }));
+    EXPECT_TRUE(Stop());
+}
+
+TEST_F(MessengerViewportTest, ThePointerKeepsItsPlaceWhenALostCaptureReleasesTheButtons)
+{
+    WriteCursorSheet();
+    ASSERT_TRUE(StartWith(std::string(kViewport) + "Cursor = Pointer.bmp\r\n", "Control = Front\r\n", kTwoBoxes));
+    Pass();
+    plat::test::MouseMove(Window(), 310, 320);
+    plat::test::MouseButton(Window(), kLeft, true);
+    Pass();
+    Log().clear();
+    ReleaseCapture();
+    Pass();
+    // The control that took the press gets its release outside itself.
+    EXPECT_EQ(InputLog(), (std::vector<std::string> { "Front:Exit", "Front:Up(-301,-301,0)" }));
+    Rect covered;
+    Viewport().RestoreCursor();
+    Viewport().DrawCursor(covered);
+    EXPECT_TRUE(covered.left <= 310 && 310 < covered.right && covered.top <= 320 && 320 < covered.bottom);
+    EXPECT_TRUE(Stop());
+}
+
+TEST_F(MessengerViewportTest, AnExposedPartIsCopiedFromTheBackGraphicWithoutDrawingAnyControl)
+{
+    ASSERT_TRUE(StartWith(kViewport, "Control = Front\r\n", kTwoBoxes));
+    Pass();
+    Pass();
+    Ravo::Omk::Graphic& screen = Viewport().GetScreenGraphic();
+    Rect const damaged(290, 290, 360, 360);
+    ASSERT_TRUE(screen.DrawRectangle(&damaged, 0x001F, true, Ravo::Omk::kRasterOpCopy));
+    Log().clear();
+    ASSERT_TRUE(InvalidateRect(Window(), nullptr, FALSE));
+    Pump();
+    EXPECT_TRUE(Log().empty());
+    for (Point const point : { Point(290, 290), Point(310, 320), Point(359, 359), Point(0, 0) }) {
+        Point const at = point;
+        EXPECT_EQ(screen.Pixel(&at), Viewport().GetBackGraphic().Pixel(&at)) << testing::PrintToString(at);
+    }
+    Point const inFront(310, 320);
+    EXPECT_EQ(screen.Pixel(&inFront), 0xF800u);
     EXPECT_TRUE(Stop());
 }
 
