@@ -573,17 +573,19 @@ bool GraphicalControl::DrawGraphic(Rect const& destination, Graphic* source, Rec
     Point const pictureSize = picture.Size();
     target->Clip(&to, &from, &pictureSize);
     from = Moved(from, Point(picture.left, picture.top));
-    bool const keyWasOn = target->ColourKeyEnabled();
-    Ravo::Omk::Colour const previousKey = target->ColourKey();
+    // A blit keys out the source's colour key: the bitmap's, for this blit only (the picture
+    // is shared with every bitmap of the same file).
+    bool const keyWasOn = bitmap->ColourKeyEnabled();
+    Ravo::Omk::Colour const previousKey = bitmap->ColourKey();
     if (bitmap->HasDrawingColourKey()) {
-        target->ColourKey(&bitmap->DrawingColourKey());
-        target->ColourKeyEnabled(true);
+        bitmap->ColourKey(&bitmap->DrawingColourKey());
+        bitmap->ColourKeyEnabled(true);
     } else {
-        target->ColourKeyEnabled(false);
+        bitmap->ColourKeyEnabled(false);
     }
     bool const drawn = target->Blit(&to, source, &from, op);
-    target->ColourKey(&previousKey);
-    target->ColourKeyEnabled(keyWasOn);
+    bitmap->ColourKey(&previousKey);
+    bitmap->ColourKeyEnabled(keyWasOn);
     return drawn;
 }
 

@@ -1,4 +1,4 @@
-#include "tests/app/ApplicationFixture.h"
+#include "tests/support/ScreenFixture.h"
 
 #include "app/display/Cursor.h"
 #include "app/display/GraphicalControl.h"
@@ -7,13 +7,11 @@
 #include "engine/NavigationState.h"
 #include "framework/core/Rect.h"
 #include "framework/graphics/RasterOp.h"
-#include "tests/support/BmpWriter.h"
 #include "tests/support/GraphicPrinters.h"
 
 #include <win32/user.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -94,65 +92,19 @@ Messenger* CreateLoggingControl(String const& name, Messenger* parent, Script* s
 
 ClassRegistrar const s_logging(String("LoggingControl"), &CreateLoggingControl);
 
-// The layer's button numbers.
-constexpr int kLeft = 1;
-constexpr int kMiddle = 2;
-constexpr int kRight = 3;
-
-constexpr char kViewport[] = "Class = Viewport\r\nTitle = Vorlund\r\nSize = 640, 480\r\n";
-
-// The application started with the real viewport on the virtual clock.
-class MessengerViewportTest : public ApplicationTest {
+// The real viewport's screen, its window's input looked at in the viewport's queue.
+class MessengerViewportTest : public ScreenTest {
 protected:
-    MessengerViewportTest()
-    {
-        plat::test::UseVirtualClock(true);
-        Log().clear();
-    }
+    MessengerViewportTest() { Log().clear(); }
 
     bool StartWith(std::string const& viewportLines, std::string const& startLines = {},
                    std::string const& moreSections = {})
     {
-        WriteConfig({}, startLines, viewportLines, moreSections);
-        return Start();
-    }
-
-    MessengerViewport& Viewport() { return *dynamic_cast<MessengerViewport*>(m_application->GetViewport()); }
-    HWND Window() { return Viewport().GetWindowHandle(); }
-
-    // Hands the window the messages waiting for it, without a pass of the frame loop.
-    static void Pump()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-
-    std::vector<Event> Queued()
-    {
-        Pump();
-        return std::vector<Event>(Viewport().GetEvents().begin(), Viewport().GetEvents().end());
-    }
-
-    // A cursor sheet of one blue.
-    void WriteCursorSheet()
-    {
-        std::vector<std::vector<std::uint32_t>> const rows(
-            std::size_t(Cursor::kCellSize * Cursor::kSheetRows),
-            std::vector<std::uint32_t>(std::size_t(Cursor::kCellSize * Cursor::kSheetColumns), 0x0000C8));
-        std::vector<std::uint8_t> const bytes = Ravo::Omk::BmpFile::Stored(24, rows).Bytes();
-        std::ofstream(m_game / "Pointer.bmp", std::ios::binary)
-            .write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-
-    void Pass()
-    {
-        plat::test::AdvanceClock(std::chrono::milliseconds(10));
-        m_application->RunFrame();
+        return StartScreen(startLines, moreSections, viewportLines);
     }
 };
+
+constexpr char const* kViewport = ScreenTest::kViewportLines;
 
 Event Move(int x, int y)
 {
