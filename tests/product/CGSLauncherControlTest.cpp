@@ -302,11 +302,14 @@ TEST_F(CGSLauncherControlTest, LeavesNothingOfDetectaAfterAFailure)
         std::string options;
         bool removeModule;
         bool removeDetecta;
+        std::vector<std::string> left;
     };
     Row const rows[] = {
-        { "the window never comes", "nowindow=1", false, false },
-        { "Detecta does not start", "", false, true },
-        { "no module to copy", "", true, false },
+        { "the window never comes", "nowindow=1", false, false, { "Startup=16" } },
+        { "Detecta does not start", "", false, true, { "Startup=16" } },
+        { "no module to copy", "", true, false, { "Startup=16" } },
+        // The module folder cannot go; the steps after it are undone all the same.
+        { "Detecta leaves a file in the module folder", "leavefile=1", false, false, { "module folder", "Startup=16" } },
     };
     InstallDetecta();
     for (auto const& row : rows) {
@@ -319,7 +322,8 @@ TEST_F(CGSLauncherControlTest, LeavesNothingOfDetectaAfterAFailure)
         Apply(ProductKey() + DetectaKey());
         TestLauncher launcher(&m_screen, 1000);
         EXPECT_FALSE(launcher.Send("Launch(Robo)"));
-        EXPECT_EQ(Leftovers(), std::vector<std::string> { "Startup=16" });
+        EXPECT_EQ(Leftovers(), row.left);
+        fs::remove_all(Detecta() / "navigate" / "Pilotdeck");
         EXPECT_EQ(CurrentFolder(), "C:\\Data");
         if (row.removeModule)
             fs::rename(Product() / "Pilotdeck" / "Moved.exe", Product() / "Pilotdeck" / "Pilotdeck.exe");
