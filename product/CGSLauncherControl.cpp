@@ -418,14 +418,16 @@ bool CGSLauncherControl::Launch(String const& name)
         if (!FitsPath(program) || !FitsPath(application))
             return Fail(program);
         SetForegroundWindow(GetDesktopWindow());
-        if (HANDLE const process = Start(application, commandLine, folder)) {
+        HANDLE const process = Start(application, commandLine, folder);
+        if (process != nullptr) {
             DWORD code = STILL_ACTIVE;
             while (GetExitCodeProcess(process, &code) && code == STILL_ACTIVE)
                 Sleep(kExitPoll);
             CloseHandle(process);
         }
         BringBackMainProgram();
-        return true;
+        // A Cogsuite that does not start is a failure of the launch, not a success.
+        return process != nullptr || Fail(application);
     }
 
     if (ReadMachineValue(AppPathsKey("Detecta.exe"), "Path", folder) != Read::Done)

@@ -36,8 +36,9 @@ public:
 
     // Starts Cogsuite (waiting for its end) or hands the program over to Detecta (waiting
     // for its window to come and go, then undoing what was installed). True when Cogsuite
-    // is registered (even when it does not start), or when Detecta ran and everything was
-    // undone; false after a report otherwise, every step that was applied being undone.
+    // ran, or when Detecta ran and everything was undone; false after a report otherwise
+    // (Detecta is not tried when Cogsuite is registered but does not start), every step
+    // that was applied being undone.
     // The current folder is never changed.
     virtual bool Launch(Ravo::Omk::String const& name);
 

@@ -13,6 +13,8 @@
 #include <win32/kernel.h>
 #include <win32/mmsystem.h>
 #include <win32/registry.h>
+#include <win32/shell.h>
+#include <win32/user.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Ravo::Omk::MessageWatcher;
@@ -248,6 +251,7 @@ TEST_F(CGSLauncherControlTest, ChoosesTheBaseFolder)
         { "a product key without Path",
             true, "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Vorlund.exe]\n" + CogsuiteKey(), false },
         { "neither registered", true, ProductKey(), false },
+        { "Cogsuite registered but missing", true, ProductKey() + Key("CGS2.exe", "C:\\\\Nowhere") + DetectaKey(), false },
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(row.name);
@@ -258,6 +262,7 @@ TEST_F(CGSLauncherControlTest, ChoosesTheBaseFolder)
         auto const starts = plat::test::ProcessStarts().size();
         EXPECT_EQ(launcher.Send("Launch(Robo)"), row.result);
         EXPECT_EQ(plat::test::ProcessStarts().size(), starts + (row.result ? 1 : 0));
+        EXPECT_FALSE(fs::exists(Detecta() / "Prog.ini"));
         if (!row.pilotdeck)
             fs::rename(Product() / "Elsewhere", Product() / "Pilotdeck");
     }
@@ -293,6 +298,32 @@ TEST_F(CGSLauncherControlTest, HandsTheProgramToDetectaAndUndoesEverything)
     auto const starts = plat::test::ProcessStarts();
     ASSERT_FALSE(starts.empty());
     EXPECT_EQ(starts.front().application, "C:\\Program Files\\Detecta\\detecta.exe");
+}
+
+TEST_F(CGSLauncherControlTest, AWindowOpenBeforeTheStartIsAwaitedUntilItCloses)
+{
+    InstallDetecta("nowindow=1");
+    auto const holder = m_c / "Tools" / "holder.exe";
+    fs::create_directories(holder.parent_path());
+    fs::copy_file(VORLUND_STANDIN_WINDOW, holder);
+    WriteTestFile(holder.string() + ".standin", "class=DetectaControl\ntitle=Detecta\ntimeout=1500\n");
+    Apply(ProductKey() + DetectaKey());
+    STARTUPINFOA startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started {};
+    ASSERT_TRUE(CreateProcessA("C:\\Tools\\holder.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    for (int tries = 0; tries < 200 && FindWindowA("DetectaControl", "Detecta") == nullptr; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(FindWindowA("DetectaControl", "Detecta"), nullptr);
+
+    TestLauncher launcher(&m_screen, 0);
+    auto const begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(launcher.Send("Launch(Robo)"));
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500));
+    EXPECT_EQ(FindWindowA("DetectaControl", "Detecta"), nullptr);
+    EXPECT_EQ(Leftovers(), std::vector<std::string> { "Startup=16" });
 }
 
 TEST_F(CGSLauncherControlTest, LeavesNothingOfDetectaAfterAFailure)
