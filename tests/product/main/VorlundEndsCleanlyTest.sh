@@ -7,6 +7,9 @@
 #   WindowDestroyed      the window destroyed by another X client: exit 2
 #   DisplayLost          the X server killed: exit 2
 set -uo pipefail
+# Job control: the program runs in a process group of its own, not ignoring SIGINT as a
+# background job of a script would.
+set -m
 program=$1
 media=$2
 case=$3
