@@ -2,6 +2,7 @@
 
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicHandle.h"
+#include "framework/graphics/ProcessorRoutines.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -109,8 +110,8 @@ void Average16(Rows const& rows)
 // below 0 for 24-bit pixels, which have none. The destination may be one of the sources
 // (each byte is read before it is written).
 template <std::uint32_t PixelBytes, int ZeroByte>
-void BlendByteRowOf(std::uint8_t* destination, std::uint8_t const* a, std::uint8_t const* b, std::int32_t count,
-    std::uint32_t level)
+[[gnu::always_inline]] inline void BlendByteRowBy(std::uint8_t* destination, std::uint8_t const* a,
+    std::uint8_t const* b, std::int32_t count, std::uint32_t level)
 {
     std::ptrdiff_t const bytes = std::ptrdiff_t(count) * PixelBytes;
     for (std::ptrdiff_t k = 0; k < bytes; ++k)
@@ -126,54 +127,35 @@ void BlendByteRowOf(std::uint8_t* destination, std::uint8_t const* a, std::uint8
     }
 }
 
-// The same for 24-bit pixels (zeroByte below 0) and 32-bit ones whose filler is byte 0 or
-// 3; compiled once for the processor's baseline and, on x86-64, once for AVX2.
-[[gnu::always_inline]] inline void BlendByteRowBy(std::uint8_t* destination, std::uint8_t const* a,
-    std::uint8_t const* b, std::int32_t count, int zeroByte, std::uint32_t level)
-{
-    switch (zeroByte) {
-    case 0: BlendByteRowOf<4, 0>(destination, a, b, count, level); break;
-    case 3: BlendByteRowOf<4, 3>(destination, a, b, count, level); break;
-    default: BlendByteRowOf<3, -1>(destination, a, b, count, level); break;
-    }
-}
-
-using BlendByteRowRoutine = void (*)(std::uint8_t*, std::uint8_t const*, std::uint8_t const*, std::int32_t, int,
-    std::uint32_t);
-
+template <std::uint32_t PixelBytes, int ZeroByte>
 void BlendByteRowBaseline(std::uint8_t* destination, std::uint8_t const* a, std::uint8_t const* b, std::int32_t count,
-    int zeroByte, std::uint32_t level)
+    std::uint32_t level)
 {
-    BlendByteRowBy(destination, a, b, count, zeroByte, level);
+    BlendByteRowBy<PixelBytes, ZeroByte>(destination, a, b, count, level);
 }
 
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] void BlendByteRowAvx2(std::uint8_t* destination, std::uint8_t const* a, std::uint8_t const* b,
-    std::int32_t count, int zeroByte, std::uint32_t level)
+template <std::uint32_t PixelBytes, int ZeroByte>
+VORLUND_TARGET_AVX2 void BlendByteRowAvx2(std::uint8_t* destination, std::uint8_t const* a, std::uint8_t const* b,
+    std::int32_t count, std::uint32_t level)
 {
-    BlendByteRowBy(destination, a, b, count, zeroByte, level);
+    BlendByteRowBy<PixelBytes, ZeroByte>(destination, a, b, count, level);
 }
-#endif
 
-// The widest routine the processor runs, chosen at the first call, as the generic blit's
-// masking copy chooses its own (not by target_clones, whose resolver runs before a
-// sanitizer's runtime is up).
+// The row blend in the widest vectors the processor offers (ProcessorRoutines.h).
+template <std::uint32_t PixelBytes, int ZeroByte>
 void BlendByteRow(std::uint8_t* destination, std::uint8_t const* a, std::uint8_t const* b, std::int32_t count,
-    int zeroByte, std::uint32_t level)
+    std::uint32_t level)
 {
-#if defined(__x86_64__)
-    static BlendByteRowRoutine const routine = __builtin_cpu_supports("avx2") ? &BlendByteRowAvx2 : &BlendByteRowBaseline;
-#else
-    static BlendByteRowRoutine const routine = &BlendByteRowBaseline;
-#endif
-    routine(destination, a, b, count, zeroByte, level);
+    (HasAvx2() ? BlendByteRowAvx2<PixelBytes, ZeroByte> : BlendByteRowBaseline<PixelBytes, ZeroByte>)(
+        destination, a, b, count, level);
 }
 
-// The rows of byte channels, each by BlendByteRow.
-void BlendBytes(Rows const& rows, int zeroByte, std::uint32_t level)
+template <std::uint32_t PixelBytes, int ZeroByte>
+void BlendBytes(Rows const& rows, std::uint32_t level)
 {
-    ForEachRow(rows, [zeroByte, level](std::uint8_t* destination, std::uint8_t const* a, std::uint8_t const* b,
-                         std::int32_t n) { BlendByteRow(destination, a, b, n, zeroByte, level); });
+    ForEachRow(rows, [level](std::uint8_t* destination, std::uint8_t const* a, std::uint8_t const* b, std::int32_t n) {
+        BlendByteRow<PixelBytes, ZeroByte>(destination, a, b, n, level);
+    });
 }
 
 }
@@ -297,10 +279,10 @@ bool CrossFadeEffect::Blend(CrossFadeEffect& effect)
                 Blend16<5, 6, 5>(rows, level);
             break;
         case PixelFormat::kRGB888:
-        case PixelFormat::kBGR888: BlendBytes(rows, -1, level); break;
+        case PixelFormat::kBGR888: BlendBytes<3, -1>(rows, level); break;
         case PixelFormat::kRGBA8888:
-        case PixelFormat::kBGRA8888: BlendBytes(rows, 0, level); break;
-        default: BlendBytes(rows, 3, level); break;
+        case PixelFormat::kBGRA8888: BlendBytes<4, 0>(rows, level); break;
+        default: BlendBytes<4, 3>(rows, level); break;
         }
     }
     b->Unlock();

@@ -17,6 +17,8 @@ TemporaryDrives::TemporaryDrives()
 
 TemporaryDrives::~TemporaryDrives()
 {
+    if (m_shared)
+        setenv("VORLUND_PLATFORM", "", 1);
     plat::test::Reset();
     std::error_code error;
     // Read-only folders would keep their entries.
@@ -65,6 +67,19 @@ std::string TemporaryDrives::SettingsText() const
 void TemporaryDrives::Apply() const
 {
     plat::test::Reset(SettingsText());
+}
+
+void TemporaryDrives::ApplyForPrograms()
+{
+    if (!m_shared) {
+        AddSetting("[display]");
+        AddSetting("backend = headless");
+    }
+    auto const file = m_root / "platform.ini";
+    WriteTestFile(file, SettingsText());
+    setenv("VORLUND_PLATFORM", file.c_str(), 1);
+    m_shared = true;
+    Apply();
 }
 
 void WriteTestFile(std::filesystem::path const& path, std::string const& content)

@@ -26,6 +26,9 @@ public:
     std::string SettingsText() const;
     // Resets the platform layer with the table.
     void Apply() const;
+    // Applies the table and gives it to the programs this process starts, as their
+    // settings file (with the headless backend): VORLUND_PLATFORM names it until the end.
+    void ApplyForPrograms();
 
     std::filesystem::path const& Root() const { return m_root; }
 
@@ -33,6 +36,7 @@ private:
     std::filesystem::path m_root;
     std::vector<std::string> m_drives;
     std::vector<std::string> m_extra;
+    bool m_shared = false;
 };
 
 // Writes a file with the given bytes, creating its folders.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat::test {
@@ -125,8 +126,13 @@ struct PresentedFrame {
 };
 // Empty (no presents, not full screen) for a window that never showed an image.
 PresentedFrame Frame(HWND window);
+// The requests of the window table to the headless backend to minimise ("Minimise") or
+// to bring to the front ("Raise") a window, in order, since the last Reset.
+std::vector<std::pair<std::string, HWND>> WindowSystemCalls();
 // Whether the pointer is shown (the headless backend's state).
 bool CursorVisible();
+// Whether the headless backend keeps the screen saver off (SetThreadExecutionState).
+bool KeptAwake();
 // Whether the headless backend holds the mouse capture for the layer's windows.
 bool MouseCaptured();
 
@@ -227,5 +233,36 @@ std::size_t MovieFramesDecoded();
 // their bound (64 MiB after each Reset): over it, the frames used longest ago go first.
 std::size_t MovieFrameCacheBytes();
 void SetMovieFrameCacheLimit(std::size_t bytes);
+
+// Processes and the shell, each call since the last Reset.
+// A CreateProcessA as the layer took it: the program's Windows path, the arguments of the
+// command line, the Windows start folder (empty: the process's own), the show command of
+// the start-up information (-1 when it gave none) and the new process's id (0 when it did
+// not start).
+struct ProcessStart {
+    std::string application;
+    std::string commandLine;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string folder;
+    DWORD creationFlags = 0;
+    int showCommand = -1;
+    DWORD processId = 0;
+};
+std::vector<ProcessStart> ProcessStarts();
+// A ShellExecuteA or ShellExecuteExA: its texts (null texts empty), the opener started
+// for it (its Linux program and arguments; empty when the call started none, or only
+// recorded it) and the result (above 32 for success).
+struct ShellOpen {
+    std::string verb;
+    std::string file;
+    std::string parameters;
+    std::string directory;
+    int showCommand = 0;
+    std::vector<std::string> opener;
+    bool recordedOnly = false;
+    INT_PTR result = 0;
+};
+std::vector<ShellOpen> ShellOpens();
 
 }

@@ -142,6 +142,10 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
 // The FILE_ATTRIBUTE_* bits of a file or folder (a trailing '\' is accepted for folders);
 // INVALID_FILE_ATTRIBUTES on failure.
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
+// Sets the read-only attribute of a file, the owner's write permission, or clears it;
+// the other attributes are not kept, and a folder's permissions stay. FALSE with
+// ERROR_ACCESS_DENIED on a CD drive.
+BOOL WINAPI SetFileAttributesA(LPCSTR fileName, DWORD attributes);
 // Starts a search of one folder; the last name may hold the wildcards '*' and '?'. Returns
 // INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing matches. Closed by FindClose.
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findFileData);
@@ -164,6 +168,15 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
 // Writes the current folder ("C:\Data"); returns its length, or the size needed with the NUL
 // when the buffer is too small.
 DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+// Makes an existing folder the current folder, kept as the caller spelt it (made
+// absolute); FALSE with ERROR_DIRECTORY for a file. The process's Linux folder stays:
+// programs started later begin in the current folder all the same.
+BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName);
+// Writes the Windows path of the program's file: the one its starter gave, else the
+// "[system] module" setting, else where the program lies on a drive. Returns its length,
+// or, when the buffer is too small, the size with the text cut to fit and
+// ERROR_INSUFFICIENT_BUFFER; 0 with ERROR_FILE_NOT_FOUND when none is known.
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 // Writes the folder for temporary files, ending in '\'; returns as GetCurrentDirectoryA.
 DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 
@@ -196,6 +209,26 @@ void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section);
 void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section);
 // Frees the lock; the section must not be entered then.
 void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section);
+
+// The system's locale: the ANSI code page ("[system] codepage": 1252 by default, 28591,
+// or 932, which is only reported: the layer converts texts as Windows-1252 then) and the
+// user's language, "[system] language" (1031, 1033 or 1036), else by LC_ALL,
+// LC_MESSAGES or LANG: "de" 1031, "fr" 1036, any other 1033.
+using LANGID = WORD;
+// The ANSI code page; it cannot fail.
+UINT WINAPI GetACP();
+// The user's language; it cannot fail.
+LANGID WINAPI GetUserDefaultLangID();
+
+// Execution states: keeping the system and the display from sleeping.
+using EXECUTION_STATE = DWORD;
+inline constexpr EXECUTION_STATE ES_SYSTEM_REQUIRED = 0x00000001;
+inline constexpr EXECUTION_STATE ES_DISPLAY_REQUIRED = 0x00000002;
+inline constexpr EXECUTION_STATE ES_CONTINUOUS = 0x80000000;
+// With ES_CONTINUOUS the state holds until changed (the display or system flag keeps the
+// screen saver off); without it the flags only reset the idle timers. Returns the
+// previous continuous state; 0 for unknown flags.
+EXECUTION_STATE WINAPI SetThreadExecutionState(EXECUTION_STATE flags);
 
 // A mutex shared by name between the processes of the user (names compare with case).
 // A name that a process holds, this one included, gives a handle with the last error

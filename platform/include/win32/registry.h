@@ -59,3 +59,24 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD 
 LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName);
 // Closes an opened key; the predefined keys need no closing but may be closed.
 LSTATUS WINAPI RegCloseKey(HKEY key);
+
+// Private profile (ini) files: "[section]" lines and "key=value" lines, 8-bit text. A file
+// named without a folder is one of the Windows folder (the machine's value "SystemRoot" of
+// "Software\Microsoft\Windows\CurrentVersion", else "C:\WINDOWS"); a relative path is
+// found from the current folder.
+
+// Copies the value of the key in the section (names compared without regard to case; blanks
+// around the value and one pair of double quotes around it left out), or the default (without
+// its trailing blanks) when the file, the section or the key is missing. The text is cut to
+// size - 1 characters; returns the characters copied. A null key gives the section's key
+// names and a null section the file's section names, each ending in a NUL, with a final NUL.
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+    LPCSTR fileName);
+// Sets the key in the section: in its line, else at the end of the section, else in a new
+// section at the end of the file, which is made when missing (its folder must exist). A null
+// value removes the key, a null key the section; removing from a missing file makes none.
+// The rest of the file stays as it was; new lines end in CR LF. FALSE with
+// ERROR_INVALID_PARAMETER for a value, key or section holding CR or LF (which would add
+// lines), a key holding '=' and a section holding ']'; ERROR_PATH_NOT_FOUND without the
+// folder; ERROR_ACCESS_DENIED for a read-only file or drive.
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);

@@ -134,6 +134,64 @@ std::string JoinCommandLine(std::vector<std::string> const& arguments)
     return line;
 }
 
+std::vector<std::string> SplitCommandLine(std::string_view line)
+{
+    std::vector<std::string> arguments;
+    auto const blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t position = 0;
+    if (line.empty())
+        return arguments;
+    // The program name: quotes group blanks, backslashes are plain characters.
+    std::string program;
+    bool quoted = false;
+    for (; position < line.size() && (quoted || !blank(line[position])); ++position) {
+        if (line[position] == '"')
+            quoted = !quoted;
+        else
+            program += line[position];
+    }
+    arguments.push_back(std::move(program));
+    for (;;) {
+        while (position < line.size() && blank(line[position]))
+            ++position;
+        if (position == line.size())
+            return arguments;
+        std::string argument;
+        quoted = false;
+        while (position < line.size() && (quoted || !blank(line[position]))) {
+            char const c = line[position];
+            if (c == '\\') {
+                std::size_t backslashes = 0;
+                for (; position < line.size() && line[position] == '\\'; ++position)
+                    ++backslashes;
+                if (position == line.size() || line[position] != '"') {
+                    argument.append(backslashes, '\\');
+                } else {
+                    // An even count leaves the quote to group; an odd one escapes it.
+                    argument.append(backslashes / 2, '\\');
+                    if (backslashes % 2 == 1) {
+                        argument += '"';
+                        ++position;
+                    }
+                }
+            } else if (c == '"') {
+                // A doubled quote inside quotes is one quote, and the quotes go on.
+                if (quoted && position + 1 < line.size() && line[position + 1] == '"') {
+                    argument += '"';
+                    ++position;
+                } else {
+                    quoted = !quoted;
+                }
+                ++position;
+            } else {
+                argument += c;
+                ++position;
+            }
+        }
+        arguments.push_back(std::move(argument));
+    }
+}
+
 char* CommandLineTail(char* commandLine)
 {
     char* position = commandLine;
@@ -164,7 +222,7 @@ HINSTANCE Startup(int argc, char** argv)
     }
     // The instance token only has to be non-null and stable; the address of the
     // command line's owner serves.
-    CatchInterruptions();
+    ArmInterruptions();
     return reinterpret_cast<HINSTANCE>(&CommandLine());
 }
 

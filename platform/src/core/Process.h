@@ -8,6 +8,7 @@
 #include <win32/base.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -18,11 +19,21 @@ namespace plat {
 // arguments back.
 std::string JoinCommandLine(std::vector<std::string> const& arguments);
 
+// Splits a command line as the C runtime gives it to main: the program name ends at the
+// first blank or tab outside double quotes, and its quotes only group; after it, 2n
+// backslashes before a quote give n backslashes and the quote groups, 2n+1 give n and a
+// quote, other backslashes stay, and "" inside quotes gives one quote. The inverse of
+// JoinCommandLine for every argument after the program name, and for a program name
+// that holds no quote and, when it holds blanks, does not end in a backslash. An empty
+// line gives no arguments.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
 // The part of a command line behind the program name (lpCmdLine of WinMain).
 char* CommandLineTail(char* commandLine);
 
 // Loads the settings and builds the command line (PLAT_COMMAND_LINE when set,
-// else the joined arguments), and catches SIGINT and SIGTERM (core/Interruption.h).
+// else the joined arguments), and arms the catching of SIGINT and SIGTERM for a program
+// with a message loop (core/Interruption.h).
 // Returns the instance token of the program.
 HINSTANCE Startup(int argc, char** argv);
 // Gives the signals back their default action and resets every module.

@@ -170,7 +170,9 @@ void DriveTable::Load()
     }
     std::sort(m_drives.begin(), m_drives.end(), [](Drive const& a, Drive const& b) { return a.letter < b.letter; });
 
-    m_currentDirectory = Settings::Current().Get("system", "current_dir");
+    // A program started by the layer begins in the folder its parent gave it.
+    char const* started = std::getenv("PLAT_CWD");
+    m_currentDirectory = started != nullptr && *started != '\0' ? started : Settings::Current().Get("system", "current_dir");
     if (m_currentDirectory.empty())
         m_currentDirectory = WorkingFolder();
 }

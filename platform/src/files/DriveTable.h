@@ -51,6 +51,8 @@ public:
     // The current folder as a Windows path ("C:\Data"), or a text without a drive when
     // the process's folder lies outside every drive.
     std::string const& CurrentDirectory() const { return m_currentDirectory; }
+    // Makes a full Windows path the current folder (checked by the caller).
+    void SetCurrentDirectory(std::string path) { m_currentDirectory = std::move(path); }
     // The Windows path of a Linux path inside a drive's folder, or nothing.
     std::optional<std::string> WindowsPathOf(std::string const& linuxPath) const;
 

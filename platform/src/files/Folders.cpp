@@ -9,6 +9,8 @@
 #include "files/NativePath.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -125,6 +127,26 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
     return AttributesOf(answer->status.st_mode, answer->name, *answer->drive);
 }
 
+BOOL WINAPI SetFileAttributesA(LPCSTR fileName, DWORD attributes)
+{
+    CountCall("SetFileAttributesA");
+    ResolvedPath resolved;
+    if (auto const error = ResolveExisting(fileName, resolved); error != ERROR_SUCCESS)
+        return Fail(error, FALSE);
+    if (resolved.drive->IsReadOnly())
+        return Fail(ERROR_ACCESS_DENIED, FALSE);
+    // Read-only is the one attribute with a place on Linux, the owner's write bit; hidden
+    // comes from the name, and the others are not kept. As on Windows, read-only does not
+    // guard a folder, so a folder's bits stay.
+    if (S_ISDIR(resolved.status.st_mode))
+        return TRUE;
+    mode_t const mode = resolved.status.st_mode & 07777;
+    mode_t const wanted = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
+    if (wanted != mode && chmod(resolved.path.c_str(), wanted) != 0)
+        return Fail(ErrorOf(errno), FALSE);
+    return TRUE;
+}
+
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findFileData)
 {
     CountCall("FindFirstFileA");
@@ -229,6 +251,48 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
 {
     CountCall("GetCurrentDirectoryA");
     return GiveText(DriveTable::Current().CurrentDirectory(), bufferLength, buffer);
+}
+
+BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName)
+{
+    CountCall("SetCurrentDirectoryA");
+    ResolvedPath resolved;
+    if (auto const error = ResolveExisting(pathName, resolved); error != ERROR_SUCCESS)
+        return Fail(error, FALSE);
+    if (!S_ISDIR(resolved.status.st_mode))
+        return Fail(ERROR_DIRECTORY, FALSE);
+    auto full = FullPathText(pathName);
+    if (full.size() >= MAX_PATH)
+        return Fail(ERROR_FILENAME_EXCED_RANGE, FALSE);
+    DriveTable::Current().SetCurrentDirectory(std::move(full));
+    return TRUE;
+}
+
+DWORD WINAPI GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size)
+{
+    CountCall("GetModuleFileNameA");
+    std::string path;
+    // The path a starting parent gave, the setting, or where the program lies on a drive.
+    if (char const* given = std::getenv("PLAT_MODULE_PATH"); given != nullptr && *given != '\0')
+        path = given;
+    if (path.empty())
+        path = plat::Settings::Current().Get("system", "module");
+    if (path.empty()) {
+        char real[PATH_MAX];
+        if (realpath("/proc/self/exe", real) != nullptr)
+            path = DriveTable::Current().WindowsPathOf(real).value_or(std::string());
+    }
+    if (path.empty())
+        return Fail(ERROR_FILE_NOT_FOUND, DWORD { 0 });
+    if (fileName == nullptr || size == 0)
+        return Fail(ERROR_INSUFFICIENT_BUFFER, DWORD { 0 });
+    if (path.size() >= size) {
+        std::memcpy(fileName, path.data(), size - 1);
+        fileName[size - 1] = '\0';
+        return Fail(ERROR_INSUFFICIENT_BUFFER, size);
+    }
+    std::memcpy(fileName, path.c_str(), path.size() + 1);
+    return static_cast<DWORD>(path.size());
 }
 
 DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer)

@@ -389,6 +389,31 @@ DWORD ResolveExisting(char const* text, ResolvedPath& resolved, ResolvedPath con
     return error == ERROR_SUCCESS && !answer->exists ? ERROR_FILE_NOT_FOUND : error;
 }
 
+std::string FullPathText(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    std::string made;
+    auto const absolute = Absolute(text, made);
+    if (absolute.empty())
+        return {};
+    std::string full(absolute.substr(0, 2));
+    std::string_view rest = absolute.substr(2);
+    while (!rest.empty()) {
+        std::size_t end = 0;
+        while (end < rest.size() && !IsSeparator(rest[end]))
+            ++end;
+        if (end > 0) {
+            full += '\\';
+            full += rest.substr(0, end);
+        }
+        rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    }
+    if (full.size() == 2)
+        full += '\\';
+    return full;
+}
+
 bool StaysInDrive(std::string const& path, Drive const& drive)
 {
     struct stat status {};

@@ -11,6 +11,7 @@
 #include "files/DriveTable.h"
 
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace plat::files {
@@ -51,6 +52,11 @@ DWORD ResolveExisting(char const* text, ResolvedPath& resolved);
 // ResolveExisting for a caller that only reads the answer: it is resolved, or a kept answer
 // of the same path, not copied. Valid until the next resolution.
 DWORD ResolveExisting(char const* text, ResolvedPath& resolved, ResolvedPath const*& answer);
+
+// The full Windows form of a path as the caller spelt it: made absolute from the current
+// folder, with one '\\' between names and none at the end but after a root ("C:\\").
+// Empty when the path has no drive and the current folder has none either.
+std::string FullPathText(std::string_view text);
 
 // Whether a Linux path of a drive may be used: it is not a symbolic link, or the link
 // leads to a place inside the drive's folder.

@@ -191,14 +191,20 @@ BOOL WINAPI ShowWindow(HWND handle, int command)
         MinimiseWindow(handle);
         break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE:
+    case SW_RESTORE: {
+        bool const wasMinimised = window->minimised;
         if (Window* restored = table.Find(handle))
             restored->maximised = false;
         MakeVisible(handle);
         RestoreWindow(handle);
+        // Restoring brings a window to the front, minimised or not.
+        if (Window const* restored = table.Find(handle); command == SW_RESTORE && !wasMinimised && restored != nullptr
+            && restored->visible && topLevel)
+            plat::backend::Current().Raise(handle);
         if (topLevel)
             Activate(handle);
         break;
+    }
     case SW_SHOWMAXIMIZED:
         // Maximising keeps the window's size; only the state is kept.
         MakeVisible(handle);
@@ -230,7 +236,11 @@ BOOL WINAPI ShowWindow(HWND handle, int command)
 BOOL WINAPI SetForegroundWindow(HWND window)
 {
     if (window == DesktopWindow()) {
+        // Giving the desktop the foreground makes way for another program: an emulated full
+        // screen, which covers the display whatever is active, is minimised as well.
         Activate(nullptr);
+        if (HWND const fullScreen = WindowTable::Current().fullScreen; fullScreen != nullptr)
+            MinimiseWindow(fullScreen);
         return TRUE;
     }
     if (!BringForward(window))
@@ -295,4 +305,39 @@ BOOL WINAPI IsZoomed(HWND handle)
 {
     Window const* window = WindowTable::Current().Find(handle);
     return window != nullptr && window->maximised ? TRUE : FALSE;
+}
+
+HWND WINAPI SetFocus(HWND handle)
+{
+    auto& table = WindowTable::Current();
+    HWND const previous = table.focus;
+    if (handle == nullptr) {
+        if (previous != nullptr) {
+            table.focus = nullptr;
+            Send(previous, WM_KILLFOCUS, 0, 0);
+        }
+        return previous;
+    }
+    Window const* window = table.Find(handle);
+    if (window == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, static_cast<HWND>(nullptr));
+    if (previous == handle)
+        return previous;
+    Window const* top = window;
+    while (top != nullptr && !top->IsTopLevel())
+        top = table.Find(top->parent);
+    if (top == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, static_cast<HWND>(nullptr));
+    // Activating the window's top-level window moves the focus there first.
+    if (table.active != top->handle)
+        Activate(top->handle);
+    HWND const lost = table.focus;
+    if (lost == handle || table.Find(handle) == nullptr)
+        return previous;
+    table.focus = handle;
+    if (lost != nullptr)
+        Send(lost, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
+    if (table.focus == handle)
+        Send(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(lost), 0);
+    return previous;
 }

@@ -24,6 +24,11 @@ bool ForWindow(MSG const& message, HWND window)
     return window == nullptr || message.hwnd == window;
 }
 
+bool IsCloseRequest(MSG const& message)
+{
+    return message.message == WM_CLOSE || (message.message == WM_SYSCOMMAND && (message.wParam & 0xFFF0) == SC_CLOSE);
+}
+
 }
 
 MessageQueue& MessageQueue::ForThisThread()
@@ -53,7 +58,8 @@ void MessageQueue::PostQuit(int exitCode)
 std::optional<std::size_t> MessageQueue::FindPosted(HWND window, UINT filterMin, UINT filterMax) const
 {
     for (std::size_t i = 0; i < m_posted.size(); ++i) {
-        if (ForWindow(m_posted[i], window) && InRange(m_posted[i].message, filterMin, filterMax))
+        if (ForWindow(m_posted[i], window) && InRange(m_posted[i].message, filterMin, filterMax)
+            && (m_closeKeeps == 0 || !IsCloseRequest(m_posted[i])))
             return i;
     }
     return std::nullopt;
@@ -63,7 +69,7 @@ std::optional<MSG> MessageQueue::Peek(HWND window, UINT filterMin, UINT filterMa
 {
     if (auto const index = FindPosted(window, filterMin, filterMax))
         return m_posted[*index];
-    if (m_quitPending && InRange(WM_QUIT, filterMin, filterMax))
+    if (m_quitPending && m_closeKeeps == 0 && InRange(WM_QUIT, filterMin, filterMax))
         return MSG { nullptr, WM_QUIT, static_cast<WPARAM>(m_quitCode), 0, 0, { 0, 0 } };
     if (PaintSource() && InRange(WM_PAINT, filterMin, filterMax)) {
         if (HWND const painted = PaintSource()(); painted != nullptr && (window == nullptr || window == painted))
@@ -89,6 +95,7 @@ std::optional<MSG> MessageQueue::Take(HWND window, UINT filterMin, UINT filterMa
 void MessageQueue::Clear()
 {
     m_posted.clear();
+    m_closeKeeps = 0;
     m_quitPending = false;
     m_quitCode = 0;
 }

@@ -23,6 +23,10 @@ public:
     std::size_t PostedCount() const { return m_posted.size(); }
     void Clear();
 
+    // While kept, quit and close requests (WM_QUIT, WM_CLOSE, WM_SYSCOMMAND with SC_CLOSE)
+    // stay in the queue where they are, unseen by Peek and Take; counted, so that keeps nest.
+    void KeepCloseRequests(bool keep) { m_closeKeeps = keep ? m_closeKeeps + 1 : (m_closeKeeps > 0 ? m_closeKeeps - 1 : 0); }
+
     // Source of WM_PAINT messages: returns a window with an invalid area, or null.
     // Installed by the window table.
     static void SetPaintSource(std::function<HWND()> source);
@@ -31,6 +35,7 @@ private:
     std::optional<std::size_t> FindPosted(HWND window, UINT filterMin, UINT filterMax) const;
 
     std::deque<MSG> m_posted;
+    int m_closeKeeps = 0;
     bool m_quitPending = false;
     int m_quitCode = 0;
 };

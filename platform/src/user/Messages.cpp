@@ -5,6 +5,7 @@
 #include "user/RemoteWindows.h"
 #include "user/WindowTable.h"
 
+#include <plat/messages.h>
 #include <plat/test.h>
 
 using plat::Fail;
@@ -82,6 +83,20 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     MessageQueue::ForThisThread().Post(MSG { window, message, wParam, lParam, 0, { 0, 0 } });
     return TRUE;
+}
+
+namespace plat {
+
+KeepCloseRequests::KeepCloseRequests()
+{
+    MessageQueue::ForThisThread().KeepCloseRequests(true);
+}
+
+KeepCloseRequests::~KeepCloseRequests()
+{
+    MessageQueue::ForThisThread().KeepCloseRequests(false);
+}
+
 }
 
 namespace plat::test {

@@ -4,6 +4,7 @@
 #include "backend/Backend.h"
 #include "core/Interruption.h"
 #include "core/Settings.h"
+#include "shell/Processes.h"
 #include "user/Input.h"
 #include "user/MessageQueue.h"
 #include "user/RemoteWindows.h"
@@ -143,6 +144,7 @@ void WindowTable::Clear()
     m_classes.clear();
     active = nullptr;
     focus = nullptr;
+    fullScreen = nullptr;
 }
 
 HWND DesktopWindow()
@@ -289,6 +291,9 @@ void PumpEvents()
     ServeChannel();
     while (queue.PostedCount() == 0 && backend.DeliverNext(&Deliver)) {
     }
+    if (queue.PostedCount() == 0)
+        PostDueHover();
+    shell::ReapExited();
     // What was drawn since the last pump reaches the windows once per pass.
     if (s_presenter != nullptr)
         s_presenter();

@@ -98,6 +98,9 @@ public:
 
     HWND active = nullptr;
     HWND focus = nullptr;
+    // The window that covers the display (DirectDraw's exclusive window): it makes way,
+    // minimised, when the desktop takes the foreground.
+    HWND fullScreen = nullptr;
 
 private:
     WindowTable() = default;

@@ -67,6 +67,36 @@ TEST(CommandLineTest, QuotesArgumentsByTheWindowsRules)
     }
 }
 
+TEST(CommandLineTest, SplitsByTheCRuntimeRules)
+{
+    struct Row {
+        char const* line;
+        std::vector<std::string> arguments;
+    };
+    Row const rows[] = {
+        { "", {} },
+        { "CGS2.exe program=\"C:\\Program\\Robo 1.cgp\" username=\"Anna\"",
+            { "CGS2.exe", "program=C:\\Program\\Robo 1.cgp", "username=Anna" } },
+        { "\"C:\\Program Files\\x.exe\"  a\tb ", { "C:\\Program Files\\x.exe", "a", "b" } },
+        // The program name's backslashes stay, and its quotes only group.
+        { "C:\\a\\\"b c\" d", { "C:\\a\\b c", "d" } },
+        { "p \"\"", { "p", "" } },
+        { "p a\\\\\"b c\"", { "p", "a\\b c" } },
+        { "p a\\\\\\\"b", { "p", "a\\\"b" } },
+        { "p a\\b\\", { "p", "a\\b\\" } },
+        { "p \"say \"\"hi\"\"\"", { "p", "say \"hi\"" } },
+        { "p \"unclosed arg", { "p", "unclosed arg" } },
+        // A user name ending in a backslash takes the closing quote and what follows.
+        { "CGS2.exe program=\"x\" username=\"Anna\\\" y", { "CGS2.exe", "program=x", "username=Anna\" y" } },
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(plat::SplitCommandLine(row.line), row.arguments);
+    }
+    std::vector<std::string> const joined = { "C:\\x.exe", "", "a b", "dir\\", "say \"hi\"", "tab\there", "\\\"" };
+    EXPECT_EQ(plat::SplitCommandLine(plat::JoinCommandLine(joined)), joined);
+}
+
 TEST(CommandLineTest, TailSkipsTheProgramName)
 {
     std::string quoted = "\"C:\\Program Files\\Vorlund.exe\"  -x y";

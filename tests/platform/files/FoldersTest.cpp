@@ -172,4 +172,81 @@ TEST_F(FoldersTest, TheTemporaryFolderEndsInASeparator)
     EXPECT_EQ(GetTempPathA(9, buffer), 10u);
 }
 
+TEST_F(FoldersTest, TheCurrentFolderIsKeptAsSpeltAndFindsRelativeNames)
+{
+    m_drives.Add('D', "cdrom");
+    m_drives.Apply();
+    struct Row {
+        char const* path;
+        DWORD error;
+        char const* current;
+    };
+    Row const rows[] = {
+        { "C:\\USERS\\", ERROR_SUCCESS, "C:\\USERS" },
+        { "d.ini", ERROR_SUCCESS, "C:\\USERS\\d.ini" },
+        { "\\", ERROR_SUCCESS, "C:\\" },
+        { "users//d.ini", ERROR_SUCCESS, "C:\\users\\d.ini" },
+        { "D:", ERROR_SUCCESS, "D:\\" },
+        { "C:\\users\\b.ini", ERROR_DIRECTORY, "D:\\" },
+        { "C:\\users\\missing", ERROR_FILE_NOT_FOUND, "D:\\" },
+        { "C:\\missing\\x", ERROR_PATH_NOT_FOUND, "D:\\" },
+        { "C:\\users\\..", ERROR_INVALID_NAME, "D:\\" },
+        { "", ERROR_PATH_NOT_FOUND, "D:\\" },
+    };
+    char buffer[MAX_PATH];
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.path);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(SetCurrentDirectoryA(row.path) != FALSE, row.error == ERROR_SUCCESS);
+        EXPECT_EQ(GetLastError(), row.error);
+        GetCurrentDirectoryA(sizeof buffer, buffer);
+        EXPECT_STREQ(buffer, row.current);
+    }
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\users"));
+    EXPECT_EQ(GetFileAttributesA("a.ini"), FILE_ATTRIBUTE_ARCHIVE);
+}
+
+TEST_F(FoldersTest, SetFileAttributesKeepsReadOnlyInTheOwnersWriteBit)
+{
+    auto const file = m_c / "users" / "b.ini";
+    ASSERT_TRUE(SetFileAttributesA("C:\\users\\B.INI", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(GetFileAttributesA("C:\\users\\b.ini"), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_FALSE(DeleteFileA("C:\\users\\b.ini"));
+    ASSERT_TRUE(SetFileAttributesA("C:\\users\\b.ini", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesA("C:\\users\\b.ini"), FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
+    // Read-only does not guard a folder on Windows: its permissions stay.
+    EXPECT_TRUE(SetFileAttributesA("C:\\users\\d.ini", FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(GetFileAttributesA("C:\\users\\d.ini"), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_FALSE(SetFileAttributesA("C:\\users\\missing", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    auto const disc = m_drives.Add('D', "cdrom");
+    WriteTestFile(disc / "setup.exe", "x");
+    m_drives.Apply();
+    EXPECT_FALSE(SetFileAttributesA("D:\\setup.exe", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(FoldersTest, TheModuleFileNameComesFromTheStarterOrTheSettings)
+{
+    char buffer[MAX_PATH];
+    // The test program lies on no drive.
+    EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, sizeof buffer), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    m_drives.AddSetting("[system]");
+    m_drives.AddSetting("module = D:\\LaunchVLD.exe");
+    m_drives.Apply();
+    EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, sizeof buffer), 16u);
+    EXPECT_STREQ(buffer, "D:\\LaunchVLD.exe");
+    setenv("PLAT_MODULE_PATH", "C:\\Tools\\Pilotdeck.exe", 1);
+    EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, sizeof buffer), 22u);
+    EXPECT_STREQ(buffer, "C:\\Tools\\Pilotdeck.exe");
+    EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, 9), 9u);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_STREQ(buffer, "C:\\Tools");
+    unsetenv("PLAT_MODULE_PATH");
+}
+
 }

@@ -1,3 +1,4 @@
+#include <plat/messages.h>
 #include <plat/test.h>
 #include <win32/user.h>
 
@@ -36,6 +37,32 @@ TEST_F(MessageQueueTest, QuitComesAfterThePostedMessagesWithItsCode)
     EXPECT_EQ(message.message, WM_QUIT);
     EXPECT_EQ(message.wParam, 7u);
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(MessageQueueTest, AWaitThatDropsMessagesKeepsQuitAndCloseRequests)
+{
+    PostMessageA(nullptr, WM_USER, 1, 0);
+    PostMessageA(nullptr, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageA(nullptr, WM_USER, 2, 0);
+    PostQuitMessage(3);
+    MSG message {};
+    {
+        plat::KeepCloseRequests keep;
+        // Dropped without handling, as a wait does.
+        int dropped = 0;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            EXPECT_EQ(message.message, WM_USER);
+            ++dropped;
+        }
+        EXPECT_EQ(dropped, 2);
+        PostMessageA(nullptr, WM_CLOSE, 0, 0);
+    }
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_SYSCOMMAND);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_CLOSE);
+    ASSERT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(message.wParam, 3u);
 }
 
 TEST_F(MessageQueueTest, GetMessageWithNothingToWaitForFails)

@@ -1,5 +1,7 @@
 #include "WindowRecorder.h"
 
+#include "display/Display.h"
+
 #include <plat/test.h>
 #include <win32/user.h>
 
@@ -304,6 +306,30 @@ TEST_F(WindowsTest, OneWindowIsActiveAndTheDesktopDeactivatesIt)
 
     EXPECT_EQ(SetActiveWindow(first), nullptr);
     EXPECT_EQ(GetActiveWindow(), first);
+}
+
+TEST_F(WindowsTest, TheDesktopTakesTheForegroundFromAFullScreenAndRestoringRaises)
+{
+    HWND const window = CreateRecorded(WS_POPUP | WS_VISIBLE);
+    HWND const other = CreateRecorded(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    auto& display = plat::display::Display::Current();
+    display.SetExclusive(this, window);
+    ASSERT_TRUE(SetForegroundWindow(GetDesktopWindow()));
+    EXPECT_TRUE(IsIconic(window));
+    EXPECT_FALSE(IsIconic(other));
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+
+    ShowWindow(window, SW_RESTORE);
+    ShowWindow(other, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(GetActiveWindow(), other);
+    display.SetExclusive(nullptr, nullptr);
+    // Without a full screen the desktop only deactivates.
+    ASSERT_TRUE(SetForegroundWindow(GetDesktopWindow()));
+    EXPECT_FALSE(IsIconic(window));
+    using Call = std::pair<std::string, HWND>;
+    std::vector<Call> const expected = { { "Minimise", window }, { "Raise", window }, { "Raise", other } };
+    EXPECT_EQ(plat::test::WindowSystemCalls(), expected);
 }
 
 TEST_F(WindowsTest, MinimisingDeactivatesAndActivationRestores)

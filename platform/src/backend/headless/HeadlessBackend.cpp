@@ -232,6 +232,12 @@ void HeadlessBackend::Present(HWND window, ClientImage const& image, std::span<R
     ++frame.presents;
 }
 
+void HeadlessBackend::Record(char const* operation, HWND window)
+{
+    if (TestRun())
+        m_windowCalls.emplace_back(operation, window);
+}
+
 void HeadlessBackend::SetFullScreen(HWND window, SIZE logical)
 {
     m_frames[window].fullScreen = logical.cx > 0 && logical.cy > 0 ? logical : SIZE {};

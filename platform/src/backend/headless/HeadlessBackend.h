@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat::backend {
@@ -104,8 +105,8 @@ public:
     DisplayMode Desktop() const override { return m_desktop; }
     void Show(HWND, RECT const&, std::string const&) override { }
     void Hide(HWND) override { }
-    void Minimise(HWND) override { }
-    void Raise(HWND) override { }
+    void Minimise(HWND window) override { Record("Minimise", window); }
+    void Raise(HWND window) override { Record("Raise", window); }
     void Move(HWND, RECT const&) override { }
     void SetTitle(HWND, std::string const&) override { }
     void Destroy(HWND window) override;
@@ -117,6 +118,7 @@ public:
     void Present(HWND window, ClientImage const& image, std::span<RECT const> dirty) override;
     void SetFullScreen(HWND window, SIZE logical) override;
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
+    void KeepAwake(bool awake) override { m_keptAwake = awake; }
     std::uint32_t CreateCursor(CursorShape const&) override { return ++m_lastCursor; }
     void SetCursor(std::uint32_t cursor) override { m_cursor = cursor; }
     void DestroyCursor(std::uint32_t) override { }
@@ -138,21 +140,28 @@ public:
     // The window's frame; null before its first present or full-screen change.
     MemoryFrame const* Frame(HWND window) const;
     bool CursorVisible() const { return m_cursorVisible; }
+    bool KeptAwake() const { return m_keptAwake; }
     bool MouseCaptured() const { return m_captured; }
     HeadlessAudio& Audio() { return m_audio; }
     ScriptedDevices& Devices() { return m_devices; }
+    // The minimise and raise requests, under test.
+    std::vector<std::pair<std::string, HWND>> const& WindowCalls() const { return m_windowCalls; }
     // The answer of the next box not yet answered.
     void QueueMessageBoxAnswer(int answer) { m_boxAnswers.push_back(answer); }
 
 private:
+    void Record(char const* operation, HWND window);
+
     DisplayMode m_desktop;
     std::map<HWND, MemoryFrame> m_frames;
     bool m_cursorVisible = true;
+    bool m_keptAwake = false;
     std::uint32_t m_lastCursor = 0;
     std::uint32_t m_cursor = 0;
     bool m_captured = false;
     HeadlessAudio m_audio;
     ScriptedDevices m_devices;
+    std::vector<std::pair<std::string, HWND>> m_windowCalls;
     std::deque<int> m_boxAnswers;
 };
 

@@ -22,10 +22,22 @@ PresentedFrame Frame(HWND window)
         .logicalHeight = frame->fullScreen.cy };
 }
 
+std::vector<std::pair<std::string, HWND>> WindowSystemCalls()
+{
+    auto const* headless = backend::CurrentHeadless();
+    return headless == nullptr ? std::vector<std::pair<std::string, HWND>> {} : headless->WindowCalls();
+}
+
 bool CursorVisible()
 {
     auto const* headless = backend::CurrentHeadless();
     return headless == nullptr || headless->CursorVisible();
+}
+
+bool KeptAwake()
+{
+    auto const* headless = backend::CurrentHeadless();
+    return headless != nullptr && headless->KeptAwake();
 }
 
 bool MouseCaptured()
