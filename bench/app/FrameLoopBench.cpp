@@ -81,9 +81,12 @@ void BM_StartToFirstPresentAgainstIdlePass(benchmark::State& state)
             state.SkipWithError("the application does not start");
             return;
         }
+        // The anchor: one idle pass, the mean of many.
+        constexpr int kPasses = 1000;
         auto const idleBegin = Clock::now();
-        application.RunFrame();
-        idle += Clock::now() - idleBegin;
+        for (int pass = 0; pass < kPasses; ++pass)
+            application.RunFrame();
+        idle += (Clock::now() - idleBegin) / kPasses;
         application.Shutdown();
     }
     state.counters["ratio"] = std::chrono::duration<double>(start) / std::chrono::duration<double>(idle);

@@ -56,6 +56,7 @@ void FindAndSendAgainstSocketPingPong(benchmark::State& state)
 {
     std::random_device random;
     auto const root = std::filesystem::temp_directory_path() / ("vorlund-bench-" + std::to_string(random()));
+    std::filesystem::create_directories(root);
     std::string const settings = "[runtime]\ndir = " + (root / "run").string() + "\n";
     plat::test::Reset(settings);
 

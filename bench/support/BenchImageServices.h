@@ -3,7 +3,6 @@
 // engine of the tests and the image system with the standard engine, reached as the
 // application's; no error system. And the load of a picture from memory through them.
 
-#include "framework/core/ApplicationServices.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicEngine.h"
 #include "framework/graphics/GraphicSystem.h"
@@ -12,6 +11,7 @@
 #include "framework/graphics/images/ImageSystem.h"
 #include "framework/graphics/images/StandardImageEngine.h"
 #include "tests/support/MemoryGraphicEngine.h"
+#include "tests/support/TestSystems.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,32 +19,13 @@
 #include <cstdlib>
 #include <vector>
 
-class BenchImageServices : public Ravo::Omk::ApplicationServices {
+class BenchImageServices : public Ravo::Omk::TestSystems {
 public:
     BenchImageServices()
     {
-        m_graphics = Ravo::Omk::CreateGraphicSystem(nullptr);
-        m_graphics->AddEngine(Ravo::Omk::CreateGraphicEngine(new Ravo::Omk::MemoryGraphicEngine));
-        m_images = Ravo::Omk::CreateImageSystem(nullptr);
-        m_images->AddEngine(Ravo::Omk::CreateStandardImageEngine(nullptr));
-        m_previous = Install(this);
+        AddMemoryGraphics();
+        AddImages();
     }
-    ~BenchImageServices() override
-    {
-        Install(m_previous);
-        Ravo::Omk::DestroyResourceSystem(m_images);
-        Ravo::Omk::DestroyResourceSystem(m_graphics);
-    }
-    BenchImageServices(BenchImageServices const&) = delete;
-    BenchImageServices& operator=(BenchImageServices const&) = delete;
-
-    Ravo::Omk::GraphicSystem* GetGraphicSystem() override { return m_graphics; }
-    Ravo::Omk::ImageSystem* GetImageSystem() override { return m_images; }
-
-private:
-    Ravo::Omk::GraphicSystem* m_graphics;
-    Ravo::Omk::ImageSystem* m_images;
-    Ravo::Omk::ApplicationServices* m_previous = nullptr;
 };
 
 // The file's picture loaded as a program does: an image on the bytes, a container of its

@@ -5,7 +5,6 @@
 // counter "ratio" is the devices' time over SDL's.
 
 #include "bench/support/Ratio.h"
-#include "framework/core/ApplicationServices.h"
 #include "framework/core/TimerSystem.h"
 #include "framework/core/Win32EngineHook.h"
 #include "framework/core/Win32TimerEngine.h"
@@ -17,6 +16,7 @@
 #include "framework/media/input/KeyboardHandle.h"
 #include "framework/media/input/Mouse.h"
 #include "framework/media/input/MouseHandle.h"
+#include "tests/support/DirectXSystems.h"
 
 #include <plat/test.h>
 
@@ -30,34 +30,13 @@ namespace DevicePoll {
 using namespace Ravo::Omk;
 
 // The timer and input device systems, with no error system.
-class InputServices : public ApplicationServices {
+class InputServices : public TestSystems {
 public:
     InputServices()
     {
-        m_timers = CreateTimerSystem(nullptr);
-        if (m_timers)
-            m_timers->AddEngine(CreateWin32TimerEngine(nullptr));
-        m_input = CreateInputDeviceSystem(nullptr);
-        if (m_input)
-            m_input->AddEngine(CreateDirectXInputDeviceEngine(nullptr));
-        m_previous = Install(this);
+        AddTimers();
+        AddDirectXInputDevices(*this);
     }
-    ~InputServices() override
-    {
-        Install(m_previous);
-        if (m_input)
-            DestroyResourceSystem(m_input);
-        if (m_timers)
-            DestroyResourceSystem(m_timers);
-    }
-
-    TimerSystem* GetTimerSystem() override { return m_timers; }
-    InputDeviceSystem* GetInputDeviceSystem() override { return m_input; }
-
-private:
-    TimerSystem* m_timers = nullptr;
-    InputDeviceSystem* m_input = nullptr;
-    ApplicationServices* m_previous = nullptr;
 };
 
 // Polls both devices against SDL's reads, under whichever SDL video driver serves.

@@ -2,6 +2,7 @@
 
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicHandle.h"
+#include "framework/graphics/ProcessorRoutines.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -104,13 +105,12 @@ void Average16(Rows const& rows)
     });
 }
 
-// A row of count pixels of byte channels blended byte by byte, in the widest vectors the
-// processor offers; in 32-bit pixels the byte that is not a channel (ZeroByte) then
-// becomes 0, while the row is at hand. ZeroByte is below 0 for 24-bit pixels, which have
-// none. The destination may be one of the sources (each byte is read before it is
-// written).
+// A row of count pixels of byte channels blended byte by byte; in 32-bit pixels the byte
+// that is not a channel (ZeroByte) then becomes 0, while the row is at hand. ZeroByte is
+// below 0 for 24-bit pixels, which have none. The destination may be one of the sources
+// (each byte is read before it is written).
 template <std::uint32_t PixelBytes, int ZeroByte>
-[[gnu::target_clones("avx2", "default")]] void BlendByteRow(std::uint8_t* destination, std::uint8_t const* a,
+[[gnu::always_inline]] inline void BlendByteRowBy(std::uint8_t* destination, std::uint8_t const* a,
     std::uint8_t const* b, std::int32_t count, std::uint32_t level)
 {
     std::ptrdiff_t const bytes = std::ptrdiff_t(count) * PixelBytes;
@@ -125,6 +125,29 @@ template <std::uint32_t PixelBytes, int ZeroByte>
             std::memcpy(destination + 4 * std::ptrdiff_t(j), &pixel, 4);
         }
     }
+}
+
+template <std::uint32_t PixelBytes, int ZeroByte>
+void BlendByteRowBaseline(std::uint8_t* destination, std::uint8_t const* a, std::uint8_t const* b, std::int32_t count,
+    std::uint32_t level)
+{
+    BlendByteRowBy<PixelBytes, ZeroByte>(destination, a, b, count, level);
+}
+
+template <std::uint32_t PixelBytes, int ZeroByte>
+VORLUND_TARGET_AVX2 void BlendByteRowAvx2(std::uint8_t* destination, std::uint8_t const* a, std::uint8_t const* b,
+    std::int32_t count, std::uint32_t level)
+{
+    BlendByteRowBy<PixelBytes, ZeroByte>(destination, a, b, count, level);
+}
+
+// The row blend in the widest vectors the processor offers (ProcessorRoutines.h).
+template <std::uint32_t PixelBytes, int ZeroByte>
+void BlendByteRow(std::uint8_t* destination, std::uint8_t const* a, std::uint8_t const* b, std::int32_t count,
+    std::uint32_t level)
+{
+    (HasAvx2() ? BlendByteRowAvx2<PixelBytes, ZeroByte> : BlendByteRowBaseline<PixelBytes, ZeroByte>)(
+        destination, a, b, count, level);
 }
 
 template <std::uint32_t PixelBytes, int ZeroByte>

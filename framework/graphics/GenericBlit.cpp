@@ -6,6 +6,7 @@
 #include "framework/graphics/Colour.h"
 #include "framework/graphics/GraphicHandle.h"
 #include "framework/graphics/PixelAccess.h"
+#include "framework/graphics/ProcessorRoutines.h"
 
 #include <array>
 #include <cstring>
@@ -122,8 +123,8 @@ template <class Word>
     }
 }
 
-// The same for words of 1, 2 or 4 bytes; compiled once for the processor's baseline and,
-// on x86-64, once for AVX2.
+// The same for words of 1, 2 or 4 bytes, compiled for the baseline and for AVX2
+// (ProcessorRoutines.h).
 [[gnu::always_inline]] inline void MaskRowsBy(std::uint8_t* __restrict to, std::ptrdiff_t toPitch,
     std::uint8_t const* __restrict from, std::ptrdiff_t fromPitch, std::size_t width, std::size_t height,
     std::uint32_t bytesPerPixel, std::uint32_t keep)
@@ -135,36 +136,23 @@ template <class Word>
     }
 }
 
-using MaskRowsRoutine = void (*)(std::uint8_t*, std::ptrdiff_t, std::uint8_t const*, std::ptrdiff_t, std::size_t,
-    std::size_t, std::uint32_t, std::uint32_t);
-
 void MaskRowsBaseline(std::uint8_t* __restrict to, std::ptrdiff_t toPitch, std::uint8_t const* __restrict from,
     std::ptrdiff_t fromPitch, std::size_t width, std::size_t height, std::uint32_t bytesPerPixel, std::uint32_t keep)
 {
     MaskRowsBy(to, toPitch, from, fromPitch, width, height, bytesPerPixel, keep);
 }
 
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] void MaskRowsAvx2(std::uint8_t* __restrict to, std::ptrdiff_t toPitch,
+VORLUND_TARGET_AVX2 void MaskRowsAvx2(std::uint8_t* __restrict to, std::ptrdiff_t toPitch,
     std::uint8_t const* __restrict from, std::ptrdiff_t fromPitch, std::size_t width, std::size_t height,
     std::uint32_t bytesPerPixel, std::uint32_t keep)
 {
     MaskRowsBy(to, toPitch, from, fromPitch, width, height, bytesPerPixel, keep);
 }
-#endif
 
-// The widest routine the processor runs, chosen at the first call. (Not by the loader's
-// resolver of target_clones: that runs before a sanitizer's runtime is up, and a program
-// built with ThreadSanitizer crashes at load.)
 void MaskRows(std::uint8_t* __restrict to, std::ptrdiff_t toPitch, std::uint8_t const* __restrict from,
     std::ptrdiff_t fromPitch, std::size_t width, std::size_t height, std::uint32_t bytesPerPixel, std::uint32_t keep)
 {
-#if defined(__x86_64__)
-    static MaskRowsRoutine const routine = __builtin_cpu_supports("avx2") ? &MaskRowsAvx2 : &MaskRowsBaseline;
-#else
-    static MaskRowsRoutine const routine = &MaskRowsBaseline;
-#endif
-    routine(to, toPitch, from, fromPitch, width, height, bytesPerPixel, keep);
+    (HasAvx2() ? MaskRowsAvx2 : MaskRowsBaseline)(to, toPitch, from, fromPitch, width, height, bytesPerPixel, keep);
 }
 
 bool Contains(Rect const& outer, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)

@@ -155,6 +155,9 @@ TEST_F(FindFileTest, TheDefaultSearchPathAsksForTheDiscEachTimeUntilOneIsInserte
             "again. If the problem persists, you may have a corrupt CD. Make sure that the CD is not dirty or "
             "scratched in any way, and if the problem persists, you may require a new CD." };
     EXPECT_EQ(Boxes(), expected);
+    // Both boxes belong to the main window.
+    for (plat::test::ShownMessageBox const& box : plat::test::MessageBoxes())
+        EXPECT_EQ(box.owner, m_application->GetMainWindowHandle());
     EXPECT_EQ(plat::test::MessageBoxes().front().type, UINT(MB_OKCANCEL));
 
     // The next search asks again, and the one after finds the disc once it is inserted; it
@@ -226,6 +229,17 @@ TEST_F(FindFileTest, TheRightDiscIsFoundBehindOthers)
     m_drives.Add('F', "cdrom");
     Apply();
     ASSERT_TRUE(plat::test::SetDriveMedia('E', blank.string()));
+    ASSERT_TRUE(plat::test::SetDriveMedia('F', m_disc.string()));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Find("Disc.txt"), "disc");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Stop());
+}
+
+TEST_F(FindFileTest, AnEmptyDriveDoesNotHideTheDiscBehindIt)
+{
+    m_drives.Add('F', "cdrom");
+    Apply();
     ASSERT_TRUE(plat::test::SetDriveMedia('F', m_disc.string()));
     ASSERT_TRUE(Start());
     EXPECT_EQ(Find("Disc.txt"), "disc");

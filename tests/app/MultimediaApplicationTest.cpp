@@ -210,6 +210,17 @@ INSTANTIATE_TEST_SUITE_P(Failures, ApplicationFailureTest, testing::ValuesIn(std
               test.ChangeConfig("Viewport = Viewport", "Viewport = Fonts");
           },
             { kLowMemory } },
+        { "a missing viewport at debug level 2, where only the application's codes show",
+            [](ApplicationFailureTest& test) {
+                test.WriteConfig("DebugLevel = 2\r\n");
+                test.ChangeConfig("Viewport = Viewport", "");
+            },
+            {} },
+        { "a missing game folder, before the debug level is read", [](ApplicationFailureTest& test) {
+              test.WriteConfig("DebugLevel = 2\r\n");
+              test.SetRegistryValue("GamePath", "C:\\Missing");
+          },
+            { kLowMemory } },
         { "a graph of two names", [](ApplicationFailureTest& test) {
               test.ChangeConfig("Graph = Graph", "Graph = Graph, Graph");
           },
@@ -238,6 +249,27 @@ TEST_F(ApplicationTest, AShutDownThatFailsTakesDownTheRestAndSaysSo)
     // The movie services' hook; the shut-down's own report comes when the error system is gone.
     EXPECT_EQ(Boxes(), std::vector<std::string> { kGeneric });
     ExpectEverythingTakenDown(m_c);
+}
+
+TEST_F(ApplicationTest, TheScriptObjectsComeAfterTheWindowsAndGoBeforeThem)
+{
+    ScriptObjectLog().clear();
+    ASSERT_TRUE(Start());
+    Ravo::Omk::Path settings(*m_application->GetUserPath());
+    ASSERT_TRUE(settings.Parse(Ravo::Omk::String("player.ini")));
+    ASSERT_TRUE(m_application->OpenUserSettings(settings));
+    EXPECT_TRUE(Stop());
+    std::string const windows = "systems, game folder, Win32 hook, hidden window, DirectX hook, main window, "
+                                "QuickTime hook, bitmap cache";
+    std::vector<std::string> const expected = {
+        "font cache made: " + windows,
+        "viewport made: " + windows + ", font cache",
+        // The user's settings are saved first, the viewport goes before the font cache and the
+        // bitmap cache, all of them before the folders, hooks, windows and systems.
+        "viewport deleted: " + windows + ", font cache",
+        "font cache deleted: " + windows,
+    };
+    EXPECT_EQ(ScriptObjectLog(), expected);
 }
 
 TEST_F(ApplicationTest, TheUsersSettingsAreSavedAtShutDown)

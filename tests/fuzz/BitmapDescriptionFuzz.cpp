@@ -10,15 +10,11 @@
 #include "app/display/SelectionMask.h"
 #include "engine/FragmentParser.h"
 #include "engine/FragmentStream.h"
-#include "framework/core/ApplicationServices.h"
-#include "framework/core/TimerSystem.h"
-#include "framework/core/Win32TimerEngine.h"
-#include "framework/graphics/images/ImageSystem.h"
-#include "framework/graphics/images/StandardImageEngine.h"
 #include "tests/fuzz/FuzzStorage.h"
 #include "tests/support/BmpWriter.h"
 #include "tests/support/MemoryGraphicEngine.h"
 #include "tests/support/TestDisplayServices.h"
+#include "tests/support/TestSystems.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,29 +28,21 @@ namespace {
 constexpr char kTarget[] = "BitmapDescription";
 
 // The storage, graphic, image and timer systems, without an error system: reports go nowhere.
-class DescriptionFuzzServices : public ApplicationServices {
+class DescriptionFuzzServices : public TestSystems {
 public:
     DescriptionFuzzServices()
         : m_storage(FuzzStorage::Get(kTarget))
     {
-        m_graphics = CreateGraphicSystem(nullptr);
-        m_graphics->AddEngine(CreateGraphicEngine(new MemoryGraphicEngine));
-        m_images = CreateImageSystem(nullptr);
-        m_images->AddEngine(CreateStandardImageEngine(nullptr));
-        m_timers = CreateTimerSystem(nullptr);
-        m_timers->AddEngine(CreateWin32TimerEngine(nullptr));
-        Install(this);
+        SetStorageSystem(m_storage.system);
+        AddMemoryGraphics();
+        AddImages();
+        AddTimers();
         m_storage.folder->AddFile("a.bmp", Bytes(BmpFile::Stored(24, {{0xFF0000, 0x00FF00, 0x0000FF, 0}, {1, 2, 3, 4}, {5, 6, 7, 8}})));
         m_storage.folder->AddFile("b.bmp", Bytes(BmpFile::Stored(8, {{0, 1}, {1, 0}}, {0x000000, 0xFFFFFF})));
         m_storage.folder->AddFile("c.bmp", Bytes(BmpFile::Stored(4, {{1}}, {0x102030, 0x405060})));
         m_display.SetFolder("", "HD0:/Data");
         m_display.SetFolder("HD", "HD0:/Data");
     }
-
-    StorageSystem* GetStorageSystem() override { return m_storage.system; }
-    GraphicSystem* GetGraphicSystem() override { return m_graphics; }
-    ImageSystem* GetImageSystem() override { return m_images; }
-    TimerSystem* GetTimerSystem() override { return m_timers; }
 
     TestDisplayServices& Display() { return m_display; }
 
@@ -66,9 +54,6 @@ private:
     }
 
     FuzzStorage& m_storage;
-    GraphicSystem* m_graphics = nullptr;
-    ImageSystem* m_images = nullptr;
-    TimerSystem* m_timers = nullptr;
     TestDisplayServices m_display;
 };
 
@@ -132,7 +117,8 @@ void LoadAll(BasicVector<Fragment> const& description, std::uint8_t choice)
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    static DescriptionFuzzServices services;
+    // Made once and kept to the end: the systems outlive every input.
+    [[maybe_unused]] static DescriptionFuzzServices& services = *new DescriptionFuzzServices;
     if (size == 0 || size > 4096)
         return 0;
     std::string const text(reinterpret_cast<char const*>(data), size - 1);

@@ -5,12 +5,12 @@
 // chooses. Nothing may read or write outside the bytes, the rows or the graphic,
 // whatever the file says.
 
-#include "framework/core/ApplicationServices.h"
 #include "framework/graphics/images/Image.h"
 #include "framework/graphics/images/ImageContainer.h"
 #include "framework/graphics/images/ImageSystem.h"
 #include "framework/graphics/images/StandardImageEngine.h"
 #include "tests/support/MemoryGraphicEngine.h"
+#include "tests/support/TestSystems.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,30 +19,21 @@
 namespace Ravo::Omk::fuzz {
 
 // The graphic and image systems, without an error system: reports go nowhere.
-class ImageFuzzServices : public ApplicationServices {
+class ImageFuzzServices : public TestSystems {
 public:
     ImageFuzzServices()
     {
-        m_graphics = CreateGraphicSystem(nullptr);
-        m_graphics->AddEngine(CreateGraphicEngine(new MemoryGraphicEngine));
-        m_images = CreateImageSystem(nullptr);
-        m_images->AddEngine(CreateStandardImageEngine(nullptr));
-        Install(this);
+        AddMemoryGraphics();
+        AddImages();
     }
-
-    GraphicSystem* GetGraphicSystem() override { return m_graphics; }
-    ImageSystem* GetImageSystem() override { return m_images; }
-
-private:
-    GraphicSystem* m_graphics;
-    ImageSystem* m_images;
 };
 
 // Opens the bytes as an image and decodes it twice (a second decode reuses what the
 // first made).
 inline void DecodeFuzzedPicture(std::uint8_t const* data, std::size_t size)
 {
-    static ImageFuzzServices services;
+    // Made once and kept to the end: the systems outlive every decode.
+    [[maybe_unused]] static ImageFuzzServices& services = *new ImageFuzzServices;
     constexpr std::int32_t kMaxSide = 1024;
     static std::uint32_t const kFormats[] = {PixelFormat::kIndexed4, PixelFormat::kIndexed8, PixelFormat::kXRGB1555,
         PixelFormat::kRGB565, PixelFormat::kRGB888, PixelFormat::kBGR888, PixelFormat::kXRGB8888,

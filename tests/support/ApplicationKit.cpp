@@ -6,10 +6,14 @@
 #include "engine/MessengerError.h"
 #include "framework/core/Application.h"
 #include "framework/core/Error.h"
+#include "framework/core/Win32EngineHook.h"
+#include "framework/graphics/directx/DirectXEngineHook.h"
+#include "framework/media/QuickTimeEngineHook.h"
 #include "framework/graphics/GraphicSystem.h"
 #include "framework/graphics/ViewportSettings.h"
 
 #include <win32/registry.h>
+#include <win32/user.h>
 
 #include <cctype>
 #include <cstring>
@@ -22,9 +26,46 @@ namespace {
 
 SpyViewport* s_lastViewport = nullptr;
 
+bool s_fontCacheExists = false;
+
+// What exists of the running application, in the order start-up makes it.
+std::string WhatExists()
+{
+    MultimediaApplication* const application = MultimediaApplication::GetApplication();
+    std::pair<char const*, bool> const parts[] = {
+        { "systems", application != nullptr && application->GetStorageSystem() != nullptr },
+        { "game folder", application != nullptr && application->GetGamePath() != nullptr },
+        { "Win32 hook", Ravo::Omk::Win32EngineHook::Installed() != nullptr },
+        { "hidden window", FindWindowA("Quiltrix Mutex Window Class", "Vorlund") != nullptr },
+        { "DirectX hook", Ravo::Omk::DirectXEngineHook::Installed() != nullptr },
+        { "main window", FindWindowA(Ravo::Omk::Win32EngineHook::kWindowClassName, "Main Window") != nullptr },
+        { "QuickTime hook", Ravo::Omk::QuickTimeEngineHook::Instance() != nullptr },
+        { "bitmap cache", application != nullptr && application->GetBitmapCache() != nullptr },
+        { "font cache", s_fontCacheExists },
+        { "viewport", application != nullptr && application->GetViewport() != nullptr },
+        { "user settings", application != nullptr && application->GetUserSettings() != nullptr },
+    };
+    std::string text;
+    for (auto const& [name, exists] : parts) {
+        if (exists)
+            text += text.empty() ? name : std::string(", ") + name;
+    }
+    return text;
+}
+
 class TestFontCache : public Messenger {
 public:
-    using Messenger::Messenger;
+    TestFontCache(String const& name, Messenger* parent, Script* script)
+        : Messenger(name, parent, script)
+    {
+        ScriptObjectLog().push_back("font cache made: " + WhatExists());
+        s_fontCacheExists = true;
+    }
+    ~TestFontCache() override
+    {
+        s_fontCacheExists = false;
+        ScriptObjectLog().push_back("font cache deleted: " + WhatExists());
+    }
     String const& GetClassName() const override
     {
         static String const name("FontCache");
@@ -115,8 +156,15 @@ SpyViewport::SpyViewport(String const& name, Messenger* parent, Script* script)
 {
 }
 
+std::vector<std::string>& ScriptObjectLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
 SpyViewport::~SpyViewport()
 {
+    ScriptObjectLog().push_back("viewport deleted: " + WhatExists());
     if (s_lastViewport == this)
         s_lastViewport = nullptr;
 }
@@ -142,6 +190,7 @@ bool SpyViewport::Init()
         || !m_back.Open(&m_viewport, 1, false))
         return false;
     s_lastViewport = this;
+    ScriptObjectLog().push_back("viewport made: " + WhatExists());
     return true;
 }
 

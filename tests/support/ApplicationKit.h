@@ -53,6 +53,10 @@ public:
     std::vector<std::uint32_t> copies;
 };
 
+// What the "FontCache" and "SpyViewport" objects saw exist of the application when they were
+// made and deleted, one line each, as "viewport made: systems, game folder, ...".
+std::vector<std::string>& ScriptObjectLog();
+
 // A viewport whose paints and cursor moves the test sets pass by pass.
 class SpyViewport : public ApplicationViewport {
 public:

@@ -5,20 +5,14 @@
 namespace Ravo::Omk {
 
 GraphicTest::GraphicTest()
+    : m_engine(new MemoryGraphicEngine)
 {
-    m_system = CreateGraphicSystem(nullptr);
-    m_engine = new MemoryGraphicEngine;
-    if (!m_system || !CreateGraphicEngine(m_engine) || !m_system->AddEngine(m_engine))
+    m_system = m_services.AddMemoryGraphics(m_engine);
+    if (!m_system)
         ADD_FAILURE() << "the test's graphic system could not be made";
-    m_services.SetGraphicSystem(m_system);
 }
 
-GraphicTest::~GraphicTest()
-{
-    m_services.SetGraphicSystem(nullptr);
-    if (m_system)
-        DestroyResourceSystem(m_system);
-}
+GraphicTest::~GraphicTest() = default;
 
 MemoryGraphicHandle* GraphicTest::CreateMemory(Graphic& graphic, std::uint32_t width, std::uint32_t height,
     std::uint32_t formatId)

@@ -27,8 +27,8 @@ protected:
     static MemoryGraphicHandle* MemoryOf(Graphic& graphic);
 
     TestServices m_services;
-    GraphicSystem* m_system = nullptr;
     MemoryGraphicEngine* m_engine = nullptr;
+    GraphicSystem* m_system = nullptr;
 };
 
 }

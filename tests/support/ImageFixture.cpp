@@ -1,32 +1,22 @@
 #include "tests/support/ImageFixture.h"
 
 #include "framework/graphics/Graphic.h"
+#include "tests/support/PixelsEqual.h"
 
 namespace Ravo::Omk {
 
 ImageSystems::ImageSystems(TestServices& testServices)
     : services(testServices)
+    , graphicEngine(new MemoryGraphicEngine)
+    , engine(new CountingImageEngine)
 {
-    graphicSystem = CreateGraphicSystem(nullptr);
-    graphicEngine = new MemoryGraphicEngine;
-    imageSystem = CreateImageSystem(nullptr);
-    engine = new CountingImageEngine;
-    if (!graphicSystem || !CreateGraphicEngine(graphicEngine) || !graphicSystem->AddEngine(graphicEngine)
-        || !imageSystem || !CreateStandardImageEngine(engine) || !imageSystem->AddEngine(engine))
+    graphicSystem = services.AddMemoryGraphics(graphicEngine);
+    imageSystem = services.AddImages(engine);
+    if (!graphicSystem || !imageSystem)
         ADD_FAILURE() << "the test's graphic and image systems could not be made";
-    services.SetGraphicSystem(graphicSystem);
-    services.SetImageSystem(imageSystem);
 }
 
-ImageSystems::~ImageSystems()
-{
-    if (imageSystem)
-        DestroyResourceSystem(imageSystem);
-    services.SetImageSystem(nullptr);
-    if (graphicSystem)
-        DestroyResourceSystem(graphicSystem);
-    services.SetGraphicSystem(nullptr);
-}
+ImageSystems::~ImageSystems() = default;
 
 MemoryGraphicHandle* DecodedPicture::Memory() const
 {
@@ -55,18 +45,23 @@ void ExpectPixelsAre(MemoryGraphicHandle const& graphic, std::vector<std::uint8_
                       << graphic.Height() << " graphic";
         return;
     }
-    int differences = 0;
-    for (std::uint32_t y = 0; y < graphic.Height() && differences < 5; ++y) {
-        for (std::uint32_t x = 0; x < graphic.Width() && differences < 5; ++x) {
-            std::uint8_t const* expected = reference.data() + (std::size_t(y) * graphic.Width() + x) * 3;
-            std::uint32_t const want = std::uint32_t(expected[0]) << 16 | expected[1] << 8 | expected[2];
-            std::uint32_t const got = graphic.PixelAt(std::int32_t(x), std::int32_t(y));
-            if (got != want) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", expected " << want;
-                ++differences;
-            }
+    // Both as rows of 32-bit pixels, 0xRRGGBB, for the one comparison of pictures.
+    std::size_t const count = std::size_t(graphic.Width()) * graphic.Height();
+    std::vector<std::uint32_t> actual(count);
+    std::vector<std::uint32_t> expected(count);
+    for (std::uint32_t y = 0; y < graphic.Height(); ++y) {
+        for (std::uint32_t x = 0; x < graphic.Width(); ++x) {
+            std::size_t const i = std::size_t(y) * graphic.Width() + x;
+            std::uint8_t const* rgb = reference.data() + i * 3;
+            expected[i] = std::uint32_t(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
+            actual[i] = graphic.PixelAt(std::int32_t(x), std::int32_t(y));
         }
     }
+    auto const rows = [&](std::vector<std::uint32_t> const& pixels) {
+        return PixelRows{reinterpret_cast<std::uint8_t const*>(pixels.data()), int(graphic.Width()),
+            int(graphic.Height()), 4, std::ptrdiff_t(graphic.Width()) * 4};
+    };
+    EXPECT_TRUE(PixelsEqual(rows(actual), rows(expected)));
 }
 
 bool SaveFilledGraphic(Image& image, std::uint32_t formatId, std::uint32_t width, std::uint32_t height,

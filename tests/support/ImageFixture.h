@@ -18,17 +18,19 @@
 
 namespace Ravo::Omk {
 
+// The graphic system on the memory engine and the image system on the counting standard
+// engine, added to the services (which own and destroy them).
 class ImageSystems {
 public:
     explicit ImageSystems(TestServices& services);
     ~ImageSystems();
 
     TestServices& services;
-    GraphicSystem* graphicSystem = nullptr;
     MemoryGraphicEngine* graphicEngine = nullptr;
-    ImageSystem* imageSystem = nullptr;
     // The standard image engine, counting what it decodes.
     CountingImageEngine* engine = nullptr;
+    GraphicSystem* graphicSystem = nullptr;
+    ImageSystem* imageSystem = nullptr;
 };
 
 // A picture decoded through an image on a memory block and a container of a chosen
@@ -45,8 +47,8 @@ struct DecodedPicture {
     MemoryGraphicHandle* Memory() const;
 };
 
-// Fails the test at each pixel (at most five) of the graphic that differs from the
-// reference, bytes red, green, blue per pixel row by row.
+// Fails the test unless the graphic's pixels are the reference's (bytes red, green, blue per
+// pixel, row by row), naming the first difference as PixelsEqual does.
 void ExpectPixelsAre(MemoryGraphicHandle const& graphic, std::vector<std::uint8_t> const& reference);
 
 // Saves through the image a graphic of the format filled with the colour values of

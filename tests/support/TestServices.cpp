@@ -10,13 +10,12 @@ TestServices::TestServices()
     m_recorder = new RecordingErrorEngine;
     if (!m_errorSystem || !CreateErrorEngine(m_recorder) || !m_errorSystem->AddEngine(m_recorder))
         ADD_FAILURE() << "the test's error system could not be made";
-    m_previous = Install(this);
 }
 
 TestServices::~TestServices()
 {
+    DestroySystems();
     DestroyErrorSystem();
-    Install(m_previous);
 }
 
 ErrorSystem* TestServices::GetErrorSystem()

@@ -10,17 +10,12 @@
 #include "bench/support/Ratio.h"
 #include "engine/Fragment.h"
 #include "engine/FragmentStream.h"
-#include "framework/core/ApplicationServices.h"
-#include "framework/core/TimerSystem.h"
-#include "framework/core/Win32TimerEngine.h"
 #include "framework/graphics/RasterOp.h"
-#include "framework/graphics/images/ImageSystem.h"
-#include "framework/graphics/images/StandardImageEngine.h"
-#include "framework/storage/StorageSystem.h"
 #include "tests/support/BmpWriter.h"
 #include "tests/support/MemoryGraphicEngine.h"
 #include "tests/support/MemoryStorageEngine.h"
 #include "tests/support/TestDisplayServices.h"
+#include "tests/support/TestSystems.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,21 +30,16 @@ namespace {
 
 // The systems of the application, a drive in memory holding the cursor sheet and a picture,
 // and display services that find the files there; no error system.
-class DisplayBenchServices : public ApplicationServices {
+class DisplayBenchServices : public TestSystems {
 public:
     DisplayBenchServices()
     {
-        m_storage = CreateStorageSystem(nullptr);
         auto* const drive = new MemoryStorageEngine();
         MemoryNode& data = drive->AddDrive("HD0", "C").AddFolder("Data");
-        m_storage->AddEngine(CreateStorageEngine(drive));
-        m_graphics = CreateGraphicSystem(nullptr);
-        m_graphics->AddEngine(CreateGraphicEngine(new MemoryGraphicEngine));
-        m_images = CreateImageSystem(nullptr);
-        m_images->AddEngine(CreateStandardImageEngine(nullptr));
-        m_timers = CreateTimerSystem(nullptr);
-        m_timers->AddEngine(CreateWin32TimerEngine(nullptr));
-        Install(this);
+        AddStorage({CreateStorageEngine(drive)});
+        AddMemoryGraphics();
+        AddImages();
+        AddTimers();
         data.AddFile("Cursor.bmp", Picture(Cursor::kCellSize * Cursor::kSheetColumns,
             Cursor::kCellSize * Cursor::kSheetRows));
         data.AddFile("Picture.bmp", Picture(256, 256));
@@ -58,11 +48,6 @@ public:
         if (!cache.Init())
             std::abort();
     }
-
-    StorageSystem* GetStorageSystem() override { return m_storage; }
-    GraphicSystem* GetGraphicSystem() override { return m_graphics; }
-    ImageSystem* GetImageSystem() override { return m_images; }
-    TimerSystem* GetTimerSystem() override { return m_timers; }
 
     static DisplayBenchServices& Get()
     {
@@ -86,11 +71,6 @@ private:
         std::vector<std::uint8_t> const bytes = BmpFile::Stored(24, rows).Bytes();
         return {bytes.begin(), bytes.end()};
     }
-
-    StorageSystem* m_storage = nullptr;
-    GraphicSystem* m_graphics = nullptr;
-    ImageSystem* m_images = nullptr;
-    TimerSystem* m_timers = nullptr;
 };
 
 bool LoadPicture(Bitmap& bitmap, char const* name, PixelFormat const* format)

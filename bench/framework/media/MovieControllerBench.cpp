@@ -7,7 +7,6 @@
 #include "bench/support/BenchDrive.h"
 #include "bench/support/LibavcodecDecode.h"
 #include "bench/support/Ratio.h"
-#include "framework/core/ApplicationServices.h"
 #include "framework/core/String.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicEngine.h"
@@ -21,6 +20,7 @@
 #include "framework/media/QuickTimeMovieEngine.h"
 #include "framework/storage/Path.h"
 #include "tests/support/MemoryGraphicEngine.h"
+#include "tests/support/TestSystems.h"
 
 #include <plat/test.h>
 #include <win32/user.h>
@@ -44,38 +44,13 @@ constexpr std::size_t kFrameCacheLimit = std::size_t(64) << 20;
 
 // The graphic system on the tests' memory engine and the movie system with the movie
 // services' engine, reached as the application's; no error system.
-class ControllerServices : public ApplicationServices {
+class ControllerServices : public TestSystems {
 public:
     ControllerServices()
     {
-        m_graphics = CreateGraphicSystem(nullptr);
-        auto* memory = new MemoryGraphicEngine;
-        if (m_graphics && CreateGraphicEngine(memory))
-            m_graphics->AddEngine(memory);
-        m_movies = CreateMovieSystem(nullptr);
-        if (MovieEngine* engine = CreateQuickTimeMovieEngine(nullptr); m_movies && engine)
-            m_movies->AddEngine(engine);
-        m_previous = Install(this);
+        AddMemoryGraphics();
+        AddMovies();
     }
-    ~ControllerServices() override
-    {
-        Install(m_previous);
-        if (m_movies)
-            DestroyResourceSystem(m_movies);
-        if (m_graphics)
-            DestroyResourceSystem(m_graphics);
-    }
-    ControllerServices(ControllerServices const&) = delete;
-    ControllerServices& operator=(ControllerServices const&) = delete;
-
-    ErrorSystem* GetErrorSystem() override { return nullptr; }
-    GraphicSystem* GetGraphicSystem() override { return m_graphics; }
-    MovieSystem* GetMovieSystem() override { return m_movies; }
-
-private:
-    GraphicSystem* m_graphics = nullptr;
-    MovieSystem* m_movies = nullptr;
-    ApplicationServices* m_previous = nullptr;
 };
 
 // The whole clip from its start, one frame period of the clock a frame.

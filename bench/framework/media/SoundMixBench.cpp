@@ -5,13 +5,13 @@
 
 #include "bench/support/BenchDrive.h"
 #include "bench/support/Ratio.h"
-#include "framework/core/ApplicationServices.h"
 #include "framework/core/String.h"
 #include "framework/media/QuickTimeEngineHook.h"
 #include "framework/media/QuickTimeSoundEngine.h"
 #include "framework/media/Sound.h"
 #include "framework/media/SoundSystem.h"
 #include "framework/storage/Path.h"
+#include "tests/support/TestSystems.h"
 #include "tests/support/WindowMessages.h"
 
 #include <plat/test.h>
@@ -40,22 +40,10 @@ constexpr int kSeconds = 10;
 constexpr auto kTick = 20ms;
 char const* const kNames[] = { "s1.wav", "s2.wav", "s3.wav", "s4.wav", "movie.mov" };
 
-class SoundServices : public ApplicationServices {
+// The benchmark's sound system (not owned), reached as the application's.
+class SoundServices : public TestSystems {
 public:
-    explicit SoundServices(SoundSystem* system)
-        : m_system(system)
-        , m_previous(Install(this))
-    {
-    }
-    ~SoundServices() override { Install(m_previous); }
-    SoundServices(SoundServices const&) = delete;
-    SoundServices& operator=(SoundServices const&) = delete;
-
-    SoundSystem* GetSoundSystem() override { return m_system; }
-
-private:
-    SoundSystem* m_system;
-    ApplicationServices* m_previous;
+    explicit SoundServices(SoundSystem* system) { SetSoundSystem(system); }
 };
 
 // Writes the sounds and the movie; false when ffmpeg is missing or fails.

@@ -222,7 +222,7 @@ HINSTANCE Startup(int argc, char** argv)
     }
     // The instance token only has to be non-null and stable; the address of the
     // command line's owner serves.
-    CatchInterruptions();
+    ArmInterruptions();
     return reinterpret_cast<HINSTANCE>(&CommandLine());
 }
 

@@ -32,7 +32,8 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 char* CommandLineTail(char* commandLine);
 
 // Loads the settings and builds the command line (PLAT_COMMAND_LINE when set,
-// else the joined arguments), and catches SIGINT and SIGTERM (core/Interruption.h).
+// else the joined arguments), and arms the catching of SIGINT and SIGTERM for a program
+// with a message loop (core/Interruption.h).
 // Returns the instance token of the program.
 HINSTANCE Startup(int argc, char** argv);
 // Gives the signals back their default action and resets every module.

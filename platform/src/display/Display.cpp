@@ -63,8 +63,6 @@ std::vector<Mode> ConfiguredModes(Mode const& desktop, int refresh)
 // new settings when it is next used.
 bool s_stale = true;
 bool const s_registered = (RegisterReset([] { s_stale = true; }), true);
-// The window table, below the display, asks it which window covers the display.
-bool const s_fullScreenTold = (user::SetFullScreenSource([] { return Display::Current().ExclusiveWindow(); }), true);
 
 }
 
@@ -195,6 +193,7 @@ void Display::SetExclusive(void const* owner, HWND window)
 {
     m_exclusiveOwner = owner;
     m_exclusiveWindow = window;
+    user::WindowTable::Current().fullScreen = window;
 }
 
 std::uint64_t Display::PeriodNanoseconds() const

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -19,6 +20,9 @@ namespace plat::ipc {
 
 namespace {
 
+// More processes than this are not sent to at once; their sockets are connected anew.
+constexpr std::size_t kMaxPeers = 64;
+
 struct ChannelState {
     int socket = -1;
     std::string path;
@@ -26,7 +30,16 @@ struct ChannelState {
     // but not the channel.
     pid_t owner = 0;
     std::size_t dropped = 0;
+    // A socket connected to each process sent to, so that the path is looked up once.
+    std::map<pid_t, int> peers;
 };
+
+void ClosePeers(ChannelState& state)
+{
+    for (auto const& [pid, peer] : state.peers)
+        close(peer);
+    state.peers.clear();
+}
 
 void Close(ChannelState& state);
 
@@ -43,12 +56,14 @@ ChannelState& State()
         close(state.socket);
         state.socket = -1;
         state.path.clear();
+        ClosePeers(state);
     }
     return state;
 }
 
 void Close(ChannelState& state)
 {
+    ClosePeers(state);
     if (state.socket < 0)
         return;
     close(state.socket);
@@ -123,21 +138,43 @@ void CloseChannel()
 
 Delivery Deliver(pid_t receiver, Record const& record)
 {
+    // Replies come back to this process's own channel, so it is open before anything goes.
     if (!OpenChannel())
         return Delivery::Gone;
-    auto const address = AddressOf(receiver);
-    if (!address)
-        return Delivery::Gone;
+    auto& state = State();
     auto const bytes = Encode(record);
-    for (;;) {
-        ssize_t const sent = sendto(State().socket, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
-            reinterpret_cast<sockaddr const*>(&*address), sizeof *address);
+    // A socket connected before may lead to a channel closed since; it is connected
+    // again once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto found = state.peers.find(receiver);
+        if (found == state.peers.end()) {
+            auto const address = AddressOf(receiver);
+            if (!address)
+                return Delivery::Gone;
+            int const peer = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (peer < 0)
+                return Delivery::Gone;
+            if (connect(peer, reinterpret_cast<sockaddr const*>(&*address), sizeof *address) != 0) {
+                bool const full = errno == EAGAIN;
+                close(peer);
+                return full ? Delivery::Full : Delivery::Gone;
+            }
+            if (state.peers.size() >= kMaxPeers)
+                ClosePeers(state);
+            found = state.peers.emplace(receiver, peer).first;
+        }
+        ssize_t sent;
+        do
+            sent = send(found->second, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        while (sent < 0 && errno == EINTR);
         if (sent == static_cast<ssize_t>(bytes.size()))
             return Delivery::Sent;
-        if (sent < 0 && errno == EINTR)
-            continue;
-        return sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS) ? Delivery::Full : Delivery::Gone;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS))
+            return Delivery::Full;
+        close(found->second);
+        state.peers.erase(found);
     }
+    return Delivery::Gone;
 }
 
 std::optional<Record> Accept(std::span<std::byte const> bytes, uid_t senderUser, std::string& reason)

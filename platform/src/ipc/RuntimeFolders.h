@@ -9,7 +9,8 @@
 namespace plat::ipc {
 
 // "<runtime>/<name>", both made private (MakePrivateFolder); nothing, reported on
-// stderr, when either is not this user's alone.
+// stderr, when either is not this user's alone. A folder found private is not checked
+// again until the next Reset: no other user can change that.
 std::optional<std::string> PrivateRuntimeFolder(char const* name);
 
 }

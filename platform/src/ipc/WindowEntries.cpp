@@ -12,7 +12,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ctime>
 #include <set>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,31 +118,101 @@ std::optional<std::string> ReadSmallFile(std::string const& path)
     return text;
 }
 
-// The entry of a file when its process lives; a stale entry is removed.
-std::optional<WindowEntry> LiveEntry(std::string const& folder, std::string const& name)
+// The entry of a file, whether its process lives or not.
+std::optional<WindowEntry> ReadEntry(std::string const& folder, std::string const& name)
 {
-    std::string const path = folder + "/" + name;
-    auto const text = ReadSmallFile(path);
-    if (!text)
-        return std::nullopt;
-    auto entry = ParseEntry(*text);
+    auto const text = ReadSmallFile(folder + "/" + name);
+    auto entry = text ? ParseEntry(*text) : std::nullopt;
     if (!entry || EntryName(entry->pid, entry->window) != name)
         return std::nullopt;
-    if (!IsSameProcess(entry->pid, entry->startTime)) {
-        unlink(path.c_str());
-        return std::nullopt;
-    }
     return entry;
+}
+
+// Lists the entries of other processes, unless the listing is current. Every change of an
+// entry (made, renamed over, removed) changes the folder's time, so the listing is read
+// again only then, or when it was read so soon after a change that the folder's time,
+// which moves by the kernel's tick, might not show the next one.
+struct Listing {
+    std::string folder;
+    // The process that listed them: a child made by fork has other entries of others.
+    pid_t owner = 0;
+    ino_t inode = 0;
+    timespec modified {};
+    timespec listedAt {};
+    std::vector<WindowEntry> entries;
+};
+
+constexpr long long kTimeTickNanoseconds = 20'000'000;
+
+long long Nanoseconds(timespec const& time)
+{
+    return static_cast<long long>(time.tv_sec) * 1'000'000'000LL + time.tv_nsec;
+}
+
+Listing& TheListing()
+{
+    static Listing listing;
+    static bool const registered = (RegisterReset([] { TheListing() = {}; }), true);
+    (void)registered;
+    return listing;
+}
+
+void ListOtherEntries(std::string const& folder)
+{
+    auto& listing = TheListing();
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) {
+        listing = {};
+        return;
+    }
+    bool const current = listing.folder == folder && listing.owner == getpid() && listing.inode == status.st_ino
+        && Nanoseconds(listing.modified) == Nanoseconds(status.st_mtim)
+        && Nanoseconds(status.st_mtim) + kTimeTickNanoseconds < Nanoseconds(listing.listedAt);
+    if (current)
+        return;
+    listing = Listing { folder, getpid(), status.st_ino, status.st_mtim, {}, {} };
+    clock_gettime(CLOCK_REALTIME, &listing.listedAt);
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+        return;
+    // This process's own entries begin with "w<pid>-".
+    std::string own = EntryName(getpid(), 0);
+    own.pop_back();
+    while (dirent const* item = readdir(directory)) {
+        std::string const name = item->d_name;
+        if (name.size() < 2 || name[0] != 'w' || name.compare(0, own.size(), own) == 0)
+            continue;
+        if (auto entry = ReadEntry(folder, name))
+            listing.entries.push_back(std::move(*entry));
+    }
+    closedir(directory);
+}
+
+// True when the entry's process lives; a stale entry is removed.
+bool IsLive(std::string const& folder, WindowEntry const& entry)
+{
+    if (IsSameProcess(entry.pid, entry.startTime))
+        return true;
+    unlink((folder + "/" + EntryName(entry.pid, entry.window)).c_str());
+    return false;
 }
 
 }
 
 std::string FormatEntry(WindowEntry const& entry)
 {
-    return std::string(kFirstLine) + "\npid=" + std::to_string(entry.pid) + "\nstart=" + std::to_string(entry.startTime)
-        + "\nwindow=" + std::to_string(entry.window) + "\nclass=" + Escape(entry.className)
-        + "\ntitle=" + Escape(entry.title) + "\nvisible=" + (entry.visible ? "1" : "0")
-        + "\nenabled=" + (entry.enabled ? "1" : "0") + "\n";
+    std::string text(kFirstLine);
+    auto const field = [&text](char const* key, std::string const& value) {
+        text.append("\n").append(key).append("=").append(value);
+    };
+    field("pid", std::to_string(entry.pid));
+    field("start", std::to_string(entry.startTime));
+    field("window", std::to_string(entry.window));
+    field("class", Escape(entry.className));
+    field("title", Escape(entry.title));
+    field("visible", entry.visible ? "1" : "0");
+    field("enabled", entry.enabled ? "1" : "0");
+    return text.append("\n");
 }
 
 std::optional<WindowEntry> ParseEntry(std::string_view text)
@@ -230,35 +302,30 @@ void WithdrawAll()
     state.published.clear();
 }
 
-std::vector<WindowEntry> OtherEntries()
-{
-    std::vector<WindowEntry> entries;
-    auto const folder = PrivateRuntimeFolder("windows");
-    if (!folder)
-        return entries;
-    DIR* directory = opendir(folder->c_str());
-    if (directory == nullptr)
-        return entries;
-    std::string own = "w";
-    own += std::to_string(getpid());
-    own += '-';
-    while (dirent const* item = readdir(directory)) {
-        std::string const name = item->d_name;
-        if (name.size() < 2 || name[0] != 'w' || name.compare(0, own.size(), own) == 0)
-            continue;
-        if (auto entry = LiveEntry(*folder, name))
-            entries.push_back(std::move(*entry));
-    }
-    closedir(directory);
-    return entries;
-}
-
-std::optional<WindowEntry> FindEntry(pid_t pid, std::uint32_t window)
+std::optional<WindowEntry> FindOtherEntry(std::function<bool(WindowEntry const&)> const& accept)
 {
     auto const folder = PrivateRuntimeFolder("windows");
     if (!folder)
         return std::nullopt;
-    return LiveEntry(*folder, EntryName(pid, window));
+    // Only an entry that is wanted is checked for its process; a stale one leaves the
+    // listing with its file.
+    ListOtherEntries(*folder);
+    auto& entries = TheListing().entries;
+    for (std::size_t i = 0; i < entries.size();) {
+        if (!accept(entries[i])) {
+            ++i;
+        } else if (IsLive(*folder, entries[i])) {
+            return entries[i];
+        } else {
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowEntry> FindEntry(pid_t pid, std::uint32_t window)
+{
+    return FindOtherEntry([&](WindowEntry const& entry) { return entry.pid == pid && entry.window == window; });
 }
 
 }

@@ -7,11 +7,11 @@
 // belongs to another process, is no window: readers remove it.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
-#include <vector>
 
 namespace plat::ipc {
 
@@ -33,8 +33,9 @@ void Withdraw(std::uint32_t window);
 // Removes every entry of this process.
 void WithdrawAll();
 
-// The entries of live processes other than this one, in no particular order.
-std::vector<WindowEntry> OtherEntries();
+// The first entry of a live process other than this one that the test accepts (in no
+// particular order), or nothing. Entries found stale on the way are removed.
+std::optional<WindowEntry> FindOtherEntry(std::function<bool(WindowEntry const&)> const& accept);
 // The entry of a window of another process while that process lives.
 std::optional<WindowEntry> FindEntry(pid_t pid, std::uint32_t window);
 

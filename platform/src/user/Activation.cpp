@@ -11,8 +11,6 @@ namespace plat::user {
 
 namespace {
 
-HWND (*s_fullScreenSource)() = nullptr;
-
 WPARAM ActivationState(WORD state, HWND window)
 {
     Window const* found = WindowTable::Current().Find(window);
@@ -29,11 +27,6 @@ void TellTopLevelWindows(BOOL active)
     }
 }
 
-}
-
-void SetFullScreenSource(HWND (*source)())
-{
-    s_fullScreenSource = source;
 }
 
 void Activate(HWND target)
@@ -246,8 +239,7 @@ BOOL WINAPI SetForegroundWindow(HWND window)
         // Giving the desktop the foreground makes way for another program: an emulated full
         // screen, which covers the display whatever is active, is minimised as well.
         Activate(nullptr);
-        HWND const fullScreen = s_fullScreenSource != nullptr ? s_fullScreenSource() : nullptr;
-        if (fullScreen != nullptr)
+        if (HWND const fullScreen = WindowTable::Current().fullScreen; fullScreen != nullptr)
             MinimiseWindow(fullScreen);
         return TRUE;
     }

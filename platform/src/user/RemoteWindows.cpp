@@ -130,16 +130,15 @@ void WithdrawWindow(HWND window)
 
 HWND FindRemoteWindow(LPCSTR className, LPCSTR windowName)
 {
-    for (auto const& entry : ipc::OtherEntries()) {
-        if (className != nullptr && !EqualNoCase(entry.className, className))
-            continue;
-        if (windowName != nullptr && !EqualNoCase(entry.title, windowName))
-            continue;
-        HWND const handle = RemoteHandle(entry);
-        State().found[handle] = entry.startTime;
-        return handle;
-    }
-    return nullptr;
+    auto const entry = ipc::FindOtherEntry([&](ipc::WindowEntry const& candidate) {
+        return (className == nullptr || EqualNoCase(candidate.className, className))
+            && (windowName == nullptr || EqualNoCase(candidate.title, windowName));
+    });
+    if (!entry)
+        return nullptr;
+    HWND const handle = RemoteHandle(*entry);
+    State().found[handle] = entry->startTime;
+    return handle;
 }
 
 bool IsLiveRemoteWindow(HWND window)
@@ -192,6 +191,18 @@ LRESULT SendRemote(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                 return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
             sent = delivery == ipc::Delivery::Sent;
         }
+        auto const now = Clock::now();
+        if (now >= deadline)
+            return Fail(ERROR_TIMEOUT, 0);
+        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + std::chrono::milliseconds(1);
+        // A full channel is tried again soon; otherwise the reply (or a send to this
+        // process) wakes the wait, and a wait that nothing woke looks whether the
+        // receiver still lives.
+        if (!ipc::WaitForRecord(sent ? std::min(left, kLivenessPeriod) : std::chrono::milliseconds(1))) {
+            if (!ipc::IsSameProcess(entry->pid, entry->startTime))
+                return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
+            continue;
+        }
         while (auto incoming = ipc::Receive()) {
             if (incoming->record.kind != ipc::RecordKind::Reply) {
                 Serve(*incoming);
@@ -200,14 +211,6 @@ LRESULT SendRemote(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             if (sent && incoming->sender == entry->pid && incoming->record.sequence == sequence)
                 return static_cast<LRESULT>(incoming->record.lParam);
         }
-        auto const now = Clock::now();
-        if (now >= deadline)
-            return Fail(ERROR_TIMEOUT, 0);
-        if (!ipc::IsSameProcess(entry->pid, entry->startTime))
-            return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
-        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + std::chrono::milliseconds(1);
-        // A full channel is tried again soon; otherwise the reply wakes the wait.
-        ipc::WaitForRecord(sent ? std::min(left, kLivenessPeriod) : std::chrono::milliseconds(1));
     }
 }
 

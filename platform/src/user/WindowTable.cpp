@@ -144,6 +144,7 @@ void WindowTable::Clear()
     m_classes.clear();
     active = nullptr;
     focus = nullptr;
+    fullScreen = nullptr;
 }
 
 HWND DesktopWindow()

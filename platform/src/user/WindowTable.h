@@ -98,6 +98,9 @@ public:
 
     HWND active = nullptr;
     HWND focus = nullptr;
+    // The window that covers the display (DirectDraw's exclusive window): it makes way,
+    // minimised, when the desktop takes the foreground.
+    HWND fullScreen = nullptr;
 
 private:
     WindowTable() = default;
@@ -169,9 +172,5 @@ void SetPresenter(void (*present)());
 // Waits until the backend has delivered an event (or a signal was caught, as in
 // PumpEvents); false when no event can ever come.
 bool WaitForEvents();
-
-// The source of the window that covers the display in an emulated full screen (null when
-// none does), installed by the display, which stands above the window table.
-void SetFullScreenSource(HWND (*source)());
 
 }

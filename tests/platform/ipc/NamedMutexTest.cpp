@@ -117,6 +117,9 @@ TEST_F(NamedMutexTest, ARuntimeFolderOthersMayWriteIsRefused)
     if (geteuid() != 0)
         GTEST_SKIP() << "a folder of another user needs a privileged run";
     ASSERT_EQ(chown((m_runtime / "mutex").c_str(), 65534, 65534), 0);
+    // A folder found private stays so for the program: only a program started since sees
+    // the change, which no other user could have made.
+    m_drives.Apply();
     EXPECT_EQ(Probe("Vorlund Mutex"), ERROR_ACCESS_DENIED);
 }
 

@@ -214,6 +214,9 @@ TEST(BackendTest, TestsRunHeadlessUnlessTheSettingsNameABackend)
 TEST_F(InputTest, ASignalClosesTheVisibleWindowsThenQuits)
 {
     HWND const hidden = CreateRecorded(WS_OVERLAPPEDWINDOW);
+    // As a program started in the foreground has them (a background job ignores SIGINT).
+    auto const savedInt = std::signal(SIGINT, SIG_DFL);
+    auto const savedTerm = std::signal(SIGTERM, SIG_DFL);
     plat::CatchInterruptions();
     for (int const signal : { SIGTERM, SIGINT }) {
         SCOPED_TRACE(signal);
@@ -239,6 +242,16 @@ TEST_F(InputTest, ASignalClosesTheVisibleWindowsThenQuits)
     EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(message.wParam, 0u);
     plat::ReleaseInterruptions();
+
+    // A signal that the process ignores stays ignored.
+    std::signal(SIGINT, SIG_IGN);
+    plat::CatchInterruptions();
+    struct sigaction interrupt {};
+    sigaction(SIGINT, nullptr, &interrupt);
+    EXPECT_EQ(interrupt.sa_handler, SIG_IGN);
+    plat::ReleaseInterruptions();
+    std::signal(SIGINT, savedInt);
+    std::signal(SIGTERM, savedTerm);
 }
 
 // A native window that the window system destroyed (another program, a lost display)

@@ -7,6 +7,9 @@
 #   WindowDestroyed      the window destroyed by another X client: exit 2
 #   DisplayLost          the X server killed: exit 2
 set -uo pipefail
+# Job control: the program runs in a process group of its own, not ignoring SIGINT as a
+# background job of a script would.
+set -m
 program=$1
 media=$2
 case=$3
@@ -50,6 +53,9 @@ stop_server() {
 # end, runs the action (with $pid the program's), and checks how the run ended.
 run() {
     local label=$1 expected=$2 action=$3
+    # Emptied before the start, so that the wait below never sees the last run's end.
+    : >"$work/out"
+    : >"$work/err"
     (cd "$work" && exec env VORLUND_PLATFORM="$work/platform.ini" "$program" --until-closed >"$work/out" 2>"$work/err") &
     pid=$!
     local waited=0

@@ -18,6 +18,10 @@ namespace PlantedSystemError {
 // The planted handle is missing.
 inline constexpr ErrorId kNoPlantedHandle = MakeErrorId(kResourceSystemFacility, 31);
 }
+namespace PlantedStateError {
+// The planted state refused.
+inline constexpr ErrorId kRefused = MakeErrorId(kStateFacility, 3);
+}
 }
 END
 
@@ -58,6 +62,9 @@ expect fail engine/Planted.h             '// Reports graphic error 61 while lock
 expect fail product/Planted.h            '// Graphic errors 50, 51 and 53.' '"errors 50"'
 expect pass framework/graphics/Planted.h '// Reports PlantedSystemError::kNoPlantedHandle without a handle.'
 expect pass framework/graphics/Planted.h '// The depth codes 1 to 4; ends with exit code 0; key code 255; 3 axes.'
+expect pass product/bi/Planted.h          '// State 3 plays forward; Script 2 is the second; Application 1 of 2.'
+expect fail product/bi/Planted.h          '// Reports StateError 3 when the state refuses.' '"StateError 3" is PlantedStateError::kRefused'
+expect fail controls/Planted.h            '// Every failure reports Messenger 25, without context.' '"Messenger 25"'
 expect pass framework/graphics/Planted.cpp '// ResourceSystem 31 in a source is not a header comment.'
 
 # operation-comment: public operations of the upper half's headers.

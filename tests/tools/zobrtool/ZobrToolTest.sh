@@ -440,6 +440,21 @@ case_PackAndExtractAreInterruptedCleanly() {
     fi
 
     run 0 pack src whole.zob
+    # A command that makes nothing ends by the signal at once (SIGTERM: a job that the shell
+    # starts in the background ignores SIGINT).
+    "$tool" verify whole.zob >out 2>err &
+    local pid=$!
+    sleep 0.2
+    if kill -STOP "$pid" 2>/dev/null; then
+        kill -TERM "$pid"
+        kill -CONT "$pid"
+        wait "$pid"
+        code=$?
+        [ "$code" -eq 143 ] || fail "a verify ended by SIGTERM ended with $code, not 143"
+    else
+        wait "$pid"
+        echo "skipped: the verify ended before it could be interrupted" >&2
+    fi
     interrupt .big.bin.extracting extract whole.zob back
     if [ "$code" -eq 125 ]; then
         echo "skipped: the extract ended before it could be interrupted" >&2
