@@ -131,6 +131,8 @@ PresentedFrame Frame(HWND window);
 std::vector<std::pair<std::string, HWND>> WindowSystemCalls();
 // Whether the pointer is shown (the headless backend's state).
 bool CursorVisible();
+// Whether the headless backend keeps the screen saver off (SetThreadExecutionState).
+bool KeptAwake();
 // Whether the headless backend holds the mouse capture for the layer's windows.
 bool MouseCaptured();
 

@@ -97,6 +97,7 @@ inline constexpr int DKGRAY_BRUSH = 3;
 inline constexpr int BLACK_BRUSH = 4;
 inline constexpr int NULL_BRUSH = 5;
 inline constexpr int SYSTEM_FONT = 13;
+inline constexpr int DEFAULT_PALETTE = 15;
 
 // GetDeviceCaps indices.
 inline constexpr int HORZRES = 8;
@@ -362,3 +363,52 @@ BOOL WINAPI TextOutA(HDC context, int x, int y, LPCSTR text, int length);
 // line and bottom to the height of the lines. A length of -1 reads up to the NUL.
 // Returns the height of the text, 0 on failure.
 int WINAPI DrawTextA(HDC context, LPCSTR text, int length, RECT* rect, UINT format);
+
+// Draws a part of a DIB held by the caller (1, 4, 8, 16 as 5-5-5, 24 or 32 bits, BI_RGB,
+// the colour table after the header; bottom-up rows unless the height is negative)
+// stretched nearest-neighbour into the rectangle, with SRCCOPY only. The source
+// rectangle counts from the picture's top-left corner. Returns the number of rows
+// drawn, 0 on failure. Mirroring by negative sizes is not carried out.
+int WINAPI StretchDIBits(HDC context, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+    int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+
+// Palettes. The emulated display is true colour: a selected palette is kept, realising
+// it maps nothing (0), and the nearest colour of a true-colour target is the colour that
+// its pixels show (the colour itself at 24 and 32 bits).
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+struct LOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+// palVersion 0x300 and 1 to 256 entries; null otherwise.
+HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette);
+// Returns the palette it replaces; null on failure.
+HPALETTE WINAPI SelectPalette(HDC context, HPALETTE palette, BOOL forceBackground);
+// The number of entries mapped into the system palette: 0 on true-colour targets, the
+// selected palette's entries on a palette target; GDI_ERROR on failure.
+UINT WINAPI RealizePalette(HDC context);
+// CLR_INVALID on failure.
+COLORREF WINAPI GetNearestColor(HDC context, COLORREF colour);
+
+// Icons: a colour picture and a mask (1 keeps what is behind) of one size, copied from
+// two bitmaps (the mask's rows may be monochrome).
+struct ICONINFO {
+    BOOL fIcon;
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;
+    HBITMAP hbmColor;
+};
+// Null when either bitmap is not a DIB section or their sizes differ.
+HICON WINAPI CreateIconIndirect(const ICONINFO* info);
+// FALSE for a handle that is not an icon.
+BOOL WINAPI DestroyIcon(HICON icon);
+// Draws the icon with its top-left corner at (x, y): the mask ANDed, then the colour
+// XORed over the target.
+BOOL WINAPI DrawIcon(HDC context, int x, int y, HICON icon);

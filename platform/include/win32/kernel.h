@@ -210,6 +210,26 @@ void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section);
 // Frees the lock; the section must not be entered then.
 void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section);
 
+// The system's locale: the ANSI code page ("[system] codepage": 1252 by default, 28591,
+// or 932, which is only reported: the layer converts texts as Windows-1252 then) and the
+// user's language, "[system] language" (1031, 1033 or 1036), else by LC_ALL,
+// LC_MESSAGES or LANG: "de" 1031, "fr" 1036, any other 1033.
+using LANGID = WORD;
+// The ANSI code page; it cannot fail.
+UINT WINAPI GetACP();
+// The user's language; it cannot fail.
+LANGID WINAPI GetUserDefaultLangID();
+
+// Execution states: keeping the system and the display from sleeping.
+using EXECUTION_STATE = DWORD;
+inline constexpr EXECUTION_STATE ES_SYSTEM_REQUIRED = 0x00000001;
+inline constexpr EXECUTION_STATE ES_DISPLAY_REQUIRED = 0x00000002;
+inline constexpr EXECUTION_STATE ES_CONTINUOUS = 0x80000000;
+// With ES_CONTINUOUS the state holds until changed (the display or system flag keeps the
+// screen saver off); without it the flags only reset the idle timers. Returns the
+// previous continuous state; 0 for unknown flags.
+EXECUTION_STATE WINAPI SetThreadExecutionState(EXECUTION_STATE flags);
+
 // A mutex shared by name between the processes of the user (names compare with case).
 // A name that a process holds, this one included, gives a handle with the last error
 // ERROR_ALREADY_EXISTS; a new one sets ERROR_SUCCESS. The name is held until the

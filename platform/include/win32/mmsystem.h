@@ -23,3 +23,16 @@ DWORD WINAPI timeGetTime();
 MMRESULT WINAPI timeBeginPeriod(UINT period);
 // Ends a request of timeBeginPeriod; TIMERR_NOCANDO when none with the period is open.
 MMRESULT WINAPI timeEndPeriod(UINT period);
+
+// Plays a sound: with SND_MEMORY the name points at a RIFF WAVE image in memory (PCM of
+// 8 or 16 bits, one or two channels, 1 Hz to 384 kHz), played through the layer's mixer;
+// the layer plays no sound files by name. A null name stops the sound that plays.
+// SND_ASYNC returns at once, SND_SYNC when the sound has played; SND_NOSTOP refuses
+// (FALSE) while another sound of sndPlaySoundA plays. FALSE for a malformed image.
+inline constexpr UINT SND_SYNC = 0x0000;
+inline constexpr UINT SND_ASYNC = 0x0001;
+inline constexpr UINT SND_NODEFAULT = 0x0002;
+inline constexpr UINT SND_MEMORY = 0x0004;
+inline constexpr UINT SND_NOSTOP = 0x0010;
+// TRUE when the sound plays (or, with a null name, stopped); FALSE as said above.
+BOOL WINAPI sndPlaySoundA(LPCSTR sound, UINT flags);

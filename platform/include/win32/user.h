@@ -187,6 +187,13 @@ inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
 inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
+inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
+inline constexpr UINT WM_NEXTDLGCTL = 0x0028;
+inline constexpr UINT WM_SETFONT = 0x0030;
+inline constexpr UINT WM_GETFONT = 0x0031;
+inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
+inline constexpr UINT WM_SETICON = 0x0080;
+inline constexpr UINT WM_GETICON = 0x007F;
 inline constexpr UINT WM_DISPLAYCHANGE = 0x007E;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
@@ -198,6 +205,7 @@ inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -212,6 +220,8 @@ inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_ENTERMENULOOP = 0x0211;
 inline constexpr UINT WM_EXITMENULOOP = 0x0212;
 inline constexpr UINT WM_POWERBROADCAST = 0x0218;
+inline constexpr UINT WM_MOUSEHOVER = 0x02A1;
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
 inline constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 inline constexpr UINT WM_USER = 0x0400;
@@ -256,6 +266,27 @@ inline constexpr WPARAM PBT_APMQUERYSUSPEND = 0x0000;
 // Dialog command ids.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+
+// WM_SETICON and WM_GETICON kinds (wParam).
+inline constexpr WPARAM ICON_SMALL = 0;
+inline constexpr WPARAM ICON_BIG = 1;
+
+// Window styles of dialogs and controls.
+inline constexpr DWORD WS_GROUP = 0x00020000;
+inline constexpr DWORD WS_TABSTOP = 0x00010000;
+inline constexpr DWORD DS_MODALFRAME = 0x00000080;
+inline constexpr DWORD DS_SETFONT = 0x00000040;
+
+// Push buttons: styles, messages, the state flag and the notification (the high word
+// of WM_COMMAND's wParam).
+inline constexpr DWORD BS_PUSHBUTTON = 0x00000000;
+inline constexpr DWORD BS_DEFPUSHBUTTON = 0x00000001;
+inline constexpr UINT BM_GETSTATE = 0x00F2;
+inline constexpr UINT BM_SETSTATE = 0x00F3;
+inline constexpr UINT BM_CLICK = 0x00F5;
+inline constexpr LRESULT BST_PUSHED = 0x0004;
+inline constexpr LRESULT BST_FOCUS = 0x0008;
+inline constexpr WORD BN_CLICKED = 0;
 
 // Message box buttons and icons.
 inline constexpr UINT MB_OK = 0x00000000;
@@ -496,6 +527,47 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint);
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 // Copies the title through WM_GETTEXT; returns the number of characters copied.
 int WINAPI GetWindowTextA(HWND window, LPSTR text, int size);
+
+// Gives the keyboard focus to a window of the process (WM_KILLFOCUS to the window that had
+// it, then WM_SETFOCUS); a window in another top-level window than the active one
+// activates that first. Null gives the focus to nobody. Returns the window that had it.
+HWND WINAPI SetFocus(HWND window);
+// The child of a window with the control id (GWL_ID), or null.
+HWND WINAPI GetDlgItem(HWND dialog, int id);
+// The control id of a child window; 0 for a top-level or unknown window.
+int WINAPI GetDlgCtrlID(HWND window);
+
+// Asks for WM_MOUSEHOVER once the pointer has rested in the window for the hover time
+// from the request on, and for WM_MOUSELEAVE when it leaves the window (each request is
+// answered once). A request for a window that the pointer is not over (or that is hidden)
+// gives WM_MOUSELEAVE at once.
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
+inline constexpr DWORD TME_HOVER = 0x00000001;
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_CANCEL = 0x80000000;
+// The system's hover time, 400 ms.
+inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+// FALSE for a record of another size or an unknown window.
+BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT track);
+
+// Whether Shift, Ctrl, Alt or a mouse button is held (bit 15), as the input delivered so
+// far left them; other keys read as up.
+SHORT WINAPI GetKeyState(int virtualKey);
+
+// The window's class name; the number of characters copied, 0 for an unknown window.
+int WINAPI GetClassNameA(HWND window, LPSTR className, int size);
+// A window related to another: GW_CHILD its first child, GW_HWNDNEXT the next child of
+// the same parent, in the order of their creation; null when there is none.
+inline constexpr UINT GW_HWNDNEXT = 2;
+inline constexpr UINT GW_CHILD = 5;
+// Null (ERROR_INVALID_WINDOW_HANDLE) for an unknown window.
+HWND WINAPI GetWindow(HWND window, UINT relation);
 
 // Shows a message box of OK (MB_OK) or OK and Cancel (MB_OKCANCEL), with the exclamation
 // icon when asked (other icons are not shown), over its owner's top-level window, and

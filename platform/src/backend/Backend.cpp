@@ -2,6 +2,8 @@
 
 #include "core/Settings.h"
 
+#include <win32/kernel.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -103,4 +105,24 @@ Backend& Current()
     return *backend;
 }
 
+}
+
+namespace {
+
+EXECUTION_STATE s_continuousState = ES_CONTINUOUS;
+
+bool const s_resetRegistered = (plat::RegisterReset([] { s_continuousState = ES_CONTINUOUS; }), true);
+
+}
+
+EXECUTION_STATE WINAPI SetThreadExecutionState(EXECUTION_STATE flags)
+{
+    if ((flags & ~(ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED)) != 0)
+        return 0;
+    EXECUTION_STATE const previous = s_continuousState;
+    if (flags & ES_CONTINUOUS) {
+        s_continuousState = flags;
+        plat::backend::Current().KeepAwake((flags & (ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED)) != 0);
+    }
+    return previous;
 }

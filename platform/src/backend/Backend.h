@@ -154,6 +154,8 @@ public:
     virtual void SetFullScreen(HWND window, SIZE logical) = 0;
     // Shows or hides the pointer over the layer's windows.
     virtual void ShowCursor(bool visible) = 0;
+    // Keeps the screen saver and the display's power saving off while awake is true.
+    virtual void KeepAwake(bool awake) = 0;
     // Makes a pointer of the image: an id above 0, or 0 when it cannot be made.
     virtual std::uint32_t CreateCursor(CursorShape const& shape) = 0;
     // Shows the pointer of the id over the layer's windows; 0 is the system's arrow.

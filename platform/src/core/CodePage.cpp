@@ -2,7 +2,11 @@
 
 #include "core/Settings.h"
 
+#include <win32/kernel.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace plat {
 
@@ -23,7 +27,8 @@ public:
         static CodePageSetting setting;
         return setting;
     }
-    bool IsLatin1() const { return m_latin1; }
+    bool IsLatin1() const { return m_page == 28591; }
+    UINT Page() const { return m_page; }
 
 private:
     CodePageSetting()
@@ -34,12 +39,16 @@ private:
     void Load()
     {
         long const page = Settings::Current().GetNumber("system", "codepage", 1252);
-        if (page != 1252 && page != 28591)
+        // 932 is only reported (GetACP): its texts convert as Windows-1252.
+        if (page != 1252 && page != 28591 && page != 932) {
             std::fprintf(stderr, "platform: code page %ld is not supported, 1252 is used\n", page);
-        m_latin1 = page == 28591;
+            m_page = 1252;
+            return;
+        }
+        m_page = static_cast<UINT>(page);
     }
 
-    bool m_latin1 = false;
+    UINT m_page = 1252;
 };
 
 bool IsLatin1()
@@ -192,4 +201,35 @@ unsigned char FoldAnsi(unsigned char c)
     }
 }
 
+}
+
+UINT WINAPI GetACP()
+{
+    return plat::CodePageSetting::Current().Page();
+}
+
+// "[system] language", else the language part of the first of LC_ALL, LC_MESSAGES and
+// LANG that is set and not empty.
+LANGID WINAPI GetUserDefaultLangID()
+{
+    constexpr LANGID kGerman = 1031;
+    constexpr LANGID kEnglish = 1033;
+    constexpr LANGID kFrench = 1036;
+    long const configured = plat::Settings::Current().GetNumber("system", "language", 0);
+    if (configured == kGerman || configured == kEnglish || configured == kFrench)
+        return static_cast<LANGID>(configured);
+    std::string locale;
+    for (char const* variable : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        char const* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            locale = value;
+            break;
+        }
+    }
+    std::string const language = locale.substr(0, locale.find_first_of("_.@"));
+    if (language == "de")
+        return kGerman;
+    if (language == "fr")
+        return kFrench;
+    return kEnglish;
 }

@@ -123,6 +123,7 @@ void Display::Reset()
     auto const desktop = backend::Current().Desktop();
     m_desktop = Mode { desktop.width, desktop.height, IsDisplayDepth(desktop.bits) ? desktop.bits : 32,
         refresh > 0 ? refresh : 60 };
+    m_paletteBits = desktop.bits == 1 || desktop.bits == 4 || desktop.bits == 8 ? desktop.bits : 0;
     m_modes = ConfiguredModes(m_desktop, m_desktop.refresh);
     m_dpi = static_cast<int>(settings.GetNumber("display", "dpi", 96));
     m_exclusiveOwner = nullptr;

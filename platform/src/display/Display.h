@@ -36,6 +36,9 @@ public:
     static Display& Current();
 
     Mode Desktop() const { return m_desktop; }
+    // The depth of a palette desktop (1, 4 or 8 bits in "[display] desktop"), which GDI
+    // reports for the screen while drawing it in 32 bits; 0 for other desktops.
+    int PaletteBits() const { return m_paletteBits; }
     // Every mode on offer, the desktop's included, in the settings' order.
     std::vector<Mode> const& Modes() const { return m_modes; }
     // The offered mode of that size and stored bits, or null.
@@ -93,6 +96,7 @@ private:
     std::uint64_t PeriodNanoseconds() const;
 
     Mode m_desktop;
+    int m_paletteBits = 0;
     std::vector<Mode> m_modes;
     Mode m_current;
     std::shared_ptr<pixels::Memory> m_screen;

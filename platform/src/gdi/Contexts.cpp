@@ -139,6 +139,10 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ objectHandle)
         context->bitmap = std::move(bitmap);
         return previous;
     }
+    case ObjectKind::Palette:
+    case ObjectKind::Icon:
+        // SelectPalette selects palettes; icons are not selected.
+        return nullptr;
     }
     return nullptr;
 }
@@ -146,7 +150,7 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ objectHandle)
 BOOL WINAPI DeleteObject(HGDIOBJ objectHandle)
 {
     auto const object = Table().Find(objectHandle);
-    if (!object)
+    if (!object || object->kind == ObjectKind::Icon)
         return FALSE;
     if (object->stock)
         return TRUE;
@@ -164,8 +168,11 @@ int WINAPI GetDeviceCaps(HDC handle, int index)
         return plat::display::Display::Current().Dpi();
     case PLANES:
         return 1;
-    case BITSPIXEL:
-        return Resolve(*context).buffer.layout.bits;
+    case BITSPIXEL: {
+        int const paletteBits = plat::display::Display::Current().PaletteBits();
+        bool const onScreen = context->kind == ContextKind::Screen || context->kind == ContextKind::Window;
+        return onScreen && paletteBits != 0 ? paletteBits : Resolve(*context).buffer.layout.bits;
+    }
     case HORZRES:
         return Resolve(*context).bounds.right;
     case VERTRES:

@@ -60,6 +60,14 @@ void Objects::Reset()
     Add(systemFont);
     m_stock.resize(SYSTEM_FONT);
     m_stock.push_back(systemFont);
+    // DEFAULT_PALETTE: the twenty static colours of the system palette.
+    auto defaultPalette = std::make_shared<LogicalPalette>(std::vector<std::uint32_t> { 0x000000, 0x800000, 0x008000,
+        0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000,
+        0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF });
+    defaultPalette->stock = true;
+    Add(defaultPalette);
+    m_stock.resize(DEFAULT_PALETTE);
+    m_stock.push_back(defaultPalette);
     // Memory contexts start on a 1x1 monochrome bitmap.
     m_defaultBitmap = std::make_shared<Bitmap>();
     m_defaultBitmap->stock = true;
@@ -106,6 +114,8 @@ HDC Objects::AddContext(std::unique_ptr<Context> context)
         context->brush = m_stock[WHITE_BRUSH];
     if (!context->font)
         context->font = m_stock[SYSTEM_FONT];
+    if (!context->palette)
+        context->palette = m_stock[DEFAULT_PALETTE];
     m_contexts.emplace(key, std::move(context));
     return reinterpret_cast<HDC>(key);
 }
@@ -166,6 +176,52 @@ Target Resolve(Context const& context)
     return {};
 }
 
+namespace {
+
+// The parts of each rectangle outside the cut, at most four for each.
+std::vector<RECT> Without(std::vector<RECT> const& rects, RECT const& cut)
+{
+    std::vector<RECT> left;
+    for (RECT const& rect : rects) {
+        RECT const overlap = pixels::Intersect(rect, cut);
+        if (pixels::IsEmpty(overlap)) {
+            left.push_back(rect);
+            continue;
+        }
+        RECT const pieces[] = {
+            { rect.left, rect.top, rect.right, overlap.top },
+            { rect.left, overlap.bottom, rect.right, rect.bottom },
+            { rect.left, overlap.top, overlap.left, overlap.bottom },
+            { overlap.right, overlap.top, rect.right, overlap.bottom },
+        };
+        for (RECT const& piece : pieces) {
+            if (!pixels::IsEmpty(piece))
+                left.push_back(piece);
+        }
+    }
+    return left;
+}
+
+// A window with WS_CLIPCHILDREN draws around its visible children.
+std::vector<RECT> WithoutChildren(Context const& context, Target const& target, std::vector<RECT> rects)
+{
+    auto& table = user::WindowTable::Current();
+    user::Window const* window = table.Find(context.window);
+    if (window == nullptr || (window->style & WS_CLIPCHILDREN) == 0)
+        return rects;
+    for (HWND const handle : table.Children(context.window)) {
+        user::Window const* child = table.Find(handle);
+        if (child == nullptr || !child->visible)
+            continue;
+        RECT const placed { child->rect.left + target.origin.x, child->rect.top + target.origin.y,
+            child->rect.right + target.origin.x, child->rect.bottom + target.origin.y };
+        rects = Without(rects, placed);
+    }
+    return rects;
+}
+
+}
+
 std::vector<RECT> ClipRects(Context const& context, Target const& target)
 {
     std::vector<RECT> rects;
@@ -181,6 +237,8 @@ std::vector<RECT> ClipRects(Context const& context, Target const& target)
     } else {
         add(target.bounds);
     }
+    if (context.kind == ContextKind::Window)
+        return WithoutChildren(context, target, std::move(rects));
     return rects;
 }
 

@@ -20,6 +20,9 @@ enum class ObjectKind {
     Bitmap,
     Region,
     Font,
+    Palette,
+    // Icons are not GDI objects on Windows; their handles come from the same table.
+    Icon,
 };
 
 class Object {
@@ -71,6 +74,28 @@ public:
     HDC selectedInto = nullptr;
 };
 
+// A logical palette: its entries as 0x00RRGGBB.
+class LogicalPalette final : public Object {
+public:
+    explicit LogicalPalette(std::vector<std::uint32_t> colours)
+        : Object(ObjectKind::Palette)
+        , colours(std::move(colours))
+    {
+    }
+    std::vector<std::uint32_t> const colours;
+};
+
+// An icon: its colour picture and its mask (1 keeps the screen), of one size.
+class Icon final : public Object {
+public:
+    Icon()
+        : Object(ObjectKind::Icon)
+    {
+    }
+    std::shared_ptr<Bitmap> colour;
+    std::shared_ptr<Bitmap> mask;
+};
+
 class Region final : public Object {
 public:
     explicit Region(std::vector<RECT> rects)
@@ -108,6 +133,7 @@ struct Context {
     std::shared_ptr<Object> brush;
     std::shared_ptr<Bitmap> bitmap;
     std::shared_ptr<Object> font;
+    std::shared_ptr<Object> palette;
     // The clip region in context coordinates; none clips to the target only.
     std::optional<std::vector<RECT>> clip;
 

@@ -306,3 +306,38 @@ BOOL WINAPI IsZoomed(HWND handle)
     Window const* window = WindowTable::Current().Find(handle);
     return window != nullptr && window->maximised ? TRUE : FALSE;
 }
+
+HWND WINAPI SetFocus(HWND handle)
+{
+    auto& table = WindowTable::Current();
+    HWND const previous = table.focus;
+    if (handle == nullptr) {
+        if (previous != nullptr) {
+            table.focus = nullptr;
+            Send(previous, WM_KILLFOCUS, 0, 0);
+        }
+        return previous;
+    }
+    Window const* window = table.Find(handle);
+    if (window == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, static_cast<HWND>(nullptr));
+    if (previous == handle)
+        return previous;
+    Window const* top = window;
+    while (top != nullptr && !top->IsTopLevel())
+        top = table.Find(top->parent);
+    if (top == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, static_cast<HWND>(nullptr));
+    // Activating the window's top-level window moves the focus there first.
+    if (table.active != top->handle)
+        Activate(top->handle);
+    HWND const lost = table.focus;
+    if (lost == handle || table.Find(handle) == nullptr)
+        return previous;
+    table.focus = handle;
+    if (lost != nullptr)
+        Send(lost, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
+    if (table.focus == handle)
+        Send(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(lost), 0);
+    return previous;
+}

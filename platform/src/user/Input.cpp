@@ -1,5 +1,7 @@
 #include "user/Input.h"
 
+#include "clock/Clock.h"
+#include "core/Fail.h"
 #include "core/Settings.h"
 #include "user/Cursors.h"
 #include "user/MessageQueue.h"
@@ -20,11 +22,66 @@ struct InputState {
     POINT pointer {};
 };
 
+// What _TrackMouseEvent asked for: one window, hover and leave each answered once.
+struct Tracking {
+    HWND window = nullptr;
+    bool hover = false;
+    bool leave = false;
+    std::uint64_t hoverNanoseconds = 0;
+    // When the pointer came to rest where it is.
+    std::uint64_t restSince = 0;
+};
+
+Tracking& Tracked()
+{
+    static Tracking tracking;
+    return tracking;
+}
+
 InputState& State()
 {
     // Never destroyed (core/Process.h).
     static InputState& state = *new InputState;
     return state;
+}
+
+// The deepest visible child of the window under a point of its client area, with the
+// point made the child's; the window itself when no child is there.
+HWND WindowAt(HWND window, POINT& point)
+{
+    auto& table = WindowTable::Current();
+    for (bool descended = true; descended;) {
+        descended = false;
+        for (HWND const child : table.Children(window)) {
+            Window const* found = table.Find(child);
+            if (found == nullptr || !found->visible)
+                continue;
+            POINT const origin = ClientPosition(*found);
+            POINT const inside { point.x - origin.x, point.y - origin.y };
+            if (inside.x >= 0 && inside.y >= 0 && inside.x < found->ClientWidth() && inside.y < found->ClientHeight()) {
+                window = child;
+                point = inside;
+                descended = true;
+                break;
+            }
+        }
+    }
+    return window;
+}
+
+// The pointer moved into a window: a tracked window that it left hears of it, and the
+// rest before a hover starts again.
+void PointerAt(HWND window)
+{
+    auto& tracking = Tracked();
+    tracking.restSince = clock::Now();
+    if (tracking.window != nullptr && tracking.window != window) {
+        HWND const left = tracking.window;
+        bool const leave = tracking.leave;
+        tracking = Tracking { .restSince = tracking.restSince };
+        if (leave)
+            MessageQueue::ForThisThread().Post(MSG { left, WM_MOUSELEAVE, 0, 0, timeGetTime(), {} });
+    }
 }
 
 // Kept over ResetInput, which each loss runs.
@@ -62,10 +119,13 @@ HWND KeyboardWindow()
 void DeliverMouseMove(InputEvent const& event)
 {
     auto& state = State();
-    state.pointerWindow = event.window;
-    state.pointer = POINT { event.x, event.y };
-    Send(event.window, WM_SETCURSOR, reinterpret_cast<WPARAM>(event.window), MAKELPARAM(HTCLIENT, static_cast<WORD>(WM_MOUSEMOVE)));
-    PostTo(event.window, WM_MOUSEMOVE, MouseFlags(), PackPosition(event.x, event.y));
+    POINT point { event.x, event.y };
+    HWND const target = WindowAt(event.window, point);
+    state.pointerWindow = target;
+    state.pointer = point;
+    PointerAt(target);
+    Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, static_cast<WORD>(WM_MOUSEMOVE)));
+    PostTo(target, WM_MOUSEMOVE, MouseFlags(), PackPosition(point.x, point.y));
 }
 
 void DeliverMouseButton(InputEvent const& event)
@@ -81,7 +141,16 @@ void DeliverMouseButton(InputEvent const& event)
     };
     if (event.button < 1 || event.button > 3)
         return;
-    Window const* window = WindowTable::Current().Find(event.window);
+    auto& state = State();
+    // A press without a place happens where the pointer is.
+    POINT point = event.positioned || state.pointerWindow == nullptr ? POINT { event.x, event.y } : state.pointer;
+    HWND target = event.window;
+    if (event.positioned || state.pointerWindow == nullptr) {
+        target = WindowAt(event.window, point);
+    } else {
+        target = state.pointerWindow;
+    }
+    Window const* window = WindowTable::Current().Find(target);
     if (window == nullptr)
         return;
     auto const& button = kButtons[event.button - 1];
@@ -89,18 +158,18 @@ void DeliverMouseButton(InputEvent const& event)
     bool const doubleClick = event.down && event.clicks >= 2 && event.clicks % 2 == 0
         && (window->windowClass->style & CS_DBLCLKS) != 0;
     UINT const message = event.down ? button.down + (doubleClick ? 2 : 0) : button.down + 1;
-    auto& state = State();
     if (event.down)
         state.buttons |= button.flag;
     else
         state.buttons &= ~button.flag;
-    if (event.positioned || state.pointerWindow != event.window) {
-        state.pointerWindow = event.window;
-        state.pointer = POINT { event.x, event.y };
+    if (state.pointerWindow != target || state.pointer.x != point.x || state.pointer.y != point.y) {
+        state.pointerWindow = target;
+        state.pointer = point;
+        PointerAt(target);
     }
     if (event.down)
-        Send(event.window, WM_SETCURSOR, reinterpret_cast<WPARAM>(event.window), MAKELPARAM(HTCLIENT, static_cast<WORD>(message)));
-    PostTo(event.window, message, MouseFlags(), PackPosition(state.pointer.x, state.pointer.y));
+        Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, static_cast<WORD>(message)));
+    PostTo(target, message, MouseFlags(), PackPosition(point.x, point.y));
 }
 
 void DeliverKey(InputEvent const& event)
@@ -211,6 +280,28 @@ void DeliverMoved(InputEvent const& event)
 void ResetInput()
 {
     State() = InputState {};
+    Tracked() = Tracking {};
+}
+
+// Whether the pointer is over the window: its last place was there and the window shows.
+bool PointerOver(HWND handle)
+{
+    Window const* window = WindowTable::Current().Find(handle);
+    return State().pointerWindow == handle && window != nullptr && IsShowing(*window);
+}
+
+void PostDueHover()
+{
+    auto& tracking = Tracked();
+    if (!tracking.hover || tracking.window == nullptr || !PointerOver(tracking.window))
+        return;
+    if (clock::Now() - tracking.restSince < tracking.hoverNanoseconds)
+        return;
+    tracking.hover = false;
+    auto const& state = State();
+    PostTo(tracking.window, WM_MOUSEHOVER, MouseFlags(), PackPosition(state.pointer.x, state.pointer.y));
+    if (!tracking.leave)
+        tracking.window = nullptr;
 }
 
 unsigned FocusLosses()
@@ -275,4 +366,73 @@ BOOL WINAPI GetCursorPos(LPPOINT point)
     if (state.pointerWindow != nullptr)
         ClientToScreen(state.pointerWindow, point);
     return TRUE;
+}
+
+BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT track)
+{
+    using namespace plat::user;
+    if (track == nullptr || track->cbSize != sizeof(TRACKMOUSEEVENT))
+        return plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
+    if (!IsKnownWindow(track->hwndTrack) || WindowTable::Current().Find(track->hwndTrack) == nullptr)
+        return plat::Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
+    auto& tracking = Tracked();
+    bool const cancel = (track->dwFlags & TME_CANCEL) != 0;
+    if (cancel) {
+        if (tracking.window == track->hwndTrack) {
+            tracking.hover = tracking.hover && (track->dwFlags & TME_HOVER) == 0;
+            tracking.leave = tracking.leave && (track->dwFlags & TME_LEAVE) == 0;
+            if (!tracking.hover && !tracking.leave)
+                tracking.window = nullptr;
+        }
+        return TRUE;
+    }
+    if (!PointerOver(track->hwndTrack)) {
+        // The pointer is elsewhere: it has left the window already.
+        if (track->dwFlags & TME_LEAVE)
+            MessageQueue::ForThisThread().Post(MSG { track->hwndTrack, WM_MOUSELEAVE, 0, 0, timeGetTime(), {} });
+        return TRUE;
+    }
+    if (tracking.window != track->hwndTrack)
+        tracking = Tracking { .window = track->hwndTrack, .restSince = tracking.restSince };
+    if (track->dwFlags & TME_HOVER) {
+        DWORD const milliseconds = track->dwHoverTime == HOVER_DEFAULT ? 400 : track->dwHoverTime;
+        // The hover time counts from the request.
+        tracking.restSince = plat::clock::Now();
+        tracking.hover = true;
+        tracking.hoverNanoseconds = std::uint64_t { milliseconds } * 1'000'000u;
+    }
+    if (track->dwFlags & TME_LEAVE)
+        tracking.leave = true;
+    return TRUE;
+}
+
+// The state of Shift, Ctrl, Alt and the mouse buttons as the messages taken so far left
+// it: bit 15 set while held. Other keys read as up.
+SHORT WINAPI GetKeyState(int virtualKey)
+{
+    auto const& state = plat::user::State();
+    bool held = false;
+    switch (virtualKey) {
+    case VK_SHIFT:
+        held = state.shift;
+        break;
+    case VK_CONTROL:
+        held = state.control;
+        break;
+    case VK_MENU:
+        held = state.alt;
+        break;
+    case VK_LBUTTON:
+        held = (state.buttons & MK_LBUTTON) != 0;
+        break;
+    case VK_RBUTTON:
+        held = (state.buttons & MK_RBUTTON) != 0;
+        break;
+    case VK_MBUTTON:
+        held = (state.buttons & MK_MBUTTON) != 0;
+        break;
+    default:
+        break;
+    }
+    return held ? static_cast<SHORT>(0x8000) : SHORT { 0 };
 }

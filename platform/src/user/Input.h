@@ -14,6 +14,8 @@ using backend::InputEvent;
 void Deliver(InputEvent const& event);
 // Forgets the held keys and buttons.
 void ResetInput();
+// Posts WM_MOUSEHOVER when the pointer has rested long enough in a window that asked for it.
+void PostDueHover();
 // How many times the window system took the focus from the layer's windows.
 unsigned FocusLosses();
 

@@ -291,6 +291,8 @@ void PumpEvents()
     ServeChannel();
     while (queue.PostedCount() == 0 && backend.DeliverNext(&Deliver)) {
     }
+    if (queue.PostedCount() == 0)
+        PostDueHover();
     shell::ReapExited();
     // What was drawn since the last pump reaches the windows once per pass.
     if (s_presenter != nullptr)

@@ -437,3 +437,56 @@ int WINAPI GetWindowTextA(HWND window, LPSTR text, int size)
         return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
     return static_cast<int>(Send(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
 }
+
+HWND WINAPI GetDlgItem(HWND dialog, int id)
+{
+    auto& table = WindowTable::Current();
+    if (table.Find(dialog) == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, static_cast<HWND>(nullptr));
+    for (HWND const child : table.Children(dialog)) {
+        Window const* window = table.Find(child);
+        if (window != nullptr && reinterpret_cast<LONG_PTR>(window->menu) == id)
+            return child;
+    }
+    return nullptr;
+}
+
+int WINAPI GetDlgCtrlID(HWND handle)
+{
+    Window const* window = WindowTable::Current().Find(handle);
+    if (window == nullptr || window->IsTopLevel())
+        return 0;
+    return static_cast<int>(reinterpret_cast<LONG_PTR>(window->menu));
+}
+
+int WINAPI GetClassNameA(HWND handle, LPSTR className, int size)
+{
+    Window const* window = WindowTable::Current().Find(handle);
+    if (window == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
+    if (className == nullptr || size <= 0)
+        return Fail(ERROR_INVALID_PARAMETER, 0);
+    std::string const& name = window->windowClass->name;
+    std::size_t const count = std::min(name.size(), static_cast<std::size_t>(size - 1));
+    name.copy(className, count);
+    className[count] = '\0';
+    return static_cast<int>(count);
+}
+
+HWND WINAPI GetWindow(HWND handle, UINT relation)
+{
+    auto& table = WindowTable::Current();
+    Window const* window = table.Find(handle);
+    if (window == nullptr)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, static_cast<HWND>(nullptr));
+    if (relation == GW_CHILD) {
+        auto const children = table.Children(handle);
+        return children.empty() ? nullptr : children.front();
+    }
+    if (relation == GW_HWNDNEXT && !window->IsTopLevel()) {
+        auto const siblings = table.Children(window->parent);
+        auto const at = std::find(siblings.begin(), siblings.end(), handle);
+        return at != siblings.end() && at + 1 != siblings.end() ? *(at + 1) : nullptr;
+    }
+    return nullptr;
+}

@@ -118,6 +118,7 @@ public:
     void Present(HWND window, ClientImage const& image, std::span<RECT const> dirty) override;
     void SetFullScreen(HWND window, SIZE logical) override;
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
+    void KeepAwake(bool awake) override { m_keptAwake = awake; }
     std::uint32_t CreateCursor(CursorShape const&) override { return ++m_lastCursor; }
     void SetCursor(std::uint32_t cursor) override { m_cursor = cursor; }
     void DestroyCursor(std::uint32_t) override { }
@@ -139,6 +140,7 @@ public:
     // The window's frame; null before its first present or full-screen change.
     MemoryFrame const* Frame(HWND window) const;
     bool CursorVisible() const { return m_cursorVisible; }
+    bool KeptAwake() const { return m_keptAwake; }
     bool MouseCaptured() const { return m_captured; }
     HeadlessAudio& Audio() { return m_audio; }
     ScriptedDevices& Devices() { return m_devices; }
@@ -153,6 +155,7 @@ private:
     DisplayMode m_desktop;
     std::map<HWND, MemoryFrame> m_frames;
     bool m_cursorVisible = true;
+    bool m_keptAwake = false;
     std::uint32_t m_lastCursor = 0;
     std::uint32_t m_cursor = 0;
     bool m_captured = false;

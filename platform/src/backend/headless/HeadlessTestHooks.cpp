@@ -34,6 +34,12 @@ bool CursorVisible()
     return headless == nullptr || headless->CursorVisible();
 }
 
+bool KeptAwake()
+{
+    auto const* headless = backend::CurrentHeadless();
+    return headless != nullptr && headless->KeptAwake();
+}
+
 bool MouseCaptured()
 {
     auto const* headless = backend::CurrentHeadless();

@@ -282,6 +282,15 @@ public:
         if (!m_displayGone)
             SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
+    void KeepAwake(bool awake) override
+    {
+        if (m_displayGone)
+            return;
+        if (awake)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
 
     std::uint32_t CreateCursor(CursorShape const& shape) override
     {
@@ -497,6 +506,11 @@ private:
                 m_presenters.erase(handle);
                 return nullptr;
             }
+            // A renderer of another kind than the window was made for makes SDL create the
+            // native window anew: the old one's destruction is not the window's loss.
+            std::erase_if(m_x11Windows, [handle](auto const& entry) { return entry.second == handle; });
+            if (std::uint64_t const id = X11WindowOf(window))
+                m_x11Windows[id] = handle;
         }
         return &presenter;
     }
