@@ -5,7 +5,7 @@
 
 namespace Ravo::Omk {
 class Graphic;
-struct Rect;
+class Rect;
 class Viewport;
 }
 
