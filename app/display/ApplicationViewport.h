@@ -1,28 +1,26 @@
 #pragma once
 
-#include "engine/Messenger.h"
 #include "framework/core/BasicVector.h"
+#include "framework/core/String.h"
 
 namespace Ravo::Omk {
 class Graphic;
-struct Rect;
+class Rect;
 class Viewport;
 }
 
 class Control;
 class GraphicalControl;
+class Messenger;
+class Script;
 
 // What the multimedia application drives of the screen's viewport: the script object that
-// the configuration's "Viewport" key names must be one. The start-up sets its present mode
+// the configuration's "Viewport" key names must be a Messenger that is also one. The start-up sets its present mode
 // and finds the main window through it; every pass of the frame loop hands it the queued
 // input, has it paint what is dirty, moves the software cursor and presents.
-class ApplicationViewport : public Messenger {
+class ApplicationViewport {
 public:
-    // The Messenger under the parent (not owned), from its defining script.
-    ApplicationViewport(Ravo::Omk::String const& name, Messenger* parent, Script* script)
-        : Messenger(name, parent, script)
-    {
-    }
+    virtual ~ApplicationViewport() = default;
 
     // The open display: its graphic 0 is the screen, graphic 1 the back graphic.
     virtual Ravo::Omk::Viewport& GetViewport() = 0;

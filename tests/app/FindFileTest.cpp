@@ -1,4 +1,4 @@
-#include "tests/app/ApplicationFixture.h"
+#include "tests/support/ApplicationFixture.h"
 
 #include "app/MultimediaApplicationError.h"
 #include "engine/MessengerError.h"

@@ -1,4 +1,4 @@
-#include "tests/app/ApplicationFixture.h"
+#include "tests/support/ApplicationFixture.h"
 
 #include "framework/core/Application.h"
 #include "framework/core/ApplicationServices.h"

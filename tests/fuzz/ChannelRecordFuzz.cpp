@@ -96,8 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         } else if (reason.empty()) {
             Fault("a refused record has no reason");
         }
-        if (sendto(receiver.sender, bytes, length, 0, reinterpret_cast<sockaddr const*>(&receiver.address), sizeof receiver.address) < 0)
+        // The channel holds a few datagrams only: when it is full, the pump empties it.
+        auto const send = [&] {
+            return sendto(receiver.sender, bytes, length, MSG_DONTWAIT, reinterpret_cast<sockaddr const*>(&receiver.address),
+                sizeof receiver.address);
+        };
+        if (send() < 0) {
             Pump(receiver.window);
+            send();
+        }
     }
     Pump(receiver.window);
     if (!IsWindow(receiver.window))

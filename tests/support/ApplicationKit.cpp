@@ -83,8 +83,8 @@ Messenger* Create(String const& name, Messenger* parent, Script* script)
 ClassRegistrar const s_fontCache(String("LoggingFontCache"), &Create<LoggingFontCache>);
 ClassRegistrar const s_viewport(String("SpyViewport"), &Create<SpyViewport>);
 
+constexpr char kSpyViewport[] = "Class = SpyViewport\r\n";
 constexpr char kDefaultConfig[] = "[Fonts]\r\nClass = LoggingFontCache\r\n\r\n"
-                                  "[Viewport]\r\nClass = SpyViewport\r\n\r\n"
                                   "[Graph]\r\nClass = NavigationStateGraph\r\nStartState = Start\r\nEndState = Bye\r\n"
                                   "Action = Start, 0, Bye\r\n\r\n"
                                   "[Bye]\r\nClass = NavigationState\r\n\r\n";
@@ -149,7 +149,7 @@ void RecordingDXViewport::OnClose(bool* allow)
 }
 
 SpyViewport::SpyViewport(String const& name, Messenger* parent, Script* script)
-    : ApplicationViewport(name, parent, script)
+    : Messenger(name, parent, script)
 {
 }
 
@@ -252,9 +252,12 @@ bool InstalledTitle::Install() const
         && SetRegistryValue("UserPath", "C:\\User");
 }
 
-void InstalledTitle::WriteConfig(std::string const& appLines, std::string const& startLines) const
+void InstalledTitle::WriteConfig(std::string const& appLines, std::string const& startLines,
+                                 std::string const& viewportLines, std::string const& moreSections) const
 {
     std::string const app = "[App]\r\nFonts = Fonts\r\nViewport = Viewport\r\nGraph = Graph\r\n" + appLines + "\r\n";
     std::string const start = "[Start]\r\nClass = NavigationState\r\n" + startLines + "\r\n";
-    WriteTestFile(game / "config.ini", app + kDefaultConfig + start);
+    std::string const viewport
+        = "[Viewport]\r\n" + (viewportLines.empty() ? std::string(kSpyViewport) : viewportLines) + "\r\n";
+    WriteTestFile(game / "config.ini", app + viewport + kDefaultConfig + start + moreSections);
 }

@@ -59,7 +59,7 @@ public:
 std::vector<std::string>& ScriptObjectLog();
 
 // A viewport whose paints and cursor moves the test sets pass by pass.
-class SpyViewport : public ApplicationViewport {
+class SpyViewport : public Messenger, public ApplicationViewport {
 public:
     SpyViewport(Ravo::Omk::String const& name, Messenger* parent, Script* script);
     ~SpyViewport() override;
@@ -110,9 +110,11 @@ struct InstalledTitle {
     // Writes the registry values and the files of a title that starts.
     bool Install() const;
     // The configuration script with the lines added to its section "App" and to the start
-    // screen's section (CRLF lines). The start screen stays until an "OpenAction" moves on
-    // to the end screen with Progress(0).
-    void WriteConfig(std::string const& appLines = {}, std::string const& startLines = {}) const;
+    // screen's section (CRLF lines), the viewport's section (empty: the "SpyViewport") and more
+    // sections at the end. The start screen stays until an "OpenAction" moves on to the end
+    // screen with Progress(0).
+    void WriteConfig(std::string const& appLines = {}, std::string const& startLines = {},
+                     std::string const& viewportLines = {}, std::string const& moreSections = {}) const;
 
     std::filesystem::path c;
     std::filesystem::path game;

@@ -228,7 +228,8 @@ HINSTANCE Startup(int argc, char** argv)
 
 void Shutdown()
 {
-    ReleaseInterruptions();
+    // The handlers stay: a signal that comes while the program ends, as it was asked to, must
+    // not end it by the signal's default action instead, with another exit code.
     ResetAllModules();
 }
 

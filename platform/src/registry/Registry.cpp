@@ -83,9 +83,9 @@ LONG Resolve(HKEY key, REGSAM right, std::string& path)
     return ERROR_SUCCESS;
 }
 
-}
-
-LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result)
+// The path of the key that an open or a creation asks for; the result is null until it
+// is opened.
+LONG StartOpening(HKEY key, LPCSTR subKey, PHKEY result, std::string& path)
 {
     if (result == nullptr)
         return ERROR_INVALID_PARAMETER;
@@ -93,7 +93,17 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHK
     std::string parent;
     if (LONG const error = Resolve(key, 0, parent); error != ERROR_SUCCESS)
         return error;
-    std::string path = Below(parent, subKey);
+    path = Below(parent, subKey);
+    return ERROR_SUCCESS;
+}
+
+}
+
+LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result)
+{
+    std::string path;
+    if (LONG const error = StartOpening(key, subKey, result, path); error != ERROR_SUCCESS)
+        return error;
     if (!Current().HasKey(path))
         return ERROR_FILE_NOT_FOUND;
     *result = AddOpenKey(std::move(path), desired);
@@ -103,13 +113,9 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHK
 LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired, LPSECURITY_ATTRIBUTES,
     PHKEY result, LPDWORD disposition)
 {
-    if (result == nullptr)
-        return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
-    std::string parent;
-    if (LONG const error = Resolve(key, 0, parent); error != ERROR_SUCCESS)
+    std::string path;
+    if (LONG const error = StartOpening(key, subKey, result, path); error != ERROR_SUCCESS)
         return error;
-    std::string path = Below(parent, subKey);
     bool created = false;
     if (!Current().HasKey(path)) {
         LONG const error = Change([&](Document& document) -> LONG {

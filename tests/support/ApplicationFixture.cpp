@@ -1,4 +1,4 @@
-#include "tests/app/ApplicationFixture.h"
+#include "tests/support/ApplicationFixture.h"
 
 #include "framework/core/Application.h"
 #include "framework/core/Win32Application.h"
@@ -36,9 +36,10 @@ void ApplicationTest::DeleteRegistryValue(char const* name)
     EXPECT_TRUE(InstalledTitle::DeleteRegistryValue(name));
 }
 
-void ApplicationTest::WriteConfig(std::string const& appLines, std::string const& startLines)
+void ApplicationTest::WriteConfig(std::string const& appLines, std::string const& startLines,
+                                  std::string const& viewportLines, std::string const& moreSections)
 {
-    InstalledTitle(m_c).WriteConfig(appLines, startLines);
+    InstalledTitle(m_c).WriteConfig(appLines, startLines, viewportLines, moreSections);
 }
 
 int ApplicationTest::Run()

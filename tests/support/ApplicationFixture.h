@@ -24,9 +24,11 @@ protected:
     void SetRegistryValue(char const* name, std::string const& value);
     void DeleteRegistryValue(char const* name);
     // The configuration script with the lines added to its section "App" and to the start
-    // screen's section (CRLF lines). The start screen stays until an "OpenAction" moves on
-    // to the end screen with Progress(0).
-    void WriteConfig(std::string const& appLines = {}, std::string const& startLines = {});
+    // screen's section (CRLF lines), the viewport's section (empty: the "SpyViewport") and more
+    // sections at the end. The start screen stays until an "OpenAction" moves on to the end
+    // screen with Progress(0).
+    void WriteConfig(std::string const& appLines = {}, std::string const& startLines = {},
+                     std::string const& viewportLines = {}, std::string const& moreSections = {});
 
     // Runs the application as the program entry does; its exit code.
     int Run();
