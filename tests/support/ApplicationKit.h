@@ -54,7 +54,7 @@ public:
     std::vector<std::uint32_t> copies;
 };
 
-// What the "FontCache" and "SpyViewport" objects saw exist of the application when they were
+// What the font cache and the "SpyViewport" object saw exist of the application when they were
 // made and deleted, one line each, as "viewport made: systems, game folder, ...".
 std::vector<std::string>& ScriptObjectLog();
 
