@@ -39,9 +39,10 @@ struct OpenFileCodes {
     ErrorId openFailed;
     ErrorId newMovieFailed;
 };
-// Opens the file of the spec (text: its path) and its movie; null when a step fails, after
-// reporting why the services refused the file (codes.refused, context "<path>: <why>")
-// when they say, then the step's code. The file stays open in fileRef.
+// Opens the file that the file specification names (text: its path) and its movie; null
+// when a step fails, after reporting why the services refused the file (codes.refused,
+// context "<path>: <why>") when they say, then the step's code. The file stays open in
+// fileRef.
 QT::Movie OpenFileMovie(QT::FSSpec const& spec, String const& text, short& fileRef, OpenFileCodes const& codes);
 
 // Times of a movie of the scale in milliseconds and back, in unsigned 32-bit arithmetic

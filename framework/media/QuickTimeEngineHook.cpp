@@ -143,8 +143,8 @@ bool QuickTimeEngineHook::BuildKeepAliveSound()
     QT::OSErr const found = QT::NativePathNameToFSSpec(m_keepAlivePath->CStr(), spec.get(), 0);
     if (found != QT::noErr && found != QT::fnfErr)
         return ReportFailure(Hook::kFileSpecFailed);
-    // Never over another run's file; the spec is kept, for the file's removal, only once
-    // this run made it.
+    // Never over another run's file; the file specification is kept, for the file's removal,
+    // only once this run made it.
     QT::OSErr const created = QT::CreateMovieFile(
         spec.get(), QT::FourCC("TVOD"), QT::smCurrentScript, 0, &m_keepAliveFileRef, &m_keepAliveMovie);
     if (created == QT::dupFNErr) {
