@@ -1,5 +1,7 @@
 #include "tests/support/PcxWriter.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace Ravo::Omk {
@@ -73,7 +75,8 @@ std::vector<std::uint8_t> PcxFile::Bytes() const
     Put16(out, 66, bytesPerLine);
     Put16(out, 68, 1);
     if (codes) {
-        out.insert(out.end(), codes->begin(), codes->end());
+        out.reserve(out.size() + codes->size());
+        std::copy(codes->begin(), codes->end(), std::back_inserter(out));
     } else {
         for (auto const& line : lines) {
             for (std::uint8_t byte : line) {
