@@ -33,10 +33,6 @@ String const& ButtonControlClassName()
 
 ClassRegistrar const s_registrar(ButtonControlClassName(), &CreateButtonControl);
 
-bool Fail()
-{
-    return Ravo::Omk::ReportFailure(MessengerError::kGeneralFailure);
-}
 
 enum class PictureKey : int { SelectionMask = 0, UpBitmap = 1, DownBitmap = 2, RolloverBitmap = 3, DisabledBitmap = 4,
     Other = -1 };
@@ -129,7 +125,7 @@ bool ButtonControl::StateRecord::SetBitmap(FragmentStream const& description, Pi
     if (load) {
         picture.reset();
         if (format != nullptr && !CreateBitmap(format))
-            return Fail();
+            return MessengerError::Fail();
     }
     return true;
 }
@@ -138,7 +134,7 @@ bool ButtonControl::StateRecord::CreateBitmap(PixelFormat const* format)
 {
     auto bitmap = std::make_unique<ButtonBitmap>();
     if (!bitmap->Load(FragmentStream(description), format, GraphicSystem::NoMemory, nullptr, nullptr))
-        return Fail();
+        return MessengerError::Fail();
     picture = std::move(bitmap);
     return true;
 }
@@ -153,7 +149,7 @@ bool ButtonControl::StateRecord::SetFont(String const& name, PixelFormat const* 
         return true;
     auto opened = std::make_unique<Font>();
     if (!opened->Open(name, format, GraphicSystem::NoMemory))
-        return Fail();
+        return MessengerError::Fail();
     font = std::move(opened);
     return true;
 }
@@ -180,13 +176,13 @@ String const& ButtonControl::GetClassName() const
 
 bool ButtonControl::Init()
 {
-    return GraphicalControl::Init() || Fail();
+    return GraphicalControl::Init() || MessengerError::Fail();
 }
 
 bool ButtonControl::Attach(GraphicalControl* parent, GraphicalControl* after)
 {
     if (!GraphicalControl::Attach(parent, after))
-        return Fail();
+        return MessengerError::Fail();
     Script* const script = GetDefiningScript();
     if (script == nullptr) {
         SetTransparent(true);
@@ -195,14 +191,14 @@ bool ButtonControl::Attach(GraphicalControl* parent, GraphicalControl* after)
 
     PictureKeyCollector pictures;
     if (!script->EnumerateKeys(GetName(), pictures))
-        return Fail();
+        return MessengerError::Fail();
     for (PictureKeyCollector::Entry const& entry : pictures.entries) {
         FragmentStream description(*entry.value);
         bool set = false;
         switch (entry.key) {
         case PictureKey::SelectionMask:
             if (m_mask != nullptr)
-                return Fail();
+                return MessengerError::Fail();
             if (GetSize() == Point(0, 0))
                 SetSize(Point(-1, -1));
             set = SetSelectionMask(description);
@@ -213,7 +209,7 @@ bool ButtonControl::Attach(GraphicalControl* parent, GraphicalControl* after)
         case PictureKey::DisabledBitmap: {
             Record const record = Record(int(entry.key) - int(PictureKey::UpBitmap));
             if (m_records[record].picture != nullptr)
-                return Fail();
+                return MessengerError::Fail();
             set = SetBitmap(record, description);
             break;
         }
@@ -222,7 +218,7 @@ bool ButtonControl::Attach(GraphicalControl* parent, GraphicalControl* after)
             break;
         }
         if (!set)
-            return Fail();
+            return MessengerError::Fail();
     }
 
     if (!ReadCursorKey(*script) || !ReadFontAndTextKeys(*script))
@@ -250,15 +246,15 @@ bool ButtonControl::ReadFontAndTextKeys(Script& script)
     if (!SetUpFont(FirstText(script, section, "UpFont")) || !SetRolloverFont(FirstText(script, section, "RolloverFont"))
         || !SetDownFont(FirstText(script, section, "DownFont"))
         || !SetDisabledFont(FirstText(script, section, "DisabledFont")))
-        return Fail();
+        return MessengerError::Fail();
     String const common = FirstText(script, section, "Font");
     for (Record const record : {UpRecord, DownRecord, RolloverRecord, DisabledRecord})
         if (m_records[record].fontName.IsEmpty() && !SetFont(record, common))
-            return Fail();
+            return MessengerError::Fail();
 
     BasicVector<Fragment>* value = nullptr;
     if (script.GetFragments(section, String("Text"), value) && !SetTextFrom(*value, false))
-        return Fail();
+        return MessengerError::Fail();
 
     Font::HorizontalAlignment horizontal = Font::HorizontalAlignment::Left;
     if (script.GetFragments(section, String("Horizontal"), value) && !value->empty())
@@ -325,7 +321,7 @@ bool ButtonControl::HandleMessage(Fragment const& message, Messenger* sender)
     case Message::Other:
         return GraphicalControl::HandleMessage(message, sender);
     }
-    return done || Fail();
+    return done || MessengerError::Fail();
 }
 
 void ButtonControl::Tick()
@@ -502,14 +498,14 @@ bool ButtonControl::CreateSelectionMask()
 {
     auto mask = std::make_unique<SelectionMask>();
     if (!mask->Load(FragmentStream(m_maskDescription), nullptr, GraphicSystem::System, nullptr, nullptr))
-        return Fail();
+        return MessengerError::Fail();
     Rect const& source = mask->SourceRect();
     Point const hotSpot = mask->HotSpot();
     if (hotSpot != Point(-1, -1)) {
         Point const d(hotSpot.x - mask->Offset().x, hotSpot.y - mask->Offset().y);
         Point const size = source.Size();
         if (d.x < 0 || d.x >= size.x || d.y < 0 || d.y >= size.y)
-            return Fail();
+            return MessengerError::Fail();
         Point const at(source.left + d.x, source.top + d.y);
         mask->SetSelectionPixel(mask->Pixel(&at));
     }
@@ -544,7 +540,7 @@ void ButtonControl::InvalidateIfShowing(Record record)
 bool ButtonControl::SetBitmap(Record record, FragmentStream const& description)
 {
     if (!m_records[record].SetBitmap(description, DisplayFormat(), IsActive()))
-        return Fail();
+        return MessengerError::Fail();
     if (IsActive())
         InvalidateIfShowing(record);
     return true;
@@ -582,7 +578,7 @@ bool ButtonControl::SetTextFromLocale(TextLocale& locale, String const& key)
 {
     String text;
     if (!locale.GetText(key, text))
-        return Fail();
+        return MessengerError::Fail();
     SetText(text);
     return true;
 }
@@ -592,14 +588,14 @@ bool ButtonControl::SetLocalizedText(Fragment const& localeName, String const& k
     DisplayServices* const services = DisplayServices::Current();
     TextLocale* const locale = services != nullptr ? services->GetTextLocale(localeName) : nullptr;
     if (locale == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     return SetTextFromLocale(*locale, key);
 }
 
 bool ButtonControl::SetFont(Record record, String const& name)
 {
     if (!m_records[record].SetFont(name, DisplayFormat()))
-        return Fail();
+        return MessengerError::Fail();
     InvalidateIfShowing(record);
     return true;
 }
@@ -674,7 +670,7 @@ bool ButtonControl::Flash(std::uint32_t period, std::int32_t count)
     StopFlash();
     auto timer = std::make_unique<Timer>();
     if (!timer->Open(TimerSystem::Standard, period, TimerSystem::MilliSecond, TimerSystem::kId))
-        return Fail();
+        return MessengerError::Fail();
     m_flashesLeft = count;
     m_flashTimer = std::move(timer);
     m_flashTimer->Start();
@@ -692,12 +688,12 @@ void ButtonControl::StopFlash()
 bool ButtonControl::LoadBitmaps()
 {
     if (m_mask == nullptr && !m_maskDescription.empty() && !CreateSelectionMask())
-        return Fail();
+        return MessengerError::Fail();
     PixelFormat const* const format = DisplayFormat();
     for (Record const record : {UpRecord, RolloverRecord, DownRecord, DisabledRecord}) {
         StateRecord& state = m_records[record];
         if (format != nullptr && state.picture == nullptr && !state.description.empty() && !state.CreateBitmap(format))
-            return Fail();
+            return MessengerError::Fail();
     }
     return true;
 }

@@ -49,10 +49,6 @@ KeywordIds<unsigned> const& Messages()
     return table;
 }
 
-bool Fail()
-{
-    return ReportFailure(MessengerError::kGeneralFailure);
-}
 
 // The source coordinate under a local one of a picture stretched over `length` pixels.
 std::int32_t Stretched(std::int32_t local, std::int32_t sourceLength, std::int32_t length)
@@ -84,7 +80,7 @@ String const& ImageControl::GetClassName() const
 bool ImageControl::Init()
 {
     if (!GraphicalControl::Init())
-        return Fail();
+        return MessengerError::Fail();
     return true;
 }
 
@@ -116,7 +112,7 @@ void ImageControl::OnDeactivate()
 bool ImageControl::Attach(GraphicalControl* parent, GraphicalControl* after)
 {
     if (!GraphicalControl::Attach(parent, after))
-        return Fail();
+        return MessengerError::Fail();
     Script* const script = GetDefiningScript();
     BasicVector<Fragment>* value = nullptr;
     if (script == nullptr || !script->GetFragments(GetName(), String("Bitmap"), value))
@@ -124,7 +120,7 @@ bool ImageControl::Attach(GraphicalControl* parent, GraphicalControl* after)
     Point const position = GetPosition();
     Point const size = GetSize();
     if (!SetBitmap(FragmentStream(*value), &position, size == Point(0, 0) ? nullptr : &size))
-        return Fail();
+        return MessengerError::Fail();
     return true;
 }
 
@@ -200,7 +196,7 @@ bool ImageControl::LoadBitmap()
     if (m_bitmap != nullptr || m_description.empty())
         return true;
     if (!CreateBitmap(FragmentStream(m_description)))
-        return Fail();
+        return MessengerError::Fail();
     if (GetSize() == Point(-1, -1)) {
         Rect const& source = m_bitmap->SourceRect();
         SetSize(Point(source.right - source.left, source.bottom - source.top));
@@ -223,7 +219,7 @@ bool ImageControl::SetBitmap(FragmentStream const& description, Point const* pos
             m_bitmap = std::move(old);
             m_transparentPixel = oldPixel;
             SetTransparent(wasTransparent);
-            return Fail();
+            return MessengerError::Fail();
         }
         Invalidate();
         Rect const& source = m_bitmap->SourceRect();
@@ -243,7 +239,7 @@ bool ImageControl::CreateBitmap(FragmentStream const& description)
     GraphicalControlManager* const manager = GetManager();
     if (!picture->Load(description, manager != nullptr ? &manager->GetDisplayFormat() : nullptr,
             Ravo::Omk::GraphicSystem::NoMemory, nullptr, nullptr))
-        return Fail();
+        return MessengerError::Fail();
     Ravo::Omk::Colour const key = picture->DrawingColourKey();
     m_transparentPixel = picture->MapColour(&key);
     bool const transparent = picture->HasDrawingColourKey();

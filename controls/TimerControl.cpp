@@ -77,10 +77,6 @@ std::uint32_t FirstWordId(BasicVector<Fragment> const* fragments, KeywordIds<std
     return table.Find(fragments->front().Text());
 }
 
-bool Fail()
-{
-    return Ravo::Omk::ReportFailure(MessengerError::kGeneralFailure);
-}
 
 }
 
@@ -102,7 +98,7 @@ bool TimerControl::Init()
         return false;
     Script* const script = GetDefiningScript();
     if (script == nullptr)
-        return Open(TimerSystem::Standard, TimerSystem::kId) || Fail();
+        return Open(TimerSystem::Standard, TimerSystem::kId) || MessengerError::Fail();
 
     BasicVector<Fragment>* value = nullptr;
     std::uint32_t const precision
@@ -112,7 +108,7 @@ bool TimerControl::Init()
     unsigned interval = 0;
     if (script->GetFragments(GetName(), String("Interval"), value))
         FragmentStream(*value).ReadUnsigned(interval);
-    return Open(precision, interval, timeScale, TimerSystem::kId) || Fail();
+    return Open(precision, interval, timeScale, TimerSystem::kId) || MessengerError::Fail();
 }
 
 bool TimerControl::HandleMessage(Fragment const& message, Messenger* sender)
@@ -130,7 +126,7 @@ bool TimerControl::HandleMessage(Fragment const& message, Messenger* sender)
         return SetPeriod(interval);
     }
     case Message::TimeScale:
-        return SetTimeScale(FirstWordId(&message.Children(), TimeScales())) || Fail();
+        return SetTimeScale(FirstWordId(&message.Children(), TimeScales())) || MessengerError::Fail();
     default:
         return Control::HandleMessage(message, sender);
     }

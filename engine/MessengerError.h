@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/Error.h"
 #include "framework/core/ErrorFacilities.h"
 
 // The codes of the Messenger facility: the object tree, message delivery, the
@@ -41,5 +42,12 @@ inline constexpr Ravo::Omk::ErrorId kGeneralFailure = Ravo::Omk::MakeErrorId(Rav
 // Messages handed on from object to object nested deeper than delivery follows; the
 // context is the sender and the target of the send that was refused.
 inline constexpr Ravo::Omk::ErrorId kDeliveryTooDeep = Ravo::Omk::MakeErrorId(Ravo::Omk::kMessengerFacility, 26);
+
+// Reports kGeneralFailure without a context and returns false: how a script object's
+// failing key, message or operation ends.
+inline bool Fail()
+{
+    return Ravo::Omk::ReportFailure(kGeneralFailure);
+}
 
 }

@@ -40,10 +40,6 @@ KeywordIds<unsigned> const& Commands()
     return table;
 }
 
-bool Fail()
-{
-    return ReportFailure(MessengerError::kGeneralFailure);
-}
 
 }
 
@@ -65,7 +61,7 @@ String const& NavigationState::GetClassName() const
 bool NavigationState::Init()
 {
     if (!MessengerState::Init())
-        return Fail();
+        return MessengerError::Fail();
     Script* const script = GetDefiningScript();
     if (script == nullptr)
         return true;
@@ -76,19 +72,19 @@ bool NavigationState::ReadOnMessages(Script& script)
 {
     ScriptKeyFragmentStreamEnumerator values;
     if (!script.EnumerateKey(GetName(), String("OnMessage"), values))
-        return Fail();
+        return MessengerError::Fail();
     for (FragmentStream& value : values.Streams()) {
         Fragment const* pattern = nullptr;
         value.Next(pattern);
         if (pattern == nullptr)
-            return Fail();
+            return MessengerError::Fail();
         OnMessageRecord rule;
         value.ReadAll(rule.actions);
         if (rule.actions.empty())
             continue;
         BasicVector<Fragment> const& parts = pattern->Children();
         if (parts.empty() || parts.front().Text().IsEmpty())
-            return Fail();
+            return MessengerError::Fail();
         Fragment const& sender = parts.front();
         if (!sender.Children().empty()) {
             rule.tag = sender.Children().front().Text();
@@ -104,7 +100,7 @@ bool NavigationState::ReadOpenActions(Script& script)
 {
     ScriptKeyFragmentStreamEnumerator values;
     if (!script.EnumerateKey(GetName(), String("OpenAction"), values))
-        return Fail();
+        return MessengerError::Fail();
     for (FragmentStream& value : values.Streams())
         value.ReadAll(m_openActions);
     return true;
@@ -144,13 +140,13 @@ bool NavigationState::Enter()
         return true;
     ControlServices* const services = ControlServices::Current();
     if (services == nullptr || !services->HasViewport())
-        return Fail();
+        return MessengerError::Fail();
     bool const entered
         = services->CreateChildControls(script, GetName(), String("Control"), this, m_controls, services->GetRootControl())
         && HandleMessages(m_openActions, this);
     if (!entered) {
         DeleteControls();
-        return Fail();
+        return MessengerError::Fail();
     }
     return true;
 }
@@ -181,7 +177,7 @@ Messenger* CreateNavigationState(String const& name, Messenger* parent, Script* 
 {
     auto* const graph = dynamic_cast<MessengerStateGraph*>(parent);
     if (graph == nullptr) {
-        Fail();
+        MessengerError::Fail();
         return nullptr;
     }
     auto state = std::make_unique<NavigationState>(name, graph, script);

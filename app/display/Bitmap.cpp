@@ -42,10 +42,6 @@ KeywordIds<GraphicSystem::Memory> const& MemoryKinds()
     return table;
 }
 
-bool Fail()
-{
-    return Ravo::Omk::ReportFailure(MessengerError::kGeneralFailure);
-}
 
 }
 
@@ -67,7 +63,7 @@ void Bitmap::ReleaseRecord()
 bool Bitmap::OpenShared(Graphic const* other)
 {
     if (!Graphic::OpenShared(other))
-        return Fail();
+        return MessengerError::Fail();
     if (auto const* const bitmap = dynamic_cast<Bitmap const*>(other)) {
         m_cache = bitmap->m_cache;
         m_record = bitmap->m_record;
@@ -87,7 +83,7 @@ bool Bitmap::Load(FragmentStream const& stream, PixelFormat const* format, Graph
     Fragment const* name = nullptr;
     parameters.Next(name);
     if (name == nullptr)
-        return Fail();
+        return MessengerError::Fail();
 
     LoadParameters wanted;
     wanted.memory = memory;
@@ -99,14 +95,14 @@ bool Bitmap::Load(FragmentStream const& stream, PixelFormat const* format, Graph
     FragmentStream firstPass(parameters);
     for (Fragment const* parameter = nullptr; firstPass.Next(parameter), parameter != nullptr;) {
         if (!ParseLoadParameter(*parameter, wanted))
-            return Fail();
+            return MessengerError::Fail();
     }
 
     BitmapCache* const cache = DisplayServices::Current() ? DisplayServices::Current()->GetBitmapCache() : nullptr;
     if (cache == nullptr
         || !cache->Load(*name, *this, format, wanted.memory, &wanted.flag,
             wanted.hasColourKey ? &wanted.colourKey : nullptr))
-        return Fail();
+        return MessengerError::Fail();
     m_sourceRect = Rect(0, 0, std::int32_t(GetWidth()), std::int32_t(GetHeight()));
     if (wanted.hasColourKey) {
         m_colourKey = wanted.colourKey;
@@ -121,7 +117,7 @@ bool Bitmap::Load(FragmentStream const& stream, PixelFormat const* format, Graph
             m_sourceRect = Rect();
             m_hasColourKey = false;
             m_colourKey = Colour();
-            return Fail();
+            return MessengerError::Fail();
         }
     }
     return true;
@@ -173,7 +169,7 @@ bool Bitmap::ParseLoadParameter(Fragment const& parameter, LoadParameters& param
     case Parameter::Rect:
         return true;
     default:
-        return Fail();
+        return MessengerError::Fail();
     }
 }
 
@@ -189,14 +185,14 @@ bool Bitmap::ApplyParameter(Fragment const& parameter)
             return true;
         }
         if (wanted.left > wanted.right || wanted.top > wanted.bottom)
-            return Fail();
+            return MessengerError::Fail();
         m_sourceRect = wanted.Intersection(whole);
-        return m_sourceRect == wanted || Fail();
+        return m_sourceRect == wanted || MessengerError::Fail();
     }
     case Parameter::TransparentColor:
     case Parameter::Memory:
         return true;
     default:
-        return Fail();
+        return MessengerError::Fail();
     }
 }

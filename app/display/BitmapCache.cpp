@@ -42,10 +42,6 @@ namespace {
 // second after the release, that is four to five seconds.
 constexpr std::int32_t kIdleSeconds = 5;
 
-bool Fail()
-{
-    return Ravo::Omk::ReportFailure(MessengerError::kGeneralFailure);
-}
 
 }
 
@@ -66,7 +62,7 @@ BitmapCache::~BitmapCache()
 bool BitmapCache::Init()
 {
     m_timer = std::make_unique<BitmapCacheTimer>(*this);
-    return m_timer->Open(TimerSystem::Standard, 1, TimerSystem::Second, TimerSystem::kId) || Fail();
+    return m_timer->Open(TimerSystem::Standard, 1, TimerSystem::Second, TimerSystem::kId) || MessengerError::Fail();
 }
 
 bool BitmapCache::LoadPath(Path const& path, Bitmap& bitmap, PixelFormat const* format, GraphicSystem::Memory memory,
@@ -82,7 +78,7 @@ bool BitmapCache::LoadPath(Path const& path, Bitmap& bitmap, PixelFormat const* 
     if (found != last) {
         Record& record = **found;
         if (!record.container.GetGraphic(bitmap))
-            return Fail();
+            return MessengerError::Fail();
         bitmap.m_cache = this;
         bitmap.m_record = &record;
         Share(record);
@@ -95,7 +91,7 @@ bool BitmapCache::LoadPath(Path const& path, Bitmap& bitmap, PixelFormat const* 
     bool const opened = format != nullptr ? record->container.Open(path, format, memory, dither, colourKey)
                                           : record->container.Open(path, memory, dither, colourKey);
     if (!opened || !record->container.GetGraphic(bitmap))
-        return Fail();
+        return MessengerError::Fail();
     record->memory = bitmap.GetMemory();
     if (PixelFormat const* const got = bitmap.GetPixelFormat())
         record->format = *got;
@@ -112,7 +108,7 @@ bool BitmapCache::Load(Fragment const& name, Bitmap& bitmap, PixelFormat const* 
     DisplayServices* const services = DisplayServices::Current();
     Path path;
     if (services == nullptr || !services->FindFile(name, path))
-        return Fail();
+        return MessengerError::Fail();
     return LoadPath(path, bitmap, format, memory, flag, colourKey);
 }
 

@@ -54,10 +54,6 @@ bool ParseWord(KeywordIds<std::int32_t> const& words, SubString const& word, Ali
     return true;
 }
 
-bool Fail()
-{
-    return Ravo::Omk::ReportFailure(MessengerError::kGeneralFailure);
-}
 
 }
 
@@ -74,11 +70,11 @@ Font::~Font()
 bool Font::Open(String const& name, PixelFormat const* format, GraphicSystem::Memory memory)
 {
     if (m_font != nullptr)
-        return Fail();
+        return MessengerError::Fail();
     DisplayServices* const services = DisplayServices::Current();
     FontCache* const cache = services != nullptr ? services->GetFontCache() : nullptr;
     if (cache == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     return cache->Get(name, *this, format, memory, false);
 }
 
@@ -86,14 +82,14 @@ bool Font::DrawText(Graphic& target, Rect const& box, String const& text, Vertic
     HorizontalAlignment horizontal, std::uint32_t start, std::uint32_t count)
 {
     if (m_font == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     return m_font->DrawText(target, box, std::int32_t(vertical), std::int32_t(horizontal), text, start, count);
 }
 
 Point Font::MeasureText(String const& text, Point const& wrap, std::uint32_t start, std::uint32_t count)
 {
     if (m_font == nullptr) {
-        Fail();
+        MessengerError::Fail();
         return Point(0, 0);
     }
     return m_font->MeasureText(wrap, text, start, count);

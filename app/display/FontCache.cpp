@@ -20,10 +20,6 @@ String const& FontCacheClassName()
 
 ClassRegistrar const s_registrar(FontCacheClassName(), &CreateFontCache);
 
-bool Fail()
-{
-    return Ravo::Omk::ReportFailure(MessengerError::kGeneralFailure);
-}
 
 }
 
@@ -43,7 +39,7 @@ bool FontCache::Preload(String const& name)
 {
     Font handle;
     if (!Get(name, handle, nullptr, GraphicSystem::NoMemory, true))
-        return Fail();
+        return MessengerError::Fail();
     return true;
 }
 
@@ -59,15 +55,15 @@ bool FontCache::Get(String const& name, Font& handle, PixelFormat const* format,
     bool noLoad)
 {
     if (GetDefiningScript() == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     auto found = m_fonts.find(name);
     if (found == m_fonts.end()) {
         std::unique_ptr<Messenger> object(MessengerFactory::CreateFromScript(name, nullptr, GetDefiningScript()));
         if (object == nullptr)
-            return Fail();
+            return MessengerError::Fail();
         auto* const font = dynamic_cast<MessengerFont*>(object.get());
         if (font == nullptr)
-            return Fail();
+            return MessengerError::Fail();
         object.release();
         Record record;
         record.font.reset(font);

@@ -50,10 +50,6 @@ KeywordIds<unsigned> const& Messages()
     return table;
 }
 
-bool Fail()
-{
-    return ReportFailure(MessengerError::kGeneralFailure);
-}
 
 // The rectangle moved by the point.
 Rect Moved(Rect const& rect, Point const& by)
@@ -114,7 +110,7 @@ String const& GraphicalControl::GetClassName() const
 bool GraphicalControl::Init()
 {
     if (!Control::Init())
-        return Fail();
+        return MessengerError::Fail();
     return true;
 }
 
@@ -132,14 +128,14 @@ bool GraphicalControl::HandleMessage(Fragment const& message, Messenger* sender)
         Point size = m_size;
         arguments.ReadPoint(size);
         if (size.x < 0 || size.y < 0)
-            return Fail();
+            return MessengerError::Fail();
         return SetSize(size);
     }
     case Message::Rectangle: {
         Rect rect(m_position, m_size);
         arguments.ReadRect(rect);
         if (rect.right < rect.left || rect.bottom < rect.top)
-            return Fail();
+            return MessengerError::Fail();
         return SetRectangle(rect);
     }
     case Message::Transparent: {
@@ -189,9 +185,9 @@ bool GraphicalControl::SetActive(bool active)
 bool GraphicalControl::Attach(GraphicalControl* parent, GraphicalControl* after)
 {
     if (m_manager != nullptr || m_parent != nullptr)
-        return Fail();
+        return MessengerError::Fail();
     if (!Link(parent, after))
-        return Fail();
+        return MessengerError::Fail();
     Script* const script = GetDefiningScript();
     if (script == nullptr) {
         SetEnable(true);
@@ -201,7 +197,7 @@ bool GraphicalControl::Attach(GraphicalControl* parent, GraphicalControl* after)
     BasicVector<Fragment>* value = nullptr;
     switch (ReadKey(*script, GetName(), "Position", value)) {
     case KeyValue::Unparsable:
-        return Fail();
+        return MessengerError::Fail();
     case KeyValue::Parsed: {
         Point position;
         FragmentStream(*value).ReadPoint(position);
@@ -214,12 +210,12 @@ bool GraphicalControl::Attach(GraphicalControl* parent, GraphicalControl* after)
     }
     switch (ReadKey(*script, GetName(), "Size", value)) {
     case KeyValue::Unparsable:
-        return Fail();
+        return MessengerError::Fail();
     case KeyValue::Parsed: {
         Point size;
         FragmentStream(*value).ReadPoint(size);
         if (size.x < 1 || size.y < 1)
-            return Fail();
+            return MessengerError::Fail();
         SetSize(size);
         break;
     }
@@ -250,7 +246,7 @@ void GraphicalControl::SetTransparent(bool transparent)
 bool GraphicalControl::SetVisible(bool visible)
 {
     if (IsRoot())
-        return Fail();
+        return MessengerError::Fail();
     m_visible = visible;
     if (m_manager != nullptr)
         m_manager->UpdateShown(this, true);
@@ -429,24 +425,24 @@ void GraphicalControl::Invalidate(Rect const* part)
 bool GraphicalControl::RequestFocus()
 {
     if (m_manager == nullptr || !m_shown || !m_enabled)
-        return Fail();
+        return MessengerError::Fail();
     if (!m_manager->SetFocus(this))
-        return Fail();
+        return MessengerError::Fail();
     return true;
 }
 
 bool GraphicalControl::Link(GraphicalControl* parent, GraphicalControl* after)
 {
     if (IsRoot())
-        return Fail();
+        return MessengerError::Fail();
     if (parent == m_parent) {
         if (!Reorder(after))
-            return Fail();
+            return MessengerError::Fail();
         return true;
     }
     for (GraphicalControl const* ancestor = parent; ancestor != nullptr; ancestor = ancestor->m_parent) {
         if (ancestor == this)
-            return Fail();
+            return MessengerError::Fail();
     }
     if (m_manager != nullptr && m_shown)
         Invalidate();
@@ -467,7 +463,7 @@ bool GraphicalControl::Link(GraphicalControl* parent, GraphicalControl* after)
         newManager->UpdateEnabled(this, true);
         newManager->ReloadGraphicsTree(this);
         if (!newManager->UpdateActive(this))
-            return Fail();
+            return MessengerError::Fail();
     } else {
         InsertInto(parent, after);
         if (m_manager != nullptr) {
@@ -490,13 +486,13 @@ bool GraphicalControl::Link(GraphicalControl* parent, GraphicalControl* after)
 bool GraphicalControl::Reorder(GraphicalControl* after)
 {
     if (m_parent == nullptr || IsRoot())
-        return Fail();
+        return MessengerError::Fail();
     if (after == m_parent && m_parent->m_firstChild == this)
         return true;
     if (after == this)
         return true;
     if (after != nullptr && after != m_parent && after->m_parent != m_parent)
-        return Fail();
+        return MessengerError::Fail();
     if (after != nullptr && after == m_previousSibling)
         return true;
     if (after == nullptr && m_parent->m_lastChild == this)
@@ -562,7 +558,7 @@ bool GraphicalControl::DrawGraphic(Rect const& destination, Graphic* source, Rec
 {
     Graphic* const target = m_manager != nullptr ? m_manager->GetPaintTarget() : nullptr;
     if (target == nullptr || source == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     Rect to = Moved(destination, Point(m_screenRect.left, m_screenRect.top));
     Rect from = sourceRect;
     auto* const bitmap = dynamic_cast<Bitmap*>(source);
@@ -579,7 +575,7 @@ bool GraphicalControl::FillRect(Rect const& rect, std::uint32_t pixel, bool fill
 {
     Graphic* const target = m_manager != nullptr ? m_manager->GetPaintTarget() : nullptr;
     if (target == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     Rect const area = Moved(rect, Point(m_screenRect.left, m_screenRect.top));
     return target->DrawRectangle(&area, pixel, fill, op);
 }
@@ -587,7 +583,7 @@ bool GraphicalControl::FillRect(Rect const& rect, std::uint32_t pixel, bool fill
 bool GraphicalControl::SetCursor(std::int32_t id)
 {
     if (m_manager == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     m_manager->SetCursor(id);
     return true;
 }
@@ -595,7 +591,7 @@ bool GraphicalControl::SetCursor(std::int32_t id)
 bool GraphicalControl::QueueCursor(std::int32_t id, bool replace)
 {
     if (m_manager == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     m_manager->QueueCursor(id, replace);
     return true;
 }
@@ -608,7 +604,7 @@ bool GraphicalControl::ApplyCursorInfo(CursorInfo const& info)
 bool GraphicalControl::ParseCursorInfo(Fragment const& fragment, CursorInfo& info)
 {
     if (m_manager == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     Cursor* const cursor = m_manager->GetCursor();
     if (cursor == nullptr)
         return true;

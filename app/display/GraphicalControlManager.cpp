@@ -25,10 +25,6 @@ String const& ManagerClassName()
     return name;
 }
 
-bool Fail()
-{
-    return ReportFailure(MessengerError::kGeneralFailure);
-}
 
 // left <= x < right and top <= y < bottom.
 bool Contains(Rect const& rect, Point const& point)
@@ -70,10 +66,10 @@ String const& GraphicalControlManager::GetClassName() const
 bool GraphicalControlManager::Init()
 {
     if (!Messenger::Init())
-        return Fail();
+        return MessengerError::Fail();
     auto root = std::make_unique<GraphicalControl>(String("BackgroundControl"), this, nullptr);
     if (!root->Init())
-        return Fail();
+        return MessengerError::Fail();
     m_root = root.release();
     m_root->m_manager = this;
     m_root->m_enable = true;
@@ -185,7 +181,7 @@ GraphicalControl* GraphicalControlManager::GetRootControl()
 bool GraphicalControlManager::SetFocus(GraphicalControl* control)
 {
     if (control != nullptr && (control->m_manager != this || !control->m_shown || !control->m_enabled))
-        return Fail();
+        return MessengerError::Fail();
     MoveFocus(control, false, false);
     return true;
 }
@@ -346,12 +342,12 @@ bool GraphicalControlManager::DisplayChanged(Ravo::Omk::PixelFormat const& forma
     FontCache* const fonts = services != nullptr ? services->GetFontCache() : nullptr;
     bool const fontsReloaded = fonts == nullptr || fonts->ReloadAll(&format);
     if (m_root == nullptr)
-        return fontsReloaded || Fail();
+        return fontsReloaded || MessengerError::Fail();
     bool reloaded = m_root->ReloadGraphics();
     for (GraphicalControl* child = m_root->m_firstChild; reloaded && child != nullptr; child = child->m_nextSibling)
         reloaded = ReloadGraphicsTree(child);
     if (!reloaded || !fontsReloaded)
-        return Fail();
+        return MessengerError::Fail();
     Invalidate(nullptr);
     return true;
 }
@@ -359,7 +355,7 @@ bool GraphicalControlManager::DisplayChanged(Ravo::Omk::PixelFormat const& forma
 bool GraphicalControlManager::ReloadGraphicsTree(GraphicalControl* control)
 {
     if (!control->ReloadGraphics())
-        return Fail();
+        return MessengerError::Fail();
     for (GraphicalControl* child = control->m_firstChild; child != nullptr; child = child->m_nextSibling) {
         if (!ReloadGraphicsTree(child))
             return false;

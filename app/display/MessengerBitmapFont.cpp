@@ -28,10 +28,6 @@ String const& BitmapFontClassName()
 
 ClassRegistrar const s_registrar(BitmapFontClassName(), &CreateMessengerBitmapFont);
 
-bool Fail()
-{
-    return Ravo::Omk::ReportFailure(MessengerError::kGeneralFailure);
-}
 
 // The sum, held at the 32-bit limits (script values may be anything).
 std::int32_t Held(std::int64_t value)
@@ -78,16 +74,16 @@ String const& MessengerBitmapFont::GetClassName() const
 bool MessengerBitmapFont::Init()
 {
     if (!MessengerFont::Init())
-        return Fail();
+        return MessengerError::Fail();
     Script* const script = GetDefiningScript();
     if (script == nullptr)
         return true;
     BasicVector<Fragment>* value = nullptr;
     if (!script->GetFragments(GetName(), String("Bitmap"), value))
-        return Fail();
+        return MessengerError::Fail();
     m_bitmapValue = *value;
     if (!ReadChars())
-        return Fail();
+        return MessengerError::Fail();
     return true;
 }
 
@@ -102,7 +98,7 @@ bool MessengerBitmapFont::ReadChars()
         unsigned advance = 0;
         FragmentStream(*value).ReadUnsigned(code).ReadRect(rect).ReadUnsigned(advance);
         if (std::int32_t(code) < 0 || std::int32_t(advance) < 1)
-            return Fail();
+            return MessengerError::Fail();
         CharDescriptor descriptor;
         descriptor.code = std::uint8_t(code & 0xFF);
         descriptor.rect = rect;
@@ -116,7 +112,7 @@ bool MessengerBitmapFont::ReadChars()
 bool MessengerBitmapFont::AddChar(CharDescriptor descriptor)
 {
     if (m_chars.find(descriptor.code) != m_chars.end())
-        return Fail();
+        return MessengerError::Fail();
     if (m_bitmap != nullptr)
         Move(descriptor);
     m_chars.insert(descriptor);
@@ -138,7 +134,7 @@ bool MessengerBitmapFont::Load(PixelFormat const* format, GraphicSystem::Memory 
     m_memory = memory;
     auto bitmap = std::make_unique<Bitmap>();
     if (!bitmap->Load(FragmentStream(m_bitmapValue), format, memory, nullptr, nullptr))
-        return Fail();
+        return MessengerError::Fail();
     m_bitmap = std::move(bitmap);
     // The set orders by code alone, so the moved rectangles can be set in place.
     for (CharDescriptor const& descriptor : m_chars)
@@ -186,7 +182,7 @@ bool MessengerBitmapFont::DrawTextRange(Graphic& target, Point const& position, 
     if (start >= text.Length())
         return true;
     if (m_bitmap == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     std::uint32_t const end = RangeEnd(text, start, count);
     Bitmap::DrawingKey const key(*m_bitmap);
     Point pen = position;

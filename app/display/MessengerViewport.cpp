@@ -28,10 +28,6 @@ using Ravo::Omk::String;
 
 namespace {
 
-bool Fail()
-{
-    return ReportFailure(MessengerError::kGeneralFailure);
-}
 
 Messenger* CreateMessengerViewport(String const& name, Messenger* parent, Script* script)
 {
@@ -305,7 +301,7 @@ String const& MessengerViewport::GetClassName() const
 bool MessengerViewport::Init()
 {
     if (!GraphicalControlManager::Init())
-        return Fail();
+        return MessengerError::Fail();
     Script* const script = GetDefiningScript();
     if (script == nullptr)
         return true;
@@ -330,7 +326,7 @@ bool MessengerViewport::OpenFromScript(Script& script)
         FragmentStream(*value).ReadInt(bits).ReadString(word);
         settings.depth = bits < 0 ? 0 : Ravo::Omk::DepthFromBitsPerPixel(static_cast<std::uint32_t>(bits));
         if (bits != 0 && settings.depth == 0)
-            return Fail();
+            return MessengerError::Fail();
         if (SubString(word).EqualsNoCase(SubString("Performance")))
             preference = DepthPreference::kPerformance;
         else if (SubString(word).EqualsNoCase(SubString("Quality")))
@@ -344,7 +340,7 @@ bool MessengerViewport::OpenFromScript(Script& script)
         mode.dmSize = sizeof mode;
         // EnumDisplaySettingsA: the mode in force for ENUM_CURRENT_SETTINGS; FALSE when there is none.
         if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode))
-            return Fail();
+            return MessengerError::Fail();
         settings.depth = Ravo::Omk::DepthFromBitsPerPixel(mode.dmBitsPerPel);
     }
     if (settings.depth < Ravo::Omk::kDepth16)
@@ -359,7 +355,7 @@ bool MessengerViewport::OpenFromScript(Script& script)
         if (Open(&settings, Ravo::Omk::GraphicSystem::kId))
             return true;
     }
-    return Fail();
+    return MessengerError::Fail();
 }
 
 bool MessengerViewport::LoadCursor(Script& script)
@@ -368,10 +364,10 @@ bool MessengerViewport::LoadCursor(Script& script)
     if (!script.GetFragments(GetName(), String("Cursor"), value))
         return true;
     if (value->size() != 1)
-        return Fail();
+        return MessengerError::Fail();
     SetCursorObject(std::make_unique<Cursor>(*m_backGraphic));
     if (!GetCursor()->Init(value->front(), 40))
-        return Fail();
+        return MessengerError::Fail();
     GetCursor()->SetCursor(Cursor::Pointer);
     return true;
 }
@@ -379,23 +375,23 @@ bool MessengerViewport::LoadCursor(Script& script)
 bool MessengerViewport::Open(Ravo::Omk::ViewportSettings const* settings, std::uint32_t engineId)
 {
     if (!DXViewport::Open(settings, engineId))
-        return Fail();
+        return MessengerError::Fail();
     m_eventHandler = std::make_unique<MessengerViewportEventHandler>(*this);
     Ravo::Omk::DirectXViewportHandle* const handle = GetDirectXViewportHandle();
     if (handle == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     handle->AddEventHandler(m_eventHandler.get());
     m_screenGraphic = std::make_unique<Graphic>();
     if (!m_screenGraphic->Open(this, 0, false))
-        return Fail();
+        return MessengerError::Fail();
     if (settings->backSurfaceCount >= 1) {
         m_backGraphic = std::make_unique<Graphic>();
         if (!m_backGraphic->Open(this, 1, false))
-            return Fail();
+            return MessengerError::Fail();
     }
     Ravo::Omk::PixelFormat const* const format = GetPixelFormat();
     if (format == nullptr || !DisplayChanged(*format))
-        return Fail();
+        return MessengerError::Fail();
     Point const size = GetSize();
     GraphicalControlManager::GetRootControl()->SetRectangle(Rect(0, 0, size.x, size.y));
     return true;
@@ -493,23 +489,23 @@ bool MessengerViewport::CreateChildControls(Script* script, String const& sectio
                                             GraphicalControl* drawingParent)
 {
     if (script == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     KeyValues values;
     Sleep(0);
     if (!script->EnumerateKey(section, key, values))
-        return Fail();
+        return MessengerError::Fail();
     for (BasicVector<Fragment>* const value : values.values) {
         if (value->empty())
-            return Fail();
+            return MessengerError::Fail();
         Sleep(0);
         std::unique_ptr<Messenger> made(
             MessengerFactory::CreateFromScript(value->front().Text().ToString(), parent, script));
         if (made == nullptr)
-            return Fail();
+            return MessengerError::Fail();
         Sleep(0);
         auto* const control = dynamic_cast<Control*>(made.get());
         if (control == nullptr)
-            return Fail();
+            return MessengerError::Fail();
         auto* const graphical = dynamic_cast<GraphicalControl*>(control);
         if (graphical != nullptr) {
             GraphicalControl* after = nullptr;
@@ -520,7 +516,7 @@ bool MessengerViewport::CreateChildControls(Script* script, String const& sectio
             }
             Sleep(0);
             if (!graphical->Attach(drawingParent, after))
-                return Fail();
+                return MessengerError::Fail();
         }
         made.release();
         controls.push_back(control);

@@ -32,10 +32,6 @@ String const& SystemFontClassName()
 
 ClassRegistrar const s_registrar(SystemFontClassName(), &CreateWin32SystemFont);
 
-bool Fail()
-{
-    return Ravo::Omk::ReportFailure(MessengerError::kGeneralFailure);
-}
 
 // The values of the key, or null when it is missing; false when it has more than `most`.
 bool ReadValues(Script& script, String const& section, char const* key, std::size_t most,
@@ -77,28 +73,28 @@ bool Win32SystemFont::Init()
 {
     Script* const script = GetDefiningScript();
     if (m_font != nullptr || script == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     String const& section = GetName();
     if (!script->GetValue(section, String("Name"), m_faceName))
-        return Fail();
+        return MessengerError::Fail();
     BasicVector<Fragment>* values = nullptr;
     if (!ReadValues(*script, section, "Size", 1, values))
-        return Fail();
+        return MessengerError::Fail();
     if (values != nullptr) {
         unsigned size = m_size;
         FragmentStream(*values).ReadUnsigned(size);
         m_size = size;
     }
     if (!ReadValues(*script, section, "Italic", 1, values))
-        return Fail();
+        return MessengerError::Fail();
     if (values != nullptr)
         FragmentStream(*values).ReadBool(m_italic);
     if (!ReadValues(*script, section, "Bold", 1, values))
-        return Fail();
+        return MessengerError::Fail();
     if (values != nullptr)
         FragmentStream(*values).ReadBool(m_bold);
     if (!ReadValues(*script, section, "Color", 3, values))
-        return Fail();
+        return MessengerError::Fail();
     if (values != nullptr) {
         unsigned char red = 0;
         unsigned char green = 0;
@@ -122,7 +118,7 @@ bool Win32SystemFont::Load(PixelFormat const*, GraphicSystem::Memory)
     std::strncpy(font.lfFaceName, m_faceName.CStr(), LF_FACESIZE - 1);
     // CreateFontIndirectA: a font matching the description; null on failure.
     m_font = CreateFontIndirectA(&font);
-    return m_font != nullptr || Fail();
+    return m_font != nullptr || MessengerError::Fail();
 }
 
 void Win32SystemFont::Unload()
@@ -205,7 +201,7 @@ bool Win32SystemFont::DrawText(Graphic& target, Rect const& box, std::int32_t ve
     String const& text, std::uint32_t start, std::uint32_t count)
 {
     if (m_font == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     Point const boxSize = box.Size();
     Point const size = MeasureText(boxSize, text, start, count);
     RECT rect{};
@@ -243,10 +239,10 @@ bool Win32SystemFont::DrawTextRange(Graphic& target, Point const& position, Stri
     std::uint32_t count)
 {
     if (m_font == nullptr)
-        return Fail();
+        return MessengerError::Fail();
     Point const size = MeasureText(Point(0, 0), text, start, count);
     RECT const rect{position.x, position.y, position.x + size.x, position.y + size.y};
-    return DrawOnSurface(target, rect, text, start, count, DT_LEFT) || Fail();
+    return DrawOnSurface(target, rect, text, start, count, DT_LEFT) || MessengerError::Fail();
 }
 
 Messenger* CreateWin32SystemFont(String const& name, Messenger* parent, Script* script)
