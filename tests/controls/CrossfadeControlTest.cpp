@@ -3,11 +3,13 @@
 #include "app/display/Bitmap.h"
 #include "engine/MessengerError.h"
 #include "tests/controls/ControlScreenFixture.h"
+#include "tests/support/GraphicPrinters.h"
 
 #include <plat/test.h>
 #include <win32/kernel.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,11 @@ struct FormatRow {
     std::uint32_t half;
     std::uint32_t white;
 };
+
+void PrintTo(FormatRow const& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class CrossfadeFormatTest : public CrossfadeControlTest, public testing::WithParamInterface<FormatRow> { };
 

@@ -3,6 +3,7 @@
 #include "engine/ClassRegistrar.h"
 #include "engine/MessengerError.h"
 #include "tests/controls/ControlScreenFixture.h"
+#include "tests/support/GraphicPrinters.h"
 
 #include <memory>
 #include <string>
