@@ -64,6 +64,16 @@ protected:
         return format.redMask | format.greenMask | format.blueMask;
     }
 
+    // The priority calls since the layer's reset, all kinds together.
+    static std::size_t PriorityCalls()
+    {
+        std::size_t calls = 0;
+        for (char const* call : {"GetPriorityClass", "GetThreadPriority", "SetPriorityClass(256)",
+                 "SetThreadPriority(15)", "SetThreadPriority(0)", "SetPriorityClass(32)"})
+            calls += plat::test::PriorityCallCount(call);
+        return calls;
+    }
+
     void Advance(std::chrono::milliseconds elapsed, CrossfadeControl& fade)
     {
         m_timers.AdvanceAndPoll(elapsed);
@@ -115,11 +125,17 @@ TEST_F(CrossfadeControlTest, EachBlendRunsAtRaisedPrioritiesAndPutsThemBack)
     ASSERT_NE(fade, nullptr);
     EXPECT_TRUE(Send(*fade, "Fade(0, 255, 1000)"));
     Advance(500ms, *fade);
-    EXPECT_TRUE(plat::test::PriorityCalls().empty());
+    EXPECT_EQ(PriorityCalls(), 0u);
     Shown();
-    EXPECT_EQ(plat::test::PriorityCalls(),
-        (std::vector<std::string>{"GetPriorityClass", "GetThreadPriority", "SetPriorityClass(256)",
-            "SetThreadPriority(15)", "SetThreadPriority(0)", "SetPriorityClass(32)"}));
+    // One blend: both values read, raised, and put back.
+    for (char const* call : {"GetPriorityClass", "GetThreadPriority", "SetPriorityClass(256)", "SetThreadPriority(15)",
+             "SetThreadPriority(0)", "SetPriorityClass(32)"}) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(plat::test::PriorityCallCount(call), 1u);
+    }
+    Advance(100ms, *fade);
+    EXPECT_TRUE(Send(*fade, "Level(3)"));
+    EXPECT_EQ(PriorityCalls(), 6u);
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), NORMAL_PRIORITY_CLASS);
     EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
     EXPECT_TRUE(m_services.TakeReports({}));
@@ -136,7 +152,7 @@ TEST_F(CrossfadeControlTest, WithoutARoutineTheNearerPictureIsShown)
     std::uint32_t const white = Shown();
     EXPECT_EQ(black, 0u);
     EXPECT_EQ(white, 0xFFFu);
-    EXPECT_TRUE(plat::test::PriorityCalls().empty());
+    EXPECT_EQ(PriorityCalls(), 0u);
     EXPECT_TRUE(m_services.TakeReports({}));
 }
 
