@@ -1,0 +1,250 @@
+#include "controls/MovieControl.h"
+
+#include "framework/graphics/Graphic.h"
+#include "framework/media/MovieControllerGraphic.h"
+#include "framework/media/MovieController.h"
+#include "framework/media/MovieControllerHandle.h"
+#include "framework/media/MovieSystem.h"
+#include "framework/storage/Path.h"
+#include "tests/engine/RecordingMessenger.h"
+#include "tests/support/MessageWatcher.h"
+#include "tests/support/ScreenFixture.h"
+
+#include <plat/test.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Ravo::Omk::MessageWatcher;
+using Ravo::Omk::Point;
+using Ravo::Omk::String;
+
+namespace {
+
+constexpr std::int32_t kOwnUnits = 1;
+constexpr std::int32_t kMilliseconds = 2;
+
+// The movie controls' files (tests/platform/qt/make-movie-media) in the game folder: A of
+// 10 frames and B of 5, both at 15 units a second and one unit a frame, the tones S1 of
+// 1 s and S2 of 3 s, and a copy of S1.
+class MovieControlTest : public ScreenTest {
+protected:
+    MovieControlTest()
+    {
+        for (char const* name : { "a10.mov", "b5.mov", "tone1s.wav", "tone3s.wav" })
+            std::filesystem::copy_file(std::filesystem::path(VORLUND_MOVIE_MEDIA) / name, m_game / name);
+        std::filesystem::copy_file(std::filesystem::path(VORLUND_MOVIE_MEDIA) / "tone1s.wav", m_game / "other1s.wav");
+    }
+
+    ~MovieControlTest() override
+    {
+        m_controls.clear();
+        if (m_started)
+            Stop();
+    }
+
+    // Starts the screen with the controls' sections (CRLF lines) on a 32-bit desktop.
+    void Start(std::string const& sections)
+    {
+        m_drives.AddSetting("[display]");
+        m_drives.AddSetting("desktop = 1024x768x32");
+        Apply();
+        ASSERT_TRUE(InstalledTitle(m_c).Install());
+        ASSERT_TRUE(StartScreen("", sections));
+        m_started = true;
+        ASSERT_TRUE(m_screen.Init());
+    }
+
+    // The control of the section under the watching screen, attached in front of the
+    // viewport's controls; null when its Init or Attach fails.
+    MovieControl* Make(char const* section)
+    {
+        Script* const script = m_application->GetScript(Fragment(String("config.ini")), false);
+        auto control = std::make_unique<MovieControl>(String(section), &m_screen, script);
+        if (!control->Init() || !control->Attach(Viewport().GetRootControl(), nullptr))
+            return nullptr;
+        m_controls.push_back(std::move(control));
+        return m_controls.back().get();
+    }
+
+    static bool Send(MovieControl& control, char const* text)
+    {
+        return control.HandleMessage(MessageOf(text), nullptr);
+    }
+
+    // Moves the clock and ticks the control, as the screen does at each graph update.
+    void Ticks(MovieControl& control, int count, std::chrono::milliseconds step = 10ms)
+    {
+        for (int i = 0; i < count; ++i) {
+            Pass();
+            plat::test::AdvanceClock(step);
+            control.GetController()->Idle();
+            control.Tick();
+        }
+    }
+
+    // The colour of the controller's frame at a point.
+    static Ravo::Omk::Colour FrameColour(MovieControl& control, Point const& at = Point(1, 1))
+    {
+        Ravo::Omk::Graphic* const graphic = control.GetController()->GetControllerHandle()->Graphic();
+        return graphic->MapPixel(graphic->Pixel(&at));
+    }
+
+    static std::string PathOf(Ravo::Omk::Movie& movie)
+    {
+        Ravo::Omk::Path path;
+        movie.GetPath(path);
+        return std::string(path.FullText(true, false).CStr());
+    }
+
+    // How many "AtEnd" the screen was sent.
+    long AtEnds() const { return std::count(m_screen.Messages().begin(), m_screen.Messages().end(), "AtEnd"); }
+
+    std::size_t OpenMovies() { return m_application->GetMovieSystem()->OpenMovies().size(); }
+
+    MessageWatcher m_screen;
+    std::vector<std::unique_ptr<MovieControl>> m_controls;
+    bool m_started = false;
+};
+
+TEST_F(MovieControlTest, MoviesAreJoinedInOrderAndAudioIsMixedInFromTheStart)
+{
+    Start("[AB]\r\nMovie = a10.mov\r\nMovie = b5.mov\r\n\r\n"
+          "[Held]\r\nMovie = a10.mov, tone1s.wav, tone3s.wav\r\n\r\n"
+          "[Long]\r\nMovie = a10.mov\r\nMovie = b5.mov\r\nAudio = tone3s.wav\r\n\r\n"
+          "[Equal]\r\nMovie = b5.mov, tone1s.wav, other1s.wav\r\n\r\n");
+    // A frame shown at a time: its number (red = 8 * number) and its blue.
+    struct Shown {
+        std::uint32_t time;
+        int red;
+        int blue;
+    };
+    struct Row {
+        char const* section;
+        std::int32_t units;      // the built movie's duration in A's units (15 a second)
+        std::int32_t frames;
+        Point size;
+        char const* audioBase;   // the file that is the base of the first audio mix
+        std::size_t mixed;
+        std::vector<Shown> shown;
+    };
+    Row const rows[] = {
+        // A then B, at A's size (B's is smaller); B's frames have blue 0.
+        { "AB", 15, 15, Point(64, 48), nullptr, 0, { { 9, 72, 128 }, { 10, 0, 0 }, { 14, 32, 0 } } },
+        // S2 is the base of S1 and S2 and outlasts A: A's last frame is held for 3 s.
+        { "Held", 45, 10, Point(64, 48), "tone3s.wav", 1, { { 8, 64, 128 }, { 9, 72, 128 }, { 44, 72, 128 } } },
+        // A then B under a long audio: B's last frame is held until the audio ends.
+        { "Long", 45, 15, Point(64, 48), "tone3s.wav", 0, { { 9, 72, 128 }, { 14, 32, 0 }, { 30, 32, 0 }, { 44, 32, 0 } } },
+        // Equal lengths keep the first as the base.
+        { "Equal", 15, 5, Point(48, 36), "tone1s.wav", 1, { { 14, 32, 0 } } },
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.section);
+        MovieControl* const control = Make(row.section);
+        ASSERT_NE(control, nullptr);
+        MovieControl::MovieRecord* const record = control->GetMovieRecord();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->movie.GetDuration(kOwnUnits), row.units);
+        EXPECT_EQ(record->movie.GetFrameCount(), row.frames);
+        EXPECT_EQ(record->movie.GetBox(), row.size);
+        EXPECT_EQ(control->GetSize(), row.size);
+        if (row.audioBase == nullptr) {
+            EXPECT_TRUE(record->audio.empty());
+        } else {
+            EXPECT_EQ(record->audio.size(), 1u);
+            EXPECT_NE(PathOf(record->audio.front()->movie).find(row.audioBase), std::string::npos);
+            EXPECT_EQ(record->audio.front()->mixed.size(), row.mixed);
+        }
+        for (Shown const& shown : row.shown) {
+            ASSERT_TRUE(control->SetPosition(shown.time, kOwnUnits));
+            Ravo::Omk::Colour const colour = FrameColour(*control);
+            EXPECT_EQ(colour.Red(), shown.red) << shown.time;
+            EXPECT_EQ(colour.Blue(), shown.blue) << shown.time;
+        }
+        // The movie system shares a file's movie among its opens: each control goes before
+        // the next builds on the same files.
+        m_controls.clear();
+        EXPECT_EQ(OpenMovies(), 0u);
+    }
+}
+
+TEST_F(MovieControlTest, TheMixedSoundPlaysAsLongAsTheLongestFile)
+{
+    Start("[Held]\r\nMovie = a10.mov, tone1s.wav, tone3s.wav\r\n\r\n");
+    MovieControl* const control = Make("Held");
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(Send(*control, "Play"));
+    Ticks(*control, 250);
+    plat::test::CapturedAudio const audio = plat::test::Audio();
+    ASSERT_EQ(audio.bitsPerSample, 16);
+    std::size_t const frameBytes = std::size_t(audio.channels) * 2;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool heard = false;
+    for (std::size_t at = 0; at + frameBytes <= audio.bytes.size(); at += frameBytes) {
+        bool silent = true;
+        for (std::size_t b = 0; b < frameBytes; ++b)
+            silent = silent && audio.bytes[at + b] == 0;
+        if (silent)
+            continue;
+        if (!heard)
+            first = at / frameBytes;
+        last = at / frameBytes;
+        heard = true;
+    }
+    ASSERT_TRUE(heard);
+    double const seconds = double(last - first) / audio.rate;
+    EXPECT_NEAR(seconds, 3.0, 0.06);
+    EXPECT_EQ(AtEnds(), 1);
+}
+
+TEST_F(MovieControlTest, AFailingValueLeavesTheEarlierOnesAndAFileIsEditedOnlyOnce)
+{
+    Start("[A]\r\nMovie = a10.mov\r\n\r\n[Missing]\r\nMovie = a10.mov\r\nMovie = missing.mov\r\n\r\n");
+    EXPECT_EQ(Make("Missing"), nullptr);
+    MovieControl* const control = Make("A");
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->GetController(), nullptr);
+    EXPECT_NE(control->GetController()->GetMovie(), nullptr);
+    struct Row {
+        char const* message;
+        bool result;
+        std::int32_t units;
+    };
+    Row const rows[] = {
+        { "Movie(missing.mov)", false, 10 },
+        { "Movie(b5.mov, missing.wav)", false, 10 },
+        { "Movie()", false, 10 },
+        { "Audio", true, 10 },
+        // The movie system shares one movie between the opens of a file: A joined onto
+        // itself, or one sound mixed with itself, would change the movie being built.
+        { "Movie(a10.mov)", false, 10 },
+        { "Audio(tone1s.wav, tone1s.wav)", false, 10 },
+        { "Movie(b5.mov)", true, 15 },
+        { "Audio(tone3s.wav)", true, 45 },
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.message);
+        EXPECT_EQ(Send(*control, row.message), row.result);
+        EXPECT_EQ(control->GetMovieRecord()->movie.GetDuration(kOwnUnits), row.units);
+    }
+    // The joins left the controller without the movie; the next play attaches the longer one.
+    EXPECT_EQ(control->GetController()->GetMovie(), nullptr);
+    EXPECT_TRUE(Send(*control, "Play"));
+    EXPECT_EQ(control->GetController()->GetMovie()->GetDuration(kMilliseconds), 3000);
+
+    EXPECT_TRUE(Send(*control, "Clear"));
+    EXPECT_EQ(control->GetController(), nullptr);
+    EXPECT_EQ(control->GetMovieRecord(), nullptr);
+    EXPECT_EQ(OpenMovies(), 0u);
+    // "Audio" without a movie fails.
+    EXPECT_FALSE(Send(*control, "Audio(tone1s.wav)"));
+}
+
+}
