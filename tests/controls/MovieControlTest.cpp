@@ -248,3 +248,86 @@ TEST_F(MovieControlTest, AFailingValueLeavesTheEarlierOnesAndAFileIsEditedOnlyOn
 }
 
 }
+
+namespace {
+
+TEST_F(MovieControlTest, PlaybackMessagesAndTheEndsSentOncePerPlayback)
+{
+    Start("[Film]\r\nMovie = a10.mov\r\n\r\n[Empty]\r\nPosition = 0, 0\r\n\r\n");
+    MovieControl* const empty = Make("Empty");
+    ASSERT_NE(empty, nullptr);
+    // Without a movie: Stop is quiet, the queries answer their defaults, the rest fail.
+    EXPECT_TRUE(Send(*empty, "Stop(1)"));
+    EXPECT_FALSE(Send(*empty, "Volume(100)"));
+    EXPECT_EQ(empty->GetVolume(), 255);
+    EXPECT_FALSE(Send(*empty, "Play"));
+    EXPECT_FALSE(Send(*empty, "CreateController"));
+    EXPECT_FALSE(Send(*empty, "DestroyController"));
+
+    MovieControl* const film = Make("Film");
+    ASSERT_NE(film, nullptr);
+    m_screen.Clear();
+    struct Row {
+        char const* message;
+        int ticks;
+        long atEnds;
+        long atBeginnings;
+        bool playing;
+    };
+    // Each row: the message, then that many ticks of 20 ms (A lasts 667 ms).
+    Row const rows[] = {
+        { "Play", 60, 1, 0, false },
+        { "Play(0)", 60, 0, 1, false },
+        // Without an argument the direction of the last play holds; "toggle" reverses it.
+        { "Play", 60, 0, 1, false },
+        { "Play(toggle)", 60, 1, 0, false },
+        { "Loop", 0, 0, 0, false },
+        { "Play", 100, 0, 0, true },
+        { "Stop(1)", 2, 0, 1, false },
+        { "Loop(toggle)", 0, 0, 0, false },
+        { "Play", 10, 0, 0, true },
+        // Paused after 200 ms at frame 3, then played on from there, not rewound.
+        { "Pause", 5, 0, 0, false },
+        { "Play(1, 1)", 10, 0, 0, true },
+        { "Play", 60, 1, 0, false },
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.message);
+        EXPECT_TRUE(Send(*film, row.message));
+        m_screen.Clear();
+        Ticks(*film, row.ticks);
+        EXPECT_EQ(std::count(m_screen.Messages().begin(), m_screen.Messages().end(), "AtEnd"), row.atEnds);
+        EXPECT_EQ(std::count(m_screen.Messages().begin(), m_screen.Messages().end(), "AtBeginning"),
+            row.atBeginnings);
+        EXPECT_EQ(film->IsPlaying(), row.playing);
+    }
+
+    struct Volume {
+        char const* message;
+        bool result;
+        int volume;
+    };
+    for (Volume const& v : { Volume { "Volume(100)", true, 100 }, Volume { "Volume(300)", true, 255 },
+             Volume { "Volume(50)", true, 50 }, Volume { "Volume(-1)", true, 255 },
+             Volume { "CreateController(-1, 5)", false, 255 }, Volume { "CreateController(8, 8)", false, 255 } }) {
+        EXPECT_EQ(Send(*film, v.message), v.result) << v.message;
+        EXPECT_EQ(film->GetVolume(), v.volume) << v.message;
+    }
+
+    // A change of display format opens the controller again and keeps what it showed.
+    ASSERT_TRUE(Send(*film, "Volume(90)"));
+    ASSERT_TRUE(Send(*film, "Loop(1)"));
+    ASSERT_TRUE(Send(*film, "Play"));
+    Ticks(*film, 15);
+    Ravo::Omk::MovieController const* const before = film->GetController();
+    std::uint32_t const position = film->GetPosition(kOwnUnits);
+    ASSERT_TRUE(film->ReloadGraphics());
+    EXPECT_NE(film->GetController(), before);
+    EXPECT_EQ(film->GetPosition(kOwnUnits), position);
+    EXPECT_EQ(film->GetVolume(), 90);
+    EXPECT_TRUE(film->IsLooping());
+    EXPECT_TRUE(film->IsPlaying());
+    EXPECT_EQ(film->GetController()->GetControllerHandle()->Graphic()->GetSize(), Point(64, 48));
+}
+
+}
