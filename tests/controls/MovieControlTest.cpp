@@ -6,22 +6,18 @@
 #include "framework/media/MovieControllerHandle.h"
 #include "framework/media/MovieSystem.h"
 #include "framework/storage/Path.h"
-#include "tests/engine/RecordingMessenger.h"
-#include "tests/support/MessageWatcher.h"
-#include "tests/support/ScreenFixture.h"
+#include "tests/controls/MediaScreenTest.h"
 
 #include <plat/test.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
-using Ravo::Omk::MessageWatcher;
 using Ravo::Omk::Point;
 using Ravo::Omk::String;
 
@@ -30,43 +26,15 @@ namespace {
 constexpr std::int32_t kOwnUnits = 1;
 constexpr std::int32_t kMilliseconds = 2;
 
-// The movie controls' files (tests/platform/qt/make-movie-media) in the game folder: A of
-// 10 frames and B of 5, both at 15 units a second and one unit a frame, the tones S1 of
-// 1 s and S2 of 3 s, and a copy of S1.
-class MovieControlTest : public ScreenTest {
+class MovieControlTest : public MediaScreenTest {
 protected:
-    MovieControlTest()
-    {
-        for (char const* name : { "a10.mov", "b5.mov", "tone1s.wav", "tone3s.wav" })
-            std::filesystem::copy_file(std::filesystem::path(VORLUND_MOVIE_MEDIA) / name, m_game / name);
-        std::filesystem::copy_file(std::filesystem::path(VORLUND_MOVIE_MEDIA) / "tone1s.wav", m_game / "other1s.wav");
-    }
-
-    ~MovieControlTest() override
-    {
-        m_controls.clear();
-        if (m_started)
-            Stop();
-    }
-
-    // Starts the screen with the controls' sections (CRLF lines) on a 32-bit desktop.
-    void Start(std::string const& sections)
-    {
-        m_drives.AddSetting("[display]");
-        m_drives.AddSetting("desktop = 1024x768x32");
-        Apply();
-        ASSERT_TRUE(InstalledTitle(m_c).Install());
-        ASSERT_TRUE(StartScreen("", sections));
-        m_started = true;
-        ASSERT_TRUE(m_screen.Init());
-    }
+    ~MovieControlTest() override { m_controls.clear(); }
 
     // The control of the section under the watching screen, attached in front of the
     // viewport's controls; null when its Init or Attach fails.
     MovieControl* Make(char const* section)
     {
-        Script* const script = m_application->GetScript(Fragment(String("config.ini")), false);
-        auto control = std::make_unique<MovieControl>(String(section), &m_screen, script);
+        auto control = std::make_unique<MovieControl>(String(section), &m_screen, Sections());
         if (!control->Init() || !control->Attach(Viewport().GetRootControl(), nullptr))
             return nullptr;
         m_controls.push_back(std::move(control));
@@ -78,12 +46,12 @@ protected:
         return control.HandleMessage(MessageOf(text), nullptr);
     }
 
-    // Moves the clock and ticks the control, as the screen does at each graph update.
-    void Ticks(MovieControl& control, int count, std::chrono::milliseconds step = 10ms)
+    // Moves the clock on by 20 ms and ticks the control, as the screen does at each graph
+    // update.
+    void Ticks(MovieControl& control, int count)
     {
         for (int i = 0; i < count; ++i) {
-            Pass();
-            plat::test::AdvanceClock(step);
+            plat::test::AdvanceClock(20ms);
             control.GetController()->Idle();
             control.Tick();
         }
@@ -103,14 +71,9 @@ protected:
         return std::string(path.FullText(true, false).CStr());
     }
 
-    // How many "AtEnd" the screen was sent.
-    long AtEnds() const { return std::count(m_screen.Messages().begin(), m_screen.Messages().end(), "AtEnd"); }
-
     std::size_t OpenMovies() { return m_application->GetMovieSystem()->OpenMovies().size(); }
 
-    MessageWatcher m_screen;
     std::vector<std::unique_ptr<MovieControl>> m_controls;
-    bool m_started = false;
 };
 
 TEST_F(MovieControlTest, MoviesAreJoinedInOrderAndAudioIsMixedInFromTheStart)
@@ -201,7 +164,7 @@ TEST_F(MovieControlTest, TheMixedSoundPlaysAsLongAsTheLongestFile)
     ASSERT_TRUE(heard);
     double const seconds = double(last - first) / audio.rate;
     EXPECT_NEAR(seconds, 3.0, 0.06);
-    EXPECT_EQ(AtEnds(), 1);
+    EXPECT_EQ(Count("AtEnd"), 1);
 }
 
 TEST_F(MovieControlTest, AFailingValueLeavesTheEarlierOnesAndAFileIsEditedOnlyOnce)
@@ -296,9 +259,8 @@ TEST_F(MovieControlTest, PlaybackMessagesAndTheEndsSentOncePerPlayback)
         EXPECT_TRUE(Send(*film, row.message));
         m_screen.Clear();
         Ticks(*film, row.ticks);
-        EXPECT_EQ(std::count(m_screen.Messages().begin(), m_screen.Messages().end(), "AtEnd"), row.atEnds);
-        EXPECT_EQ(std::count(m_screen.Messages().begin(), m_screen.Messages().end(), "AtBeginning"),
-            row.atBeginnings);
+        EXPECT_EQ(Count("AtEnd"), row.atEnds);
+        EXPECT_EQ(Count("AtBeginning"), row.atBeginnings);
         EXPECT_EQ(film->IsPlaying(), row.playing);
     }
 
