@@ -250,4 +250,59 @@ TEST_F(BuildingInstructionPlayTest, AStepThatDoesNotLoadIsReportedOnceAndTriedAg
     EXPECT_TRUE(m_services.TakeReports({}));
 }
 
+
+TEST_F(BuildingInstructionPlayTest, TheElementDisplayShowsEachStepsPictureAsItsSettingsSay)
+{
+    m_elementState.size = Ravo::Omk::Point(64, 48);
+    m_elementState.transparentColour = Ravo::Omk::String("TransparentColor(255, 0, 255)");
+    LoadSteps({ { "p1.bmp", "m1.mov", 10, "t1.mov" }, { "p2.bmp", "m2.mov", 10, "t2.mov" }, { "", "m3.mov" },
+        { "p(4.bmp", "m4.mov" } });
+    auto expectShown = [this](char const* picture, bool visible, int inactive, int unavailable) {
+        EXPECT_EQ(Picture(), picture);
+        EXPECT_EQ(m_elementDisplay.IsVisible(), visible);
+        ElementDisplayState const state = m_instruction->GetElementDisplayState();
+        EXPECT_EQ(state.hidden, visible ? 0 : 1);
+        EXPECT_EQ(state.inactive, inactive);
+        EXPECT_EQ(state.unavailable, unavailable);
+    };
+    // Loaded closed and inactive; the picture at the state's size, with its colour.
+    expectShown("p1.bmp", false, 1, 0);
+    EXPECT_EQ(m_elementDisplay.GetSize(), Ravo::Omk::Point(64, 48));
+    ASSERT_EQ(m_elementDisplay.GetDescription().size(), 2U);
+    EXPECT_EQ(std::string(m_elementDisplay.GetDescription()[1].Text().ToString().CStr()), "TransparentColor");
+
+    // Opened by the user, it stays open through a transition to a step with a picture.
+    m_instruction->ShowElementDisplay(true, 0);
+    expectShown("p1.bmp", true, 0, 0);
+    m_instruction->Next();
+    EXPECT_TRUE(m_elementDisplay.IsVisible());
+    PlayOut();
+    expectShown("p2.bmp", true, 0, 0);
+    // Before a transition to a step without a picture it closes, still active; the picture
+    // of the step before stays in the display.
+    m_instruction->Next();
+    expectShown("p2.bmp", false, 0, 0);
+    PlayOut();
+    expectShown("p2.bmp", false, 0, 1);
+    // A picture that cannot be described leaves the display empty and closed.
+    m_instruction->Next();
+    EXPECT_EQ(m_elementDisplay.GetSize(), Ravo::Omk::Point(0, 0));
+    EXPECT_EQ(m_instruction->GetElementDisplayState().unavailable, 1);
+    EXPECT_FALSE(m_elementDisplay.IsVisible());
+    m_services.ClearReports();
+    // Back at a step with a picture it opens again.
+    m_instruction->GotoStep(2);
+    expectShown("p2.bmp", true, 0, 0);
+
+    // With AlwaysHide every change of step closes it and makes it inactive.
+    m_elementState.stayIfActive = 0;
+    m_instruction->ShowElementDisplay(true, 0);
+    m_instruction->Prev();
+    m_instruction->Prev();
+    EXPECT_EQ(m_instruction->GetPlayState(), State::kPrevTransition);
+    expectShown("p1.bmp", false, 1, 0);
+    PlayOut();
+    expectShown("p1.bmp", false, 1, 0);
+}
+
 }
