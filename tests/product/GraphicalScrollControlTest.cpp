@@ -4,6 +4,7 @@
 #include "tests/product/ProductScreenFixture.h"
 
 #include <string>
+#include <vector>
 
 using Ravo::Omk::Point;
 using Ravo::Omk::String;
@@ -97,6 +98,58 @@ TEST_F(GraphicalScrollControlTest, TabsMoveTheContentWithinItsRangeFromTheStart)
     EXPECT_EQ(content.GetPosition(), Point(-75, -100));
     // The tab's press and release tell the screen nothing.
     EXPECT_TRUE(m_screen.Took({ "Enter" }));
+    EXPECT_TRUE(Finish());
+}
+
+TEST_F(GraphicalScrollControlTest, TheViewShowsThePartOfThePictureThatTheTabsChoose)
+{
+    // A picture of four quarters: red and green above, blue and yellow below.
+    std::vector<std::vector<std::uint32_t>> rows(300, std::vector<std::uint32_t>(250));
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 250; ++x)
+            rows[std::size_t(y)][std::size_t(x)] = y < 150 ? (x < 125 ? 0xFF0000 : 0x00FF00) : (x < 125 ? 0x0000FF : 0xFFFF00);
+    WriteGameFile("Big.bmp", Ravo::Omk::BmpFile::Stored(24, rows).Bytes());
+    WritePicture("Grey.bmp", 2, 2, 0x808080);
+    ASSERT_TRUE(StartWith(std::string(kScroll) + "[Back]\r\nClass = ImageControl\r\nSize = 640, 480\r\nBitmap = Grey.bmp\r\n\r\n"));
+    ASSERT_NE(Make<ImageControl>("Back"), nullptr);
+    auto* const scroll = Make<GraphicalScrollControl>("Scroll");
+    ASSERT_NE(scroll, nullptr);
+    auto& across = Found<ScrollTabControl>(*scroll, "HBar");
+    auto& down = Found<ScrollTabControl>(*scroll, "VBar");
+    auto const pixel = [this](std::uint32_t rgb) {
+        Ravo::Omk::Colour const colour = Ravo::Omk::Colour::FromRGB(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8),
+            std::uint8_t(rgb));
+        return Viewport().GetBackGraphic().MapColour(&colour);
+    };
+    Pass();
+    std::uint32_t const background = pixel(0x808080);
+    struct Step {
+        char const* what;
+        char const* horizontal;
+        char const* vertical;
+        std::uint32_t topLeft, bottomRight;
+    };
+    Step const steps[] = {
+        { "at the start", "Value(0)", "Value(0)", 0xFF0000, 0xFF0000 },
+        { "half across and down", "Value(75)", "Value(100)", 0xFF0000, 0xFFFF00 },
+        { "at the far corner", "Value(150)", "Value(200)", 0xFFFF00, 0xFFFF00 },
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(Send(across, step.horizontal));
+        ASSERT_TRUE(Send(down, step.vertical));
+        Pass();
+        EXPECT_EQ(BackPixel(50, 50), pixel(step.topLeft));
+        EXPECT_EQ(BackPixel(149, 149), pixel(step.bottomRight));
+        // The picture shows only inside the view.
+        EXPECT_EQ(BackPixel(150, 100), background);
+        EXPECT_EQ(BackPixel(100, 150), background);
+        EXPECT_EQ(BackPixel(49, 100), background);
+    }
+    // The thumbs lie at the ends of their tracks.
+    EXPECT_EQ(BackPixel(50 + 99, 50 + 115), pixel(0xC00000));
+    EXPECT_EQ(BackPixel(50 + 115, 50 + 99), pixel(0x0000C0));
+    EXPECT_EQ(BackPixel(50 + 10, 50 + 115), background);
     EXPECT_TRUE(Finish());
 }
 
