@@ -52,6 +52,13 @@ void WatchFolders(bool on);
 // by its name ("SetFilePointer", "MoveFileA", "DeviceIoControl", ...).
 std::size_t FileCallCount(const std::string& function);
 
+// The priority calls of <win32/kernel.h> since the last Reset, in order, as
+// "SetPriorityClass(256)" or "GetThreadPriority" (also from other threads); the process
+// class and the calling thread's priority go back to normal at each Reset.
+std::vector<std::string> PriorityCalls();
+// The texts given to OutputDebugStringA since the last Reset, one per call.
+std::vector<std::string> DebugOutput();
+
 // Clocks. The virtual clock starts at 0 and moves only by AdvanceClock and Sleep.
 void UseVirtualClock(bool on = true);
 void AdvanceClock(std::chrono::nanoseconds elapsed);
