@@ -3,7 +3,8 @@
 // into a 32-bit picture, the virtual clock's timers for the caret's blink, the application
 // for the variables, the screen that takes what the controls send, and the bitmap font
 // "Fixed": every character from 32 to 255 a yellow block of 3 by 6 pixels with an advance of
-// 4, so that a text of n characters is 4n pixels wide and 6 high.
+// 4, so that a text of n characters is 4n pixels wide and 6 high; and "Mixed", whose small
+// letters are 4 pixels high and capitals 8.
 
 #include "app/display/Cursor.h"
 #include "app/display/GraphicalControlManager.h"
@@ -36,7 +37,12 @@ protected:
         std::string fixed = "[Fixed]\r\nClass = BitmapFont\r\nBitmap = ink.bmp\r\n";
         for (int code = 32; code < 256; ++code)
             fixed += "Char = " + std::to_string(code) + ", 0, 0, 3, 6, 4\r\n";
-        MakeCache(fixed + "\r\n");
+        std::string mixed = "[Mixed]\r\nClass = BitmapFont\r\nBitmap = ink.bmp\r\n";
+        for (int code = 'a'; code <= 'z'; ++code)
+            mixed += "Char = " + std::to_string(code) + ", 0, 0, 3, 4, 4\r\n";
+        for (int code = 'A'; code <= 'Z'; ++code)
+            mixed += "Char = " + std::to_string(code) + ", 0, 0, 3, 8, 4\r\n";
+        MakeCache(fixed + "\r\n" + mixed + "\r\n");
         Ravo::Omk::PixelFormat const format = Format(Ravo::Omk::PixelFormat::kXRGB8888);
         EXPECT_TRUE(m_picture.Create(kWidth, kHeight, &format, Ravo::Omk::GraphicSystem::System,
             Ravo::Omk::kRGBColourModel, Ravo::Omk::MemoryGraphicEngine::kId));
