@@ -28,6 +28,7 @@ public:
     // the smallest and largest time and their 64-bit sum.
     class BlendStatistics {
     public:
+        // Counts one blend of that time.
         void Add(std::uint32_t time);
         // The report's text, or empty when nothing was added; the statistics start again.
         Ravo::Omk::String Take();
