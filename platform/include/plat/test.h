@@ -52,10 +52,11 @@ void WatchFolders(bool on);
 // by its name ("SetFilePointer", "MoveFileA", "DeviceIoControl", ...).
 std::size_t FileCallCount(const std::string& function);
 
-// The priority calls of <win32/kernel.h> since the last Reset, in order, as
-// "SetPriorityClass(256)" or "GetThreadPriority" (also from other threads); the process
-// class and the calling thread's priority go back to normal at each Reset.
-std::vector<std::string> PriorityCalls();
+// How many times a priority call of <win32/kernel.h> was made since the last Reset (from any
+// thread), by its name, with the value for the setters: "GetPriorityClass",
+// "SetPriorityClass(256)", "SetThreadPriority(15)". Each Reset also puts the process class
+// and every thread's priority back to normal.
+std::size_t PriorityCallCount(const std::string& call);
 // The texts given to OutputDebugStringA since the last Reset, one per call.
 std::vector<std::string> DebugOutput();
 

@@ -11,10 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -34,9 +35,11 @@ std::atomic<unsigned> s_generation{0};
 thread_local int t_threadPriority = THREAD_PRIORITY_NORMAL;
 thread_local unsigned t_threadGeneration = 0;
 
+// How often each call was made, by its name and, for the setters, its value: a few
+// counters, however long the program runs.
 struct CallLog {
     std::mutex lock;
-    std::vector<std::string> calls;
+    std::map<std::string, std::size_t> counts;
 };
 
 CallLog& Calls()
@@ -45,11 +48,11 @@ CallLog& Calls()
     return log;
 }
 
-void Record(std::string call)
+void Record(std::string const& call)
 {
     CallLog& log = Calls();
     std::lock_guard<std::mutex> const guard(log.lock);
-    log.calls.push_back(std::move(call));
+    ++log.counts[call];
 }
 
 void ResetPriorities()
@@ -58,7 +61,7 @@ void ResetPriorities()
     ++s_generation;
     CallLog& log = Calls();
     std::lock_guard<std::mutex> const guard(log.lock);
-    log.calls.clear();
+    log.counts.clear();
 }
 
 bool const s_registered = (plat::RegisterReset(ResetPriorities), true);
@@ -116,11 +119,12 @@ BOOL WINAPI SetThreadPriority(HANDLE thread, int priority)
 
 namespace plat::test {
 
-std::vector<std::string> PriorityCalls()
+std::size_t PriorityCallCount(std::string const& call)
 {
     CallLog& log = Calls();
     std::lock_guard<std::mutex> const guard(log.lock);
-    return log.calls;
+    auto const found = log.counts.find(call);
+    return found == log.counts.end() ? 0 : found->second;
 }
 
 }

@@ -44,13 +44,18 @@ TEST_F(PrioritiesTest, ValuesAreRecordedAndReadBackWithoutTouchingTheScheduler)
     EXPECT_EQ(otherClass, REALTIME_PRIORITY_CLASS);
     EXPECT_EQ(otherPriority, THREAD_PRIORITY_NORMAL);
 
-    EXPECT_EQ(plat::test::PriorityCalls(),
-        (std::vector<std::string>{"GetPriorityClass", "GetThreadPriority", "SetPriorityClass(256)",
-            "SetThreadPriority(15)", "GetPriorityClass", "GetThreadPriority", "GetPriorityClass",
-            "GetThreadPriority"}));
+    struct Count {
+        char const* call;
+        std::size_t times;
+    };
+    for (Count const& count : {Count{"GetPriorityClass", 3}, Count{"GetThreadPriority", 3},
+             Count{"SetPriorityClass(256)", 1}, Count{"SetThreadPriority(15)", 1}, Count{"SetThreadPriority(0)", 0}}) {
+        SCOPED_TRACE(count.call);
+        EXPECT_EQ(plat::test::PriorityCallCount(count.call), count.times);
+    }
 
     plat::test::Reset();
-    EXPECT_TRUE(plat::test::PriorityCalls().empty());
+    EXPECT_EQ(plat::test::PriorityCallCount("GetPriorityClass"), 0u);
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), NORMAL_PRIORITY_CLASS);
     EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
 }
