@@ -6,6 +6,7 @@
 #include "engine/KeywordIds.h"
 #include "engine/MessengerApplication.h"
 #include "engine/MessengerError.h"
+#include "engine/SettingReference.h"
 #include "framework/core/Application.h"
 #include "framework/core/Error.h"
 #include "framework/core/TextHelpers.h"
@@ -127,19 +128,6 @@ KeywordIds<Command> const& Commands()
     }();
     return table;
 }
-
-// A setting reference Key(Section): the argument's text is the key, the text of its
-// first argument the section ("" without one).
-struct SettingReference {
-    explicit SettingReference(Fragment const& argument)
-        : key(argument.Text().ToString())
-        , section(argument.Children().empty() ? String() : argument.Children().front().Text().ToString())
-    {
-    }
-
-    String key;
-    String section;
-};
 
 // The value argument at index: its text, children ignored; empty when it is missing.
 String ValueArgument(BasicVector<Fragment> const& arguments, std::size_t index)

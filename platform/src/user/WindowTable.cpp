@@ -254,12 +254,21 @@ LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 namespace {
 
 void (*s_presenter)() = nullptr;
+void (*s_pumpObserver)(bool idle) = nullptr;
 
 // True when a caught signal was turned into close requests.
 bool DeliverInterruption()
 {
     if (!TakeInterruption())
         return false;
+    RequestCloseOfEveryWindow();
+    return true;
+}
+
+}
+
+void RequestCloseOfEveryWindow()
+{
     auto& table = WindowTable::Current();
     bool requested = false;
     for (HWND const handle : table.Windows()) {
@@ -271,14 +280,16 @@ bool DeliverInterruption()
     }
     if (!requested)
         PostQuitMessage(0);
-    return true;
-}
-
 }
 
 void SetPresenter(void (*present)())
 {
     s_presenter = present;
+}
+
+void SetPumpObserver(void (*observe)(bool idle))
+{
+    s_pumpObserver = observe;
 }
 
 void PumpEvents()
@@ -297,6 +308,8 @@ void PumpEvents()
     // What was drawn since the last pump reaches the windows once per pass.
     if (s_presenter != nullptr)
         s_presenter();
+    if (s_pumpObserver != nullptr)
+        s_pumpObserver(queue.PostedCount() == 0);
 }
 
 bool WaitForEvents()

@@ -169,6 +169,12 @@ void PumpEvents();
 // What each pump calls at its end: the display's presenting of what was drawn since the
 // last one, which the display installs when it is made. Null (the default) for none.
 void SetPresenter(void (*present)());
+// What each pump calls last, with whether no posted message waits (the program found its
+// queue empty): the scripted run's timed input, which installs it. Null (the default) for none.
+void SetPumpObserver(void (*observe)(bool idle));
+// Asks every visible top-level window to close, as its user would (WM_SYSCOMMAND with
+// SC_CLOSE); WM_QUIT with exit code 0 when there is none.
+void RequestCloseOfEveryWindow();
 // Waits until the backend has delivered an event (or a signal was caught, as in
 // PumpEvents); false when no event can ever come.
 bool WaitForEvents();
