@@ -6,6 +6,8 @@
 
 #include <win32/user.h>
 
+#include <array>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +15,7 @@
 
 using Ravo::Omk::Colour;
 using Ravo::Omk::Rect;
+using Ravo::Omk::String;
 using State = ButtonControl::VisualState;
 
 namespace {
@@ -30,7 +33,6 @@ constexpr int kWidth = 120;
 constexpr int kHeight = 32;
 constexpr int kCorner = 3;
 constexpr int kLeftEdge = 260;
-constexpr int kTops[] = {150, 210, 270};
 
 // Three buttons of 120 by 32 over a grey background: their pictures are solid, with magenta
 // corners keyed out, and the mask leaves the same corners out. "One" writes its caption in a
@@ -48,7 +50,7 @@ std::string ScreenSections()
                                "DisabledBitmap = Disabled.bmp, TransparentColor(255, 0, 255)\r\n"
                                "SelectionMask = Mask.bmp\r\n";
     auto const place = [](int index) {
-        return "Position = " + std::to_string(kLeftEdge) + ", " + std::to_string(kTops[index]) + "\r\n";
+        return "Position = " + std::to_string(kLeftEdge) + ", " + std::to_string(150 + 60 * index) + "\r\n";
     };
     return "[Blocks]\r\nClass = BitmapFont\r\nBitmap = Glyphs.bmp\r\n" + glyphs + "\r\n"
         + "[Sans]\r\nClass = SystemFont\r\nName = Arial\r\nSize = 18\r\nColor = 255, 255, 255\r\n\r\n"
@@ -80,23 +82,16 @@ std::vector<std::vector<std::uint32_t>> Rows(int width, int height, std::functio
     return rows;
 }
 
-class ButtonScreenTest : public ScreenTest {
+// A screen of three buttons of one size in a column on the real viewport, over a background,
+// and the pixels of the painted back graphic inside them.
+class ButtonScreen : public ScreenTest {
 protected:
-    ButtonScreenTest()
+    ButtonScreen(int left, std::array<int, 3> tops, int width, int height)
+        : m_left(left)
+        , m_tops(tops)
+        , m_width(width)
+        , m_height(height)
     {
-        auto const picture = [](std::uint32_t colour) {
-            return Ravo::Omk::BmpFile::Stored(24,
-                Rows(kWidth, kHeight, [colour](int x, int y) { return InCorner(x, y) ? kMagenta : colour; }))
-                .Bytes();
-        };
-        WriteGameFile("Up.bmp", picture(kUp));
-        WriteGameFile("Rollover.bmp", picture(kRollover));
-        WriteGameFile("Down.bmp", picture(kDown));
-        WriteGameFile("Disabled.bmp", picture(kDisabled));
-        WriteGameFile("Mask.bmp", Ravo::Omk::BmpFile::Stored(8,
-            Rows(kWidth, kHeight, [](int x, int y) { return InCorner(x, y) ? 0u : 1u; }), {0x000000, 0xFFFFFF})
-                .Bytes());
-        WriteGameFile("Glyphs.bmp", Ravo::Omk::BmpFile::Stored(24, Rows(8, 8, [](int, int) { return kYellow; })).Bytes());
         WriteGameFile("Back.bmp", Ravo::Omk::BmpFile::Stored(24, Rows(2, 2, [](int, int) { return kBackground; })).Bytes());
     }
 
@@ -111,11 +106,6 @@ protected:
         throw std::runtime_error(name);
     }
 
-    std::vector<State> States()
-    {
-        return {Button("One").GetVisualState(), Button("Two").GetVisualState(), Button("Three").GetVisualState()};
-    }
-
     // The display's pixel value of the colour 0xRRGGBB.
     std::uint32_t Display(std::uint32_t rgb)
     {
@@ -124,24 +114,29 @@ protected:
     }
 
     // The back graphic's pixel inside the button (of index 0 to 2), as the display has it.
-    std::uint32_t At(int button, int x, int y) { return BackPixel(kLeftEdge + x, kTops[button] + y); }
+    std::uint32_t At(int button, int x, int y) { return BackPixel(m_left + x, m_tops[std::size_t(button)] + y); }
 
-    // The area of the button's rectangle holding pixels of the colour.
-    Rect Ink(int button, std::uint32_t rgb)
+    // The box around the button's pixels of the colour, and their number.
+    Rect Ink(int button, std::uint32_t rgb, int* count = nullptr)
     {
         std::uint32_t const pixel = Display(rgb);
-        Rect box(kWidth, kHeight, 0, 0);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (At(button, x, y) == pixel)
+        Rect box(m_width, m_height, 0, 0);
+        int found = 0;
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                if (At(button, x, y) == pixel) {
+                    ++found;
                     box = Rect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
                         std::max(box.bottom, y + 1));
+                }
+        if (count != nullptr)
+            *count = found;
         return box;
     }
 
     void MoveTo(int button, int x, int y)
     {
-        plat::test::MouseMove(Window(), kLeftEdge + x, kTops[button] + y);
+        plat::test::MouseMove(Window(), m_left + x, m_tops[std::size_t(button)] + y);
         Pass();
     }
 
@@ -149,6 +144,37 @@ protected:
     {
         plat::test::MouseButton(Window(), kLeft, down);
         Pass();
+    }
+
+    int m_left;
+    std::array<int, 3> m_tops;
+    int m_width;
+    int m_height;
+};
+
+class ButtonScreenTest : public ButtonScreen {
+protected:
+    ButtonScreenTest()
+        : ButtonScreen(kLeftEdge, {150, 210, 270}, kWidth, kHeight)
+    {
+        auto const picture = [](std::uint32_t colour) {
+            return Ravo::Omk::BmpFile::Stored(24,
+                Rows(kWidth, kHeight, [colour](int x, int y) { return InCorner(x, y) ? kMagenta : colour; }))
+                .Bytes();
+        };
+        WriteGameFile("Up.bmp", picture(kUp));
+        WriteGameFile("Rollover.bmp", picture(kRollover));
+        WriteGameFile("Down.bmp", picture(kDown));
+        WriteGameFile("Disabled.bmp", picture(kDisabled));
+        WriteGameFile("Mask.bmp", Ravo::Omk::BmpFile::Stored(8,
+            Rows(kWidth, kHeight, [](int x, int y) { return InCorner(x, y) ? 0u : 1u; }), {0x000000, 0xFFFFFF})
+                .Bytes());
+        WriteGameFile("Glyphs.bmp", Ravo::Omk::BmpFile::Stored(24, Rows(8, 8, [](int, int) { return kYellow; })).Bytes());
+    }
+
+    std::vector<State> States()
+    {
+        return {Button("One").GetVisualState(), Button("Two").GetVisualState(), Button("Three").GetVisualState()};
     }
 };
 
@@ -212,6 +238,101 @@ TEST_F(ButtonScreenTest, ThreeButtonsGoThroughTheirStatesOnTheViewport)
     EXPECT_EQ(Ink(0, kYellow), Rect(kWidth, kHeight, 0, 0));
     EXPECT_EQ(At(1, 60, 28), Display(kRollover));
     EXPECT_EQ(Ink(1, kWhite), caption);
+    EXPECT_TRUE(Stop());
+}
+
+}
+
+namespace {
+
+// The menu's buttons as demo/make-media makes them: the four state pictures of 220 by 48 on
+// magenta, the mask whose plate is pixel 1, and the glyph sheet with its font section.
+constexpr std::uint32_t kUpRim = 0xC8D8F0;
+constexpr std::uint32_t kRolloverRim = 0xFFFFFF;
+constexpr std::uint32_t kDownRim = 0x8098C0;
+constexpr std::uint32_t kDisabledRim = 0xA0A0A0;
+constexpr std::uint32_t kGold = 0xFFD24A;
+constexpr int kMenuLeft = 210;
+
+class MenuButtonsTest : public ButtonScreen {
+protected:
+    MenuButtonsTest()
+        : ButtonScreen(kMenuLeft, {150, 210, 270}, 220, 48)
+    {
+        for (char const* name : {"ButtonUp.bmp", "ButtonRollover.bmp", "ButtonDown.bmp", "ButtonDisabled.bmp",
+                 "ButtonMask.bmp", "Small.bmp", "Small.ini"})
+            std::filesystem::copy_file(std::filesystem::path(VORLUND_SHOWCASE_MEDIA) / name, m_game / name);
+    }
+
+    static std::string Sections()
+    {
+        auto const button = [](char const* name, int index, char const* font, char const* text) {
+            return std::string("[") + name + "]\r\nClass = ButtonControl\r\nPosition = " + std::to_string(kMenuLeft) + ", "
+                + std::to_string(150 + 60 * index) + "\r\n"
+                + "UpBitmap = ButtonUp.bmp, TransparentColor(255, 0, 255)\r\n"
+                  "RolloverBitmap = ButtonRollover.bmp, TransparentColor(255, 0, 255)\r\n"
+                  "DownBitmap = ButtonDown.bmp, TransparentColor(255, 0, 255), Offset(1, 1)\r\n"
+                  "DisabledBitmap = ButtonDisabled.bmp, TransparentColor(255, 0, 255)\r\n"
+                  "SelectionMask = ButtonMask.bmp\r\nFont = "
+                + font + "\r\nText = \"" + text + "\"\r\n\r\n";
+        };
+        return "[Small]\r\nDefined = Small.ini\r\n\r\n"
+               "[Label]\r\nClass = SystemFont\r\nName = Arial\r\nSize = 20\r\nBold = true\r\nColor = 255, 255, 255\r\n\r\n"
+               "[Back]\r\nClass = ImageControl\r\nBitmap = Back.bmp\r\nSize = 640, 480\r\n\r\n"
+            + button("StartButton", 0, "Small", "  Start") + button("HelpButton", 1, "Label", "Help")
+            + button("QuitButton", 2, "Label", "Quit");
+    }
+};
+
+TEST_F(MenuButtonsTest, TheGeneratedButtonsShowTheirStatesMaskAndCaptionsInBothFonts)
+{
+    ASSERT_TRUE(StartScreen(
+        "Control = Back\r\nControl = StartButton\r\nControl = HelpButton\r\nControl = QuitButton\r\n", Sections()));
+    Pass();
+    EXPECT_TRUE(Button("QuitButton").HandleMessage(Fragment(String("Enable(false)")), nullptr));
+    plat::test::MouseMove(Window(), 10, 10);
+    Pass();
+    EXPECT_TRUE(Boxes().empty());
+
+    // Up, the plate's corners keyed out; the bitmap font's caption in gold from the top-left,
+    // after two blank cells, on the middle rows; the system font's centred.
+    for (int button = 0; button < 3; ++button)
+        EXPECT_EQ(At(button, 0, 0), Display(kBackground)) << button;
+    EXPECT_EQ(At(0, 1, 24), Display(kUpRim));
+    EXPECT_EQ(At(1, 1, 24), Display(kUpRim));
+    EXPECT_EQ(At(2, 1, 24), Display(kDisabledRim));
+    int count = 0;
+    Rect const gold = Ink(0, kGold, &count);
+    EXPECT_GT(count, 100);
+    EXPECT_GE(gold.left, 24);
+    EXPECT_LE(gold.right, 24 + 5 * 12);
+    EXPECT_GE(gold.top, 12);
+    EXPECT_LE(gold.bottom, 36);
+    Rect const box = Ink(1, kWhite, &count);
+    EXPECT_GT(count, 20);
+    EXPECT_NEAR(box.left + box.right, 220, 6);
+    EXPECT_NEAR(box.top + box.bottom, 48, 8);
+
+    // The mask: over a keyed corner the button is not entered; on the plate it rolls over.
+    MoveTo(0, 1, 1);
+    EXPECT_EQ(Button("StartButton").GetVisualState(), State::Up);
+    MoveTo(0, 110, 24);
+    EXPECT_EQ(Button("StartButton").GetVisualState(), State::Rollover);
+    EXPECT_EQ(At(0, 1, 24), Display(kRolloverRim));
+    EXPECT_EQ(Ink(0, kGold), gold);
+
+    // Pressed: the darker plate one pixel down and right.
+    Press(true);
+    EXPECT_EQ(Button("StartButton").GetVisualState(), State::Pressed);
+    EXPECT_EQ(At(0, 2, 25), Display(kDownRim));
+    EXPECT_TRUE(plat::test::CaptureWindow(Window(), "menu-buttons.png"));
+    Press(false);
+
+    // The disabled button takes no rollover.
+    MoveTo(2, 110, 24);
+    EXPECT_EQ(Button("QuitButton").GetVisualState(), State::Disabled);
+    EXPECT_EQ(At(2, 1, 24), Display(kDisabledRim));
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(Stop());
 }
 
