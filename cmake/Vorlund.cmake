@@ -29,7 +29,7 @@ endif()
 # sub-folder is a module of its own.
 # The name is the folder's path without its first folder when it has more than one
 # (framework/core: vorlund_core, framework/graphics/directx: vorlund_graphics_directx,
-# product/driver: vorlund_driver), with "_" for "/". Programs and tests link modules
+# product/bi: vorlund_bi), with "_" for "/". Programs and tests link modules
 # whole, so that classes which register themselves at start-up are never dropped by
 # the linker. Each module gets a test program of tests/<folder>/*.cpp and a benchmark
 # program of bench/<folder>/*.cpp (vorlund_mirror_modules).

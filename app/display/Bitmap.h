@@ -55,6 +55,8 @@ public:
     // Whether drawing keys out a colour, and that colour.
     bool HasDrawingColourKey() const { return m_hasColourKey; }
     Ravo::Omk::Colour const& DrawingColourKey() const { return m_colourKey; }
+    // Drawing keys out no colour from now on: the picture is drawn opaque.
+    void ClearDrawingColourKey() { m_hasColourKey = false; }
     // While it lives, blits from the bitmap key out its drawing colour exactly when it has
     // one; the picture's own colour-key setting is put back when it goes.
     class DrawingKey {

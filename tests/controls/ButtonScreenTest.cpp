@@ -259,9 +259,9 @@ protected:
     MenuButtonsTest()
         : ButtonScreen(kMenuLeft, {150, 210, 270}, 220, 48)
     {
-        for (char const* name : {"ButtonUp.bmp", "ButtonRollover.bmp", "ButtonDown.bmp", "ButtonDisabled.bmp",
-                 "ButtonMask.bmp", "Small.bmp", "Small.ini"})
-            std::filesystem::copy_file(std::filesystem::path(VORLUND_SHOWCASE_MEDIA) / name, m_game / name);
+        for (char const* name : {"MenuButtonUp.bmp", "MenuButtonRollover.bmp", "MenuButtonDown.bmp",
+                 "MenuButtonDisabled.bmp", "MenuButtonMask.bmp", "FontSmall.bmp", "FontSmall.ini"})
+            std::filesystem::copy_file(std::filesystem::path(VORLUND_DEMO_MEDIA) / name, m_game / name);
     }
 
     static std::string Sections()
@@ -269,14 +269,14 @@ protected:
         auto const button = [](char const* name, int index, char const* font, char const* text) {
             return std::string("[") + name + "]\r\nClass = ButtonControl\r\nPosition = " + std::to_string(kMenuLeft) + ", "
                 + std::to_string(150 + 60 * index) + "\r\n"
-                + "UpBitmap = ButtonUp.bmp, TransparentColor(255, 0, 255)\r\n"
-                  "RolloverBitmap = ButtonRollover.bmp, TransparentColor(255, 0, 255)\r\n"
-                  "DownBitmap = ButtonDown.bmp, TransparentColor(255, 0, 255), Offset(1, 1)\r\n"
-                  "DisabledBitmap = ButtonDisabled.bmp, TransparentColor(255, 0, 255)\r\n"
-                  "SelectionMask = ButtonMask.bmp\r\nFont = "
+                + "UpBitmap = MenuButtonUp.bmp, TransparentColor(255, 0, 255)\r\n"
+                  "RolloverBitmap = MenuButtonRollover.bmp, TransparentColor(255, 0, 255)\r\n"
+                  "DownBitmap = MenuButtonDown.bmp, TransparentColor(255, 0, 255), Offset(1, 1)\r\n"
+                  "DisabledBitmap = MenuButtonDisabled.bmp, TransparentColor(255, 0, 255)\r\n"
+                  "SelectionMask = MenuButtonMask.bmp\r\nFont = "
                 + font + "\r\nText = \"" + text + "\"\r\n\r\n";
         };
-        return "[Small]\r\nDefined = Small.ini\r\n\r\n"
+        return "[Small]\r\nDefined = FontSmall.ini\r\n\r\n"
                "[Label]\r\nClass = SystemFont\r\nName = Arial\r\nSize = 20\r\nBold = true\r\nColor = 255, 255, 255\r\n\r\n"
                "[Back]\r\nClass = ImageControl\r\nBitmap = Back.bmp\r\nSize = 640, 480\r\n\r\n"
             + button("StartButton", 0, "Small", "  Start") + button("HelpButton", 1, "Label", "Help")

@@ -1,14 +1,9 @@
 #include "controls/TextControl.h"
 
-#include "app/display/Cursor.h"
-#include "app/display/GraphicalControlManager.h"
 #include "engine/ClassRegistrar.h"
-#include "engine/FragmentParser.h"
 #include "engine/MessengerError.h"
-#include "tests/app/display/FontFixture.h"
-#include "tests/engine/TestMessengerApplication.h"
-#include "tests/support/MessageWatcher.h"
-#include "tests/support/PixelsEqual.h"
+#include "tests/controls/ControlScreenFixture.h"
+#include "tests/support/GraphicPrinters.h"
 
 #include <memory>
 #include <string>
@@ -16,8 +11,6 @@
 
 using Ravo::Omk::Graphic;
 using Ravo::Omk::GraphicSystem;
-using Ravo::Omk::MemoryGraphicEngine;
-using Ravo::Omk::MemoryGraphicHandle;
 using Ravo::Omk::PixelFormat;
 using Ravo::Omk::Point;
 using Ravo::Omk::Rect;
@@ -79,11 +72,9 @@ Messenger* CreateAligningFont(String const& name, Messenger* parent, Script* scr
 
 ClassRegistrar const s_aligningFont(String("AligningFont"), &CreateAligningFont);
 
-// A manager whose root covers a 48 by 32 viewport painted into a 32-bit memory picture, with
-// the software cursor, the application (for the variables), the screen that takes what the
-// texts send, the locale table "strings.loc", the bitmap font "Boxes" (every glyph a 3 by 3
-// yellow block, 4 pixels apart) and the aligning font "Aligned".
-class TextControlTest : public FontTest {
+// A viewport of 48 by 32 in 32 bits, the locale table "strings.loc", the bitmap font "Boxes"
+// (every glyph a 3 by 3 yellow block, 4 pixels apart) and the aligning font "Aligned".
+class TextControlTest : public ControlScreenTest {
 protected:
     static constexpr int kWidth = 48;
     static constexpr int kHeight = 32;
@@ -91,50 +82,14 @@ protected:
     TextControlTest()
     {
         m_files.Put("ink.bmp", Picture(8, 8, [](int, int) { return kInk; }));
-        m_files.Put("Cursor.bmp", Picture(Cursor::kCellSize * Cursor::kSheetColumns,
-            Cursor::kCellSize * Cursor::kSheetRows, [](int, int) { return 0x00FF00u; }));
         m_files.Put("strings.loc", std::string("Greeting\0Hello\0Farewell\0Bye\0", 28));
         MakeCache("[Boxes]\r\nClass = BitmapFont\r\nBitmap = ink.bmp\r\nChar = 65, 0, 0, 3, 3, 4\r\n"
                   "Char = 66, 0, 0, 3, 3, 4\r\n\r\n"
                   "[Aligned]\r\nClass = AligningFont\r\n\r\n");
-        PixelFormat const format = Format(PixelFormat::kXRGB8888);
-        EXPECT_TRUE(m_picture.Create(kWidth, kHeight, &format, GraphicSystem::System, Ravo::Omk::kRGBColourModel,
-            MemoryGraphicEngine::kId));
-        EXPECT_TRUE(m_back.Create(kWidth, kHeight, &format, GraphicSystem::System, Ravo::Omk::kRGBColourModel,
-            MemoryGraphicEngine::kId));
-        EXPECT_TRUE(m_manager->Init());
-        m_manager->GetRootControl()->SetRectangle(Rect(0, 0, kWidth, kHeight));
-        EXPECT_TRUE(m_manager->DisplayChanged(format));
-        auto cursor = std::make_unique<Cursor>(m_back);
-        EXPECT_TRUE(cursor->Init(Fragment(String("Cursor.bmp")), 40));
-        cursor->SetCursor(Cursor::Clickable);
-        m_manager->SetCursorObject(std::move(cursor));
-        EXPECT_TRUE(m_screen->Init());
+        StartScreen(kWidth, kHeight, PixelFormat::kXRGB8888);
     }
 
-    ~TextControlTest() override
-    {
-        m_screen.reset();
-        m_manager.reset();
-    }
-
-    // Writes the screen's script with the sections given.
-    void Screen(std::string const& sections)
-    {
-        m_files.Put("screen.ini", sections);
-        m_script = m_display.GetScript(Fragment(String("screen.ini")), false);
-        ASSERT_NE(m_script, nullptr);
-    }
-
-    // The text control of that section under the screen, attached to the root; null when the
-    // creation or the attach fails.
-    TextControl* Text(char const* name)
-    {
-        auto* const control = dynamic_cast<TextControl*>(MessengerFactory::CreateFromScript(name, m_screen.get(), m_script));
-        if (control == nullptr || !control->Attach(m_manager->GetRootControl(), nullptr))
-            return nullptr;
-        return control;
-    }
+    TextControl* Text(char const* name) { return Make<TextControl>(name); }
 
     // A control without a defining script, as the rows of a list make them, attached.
     TextControl* Unscripted(char const* name, Rect const& rect)
@@ -147,32 +102,7 @@ protected:
         return control;
     }
 
-    bool Send(TextControl& control, char const* text)
-    {
-        Ravo::Omk::BasicVector<Fragment> messages;
-        EXPECT_TRUE(ParseFragments(String(text), messages)) << text;
-        return control.HandleMessage(messages.front(), m_screen.get());
-    }
-
-    // Paints the whole viewport afresh over the background.
-    void Paint()
-    {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                Memory().SetPixelAt(x, y, kBackground);
-        m_manager->Invalidate(nullptr);
-        Rect bounds;
-        m_manager->Paint(&m_picture, bounds);
-    }
-
-    // Whether anything waits to be repainted; paints it away.
-    bool Dirty()
-    {
-        bool const dirty = !m_manager->GetDirtyRegion().IsEmpty();
-        Rect bounds;
-        m_manager->Paint(&m_picture, bounds);
-        return dirty;
-    }
+    void Paint() { ControlScreenTest::Paint(kBackground); }
 
     // The background with the rectangles filled in the colour.
     static std::vector<std::uint32_t> Expected(std::vector<Rect> const& boxes, std::uint32_t colour)
@@ -183,14 +113,6 @@ protected:
                 for (int x = box.left; x < box.right; ++x)
                     pixels[std::size_t(y * kWidth + x)] = colour;
         return pixels;
-    }
-
-    ::testing::AssertionResult PictureIs(std::vector<std::uint32_t> const& expected)
-    {
-        Ravo::Omk::PixelRows const actual{Memory().Row(0), kWidth, kHeight, 4, Memory().RowPitch()};
-        Ravo::Omk::PixelRows const wanted{
-            reinterpret_cast<std::uint8_t const*>(expected.data()), kWidth, kHeight, 4, kWidth * 4};
-        return Ravo::Omk::PixelsEqual(actual, wanted);
     }
 
     void SetVariable(char const* section, char const* key, char const* value)
@@ -204,16 +126,6 @@ protected:
         EXPECT_TRUE(m_application.GetVariables().GetValue(String(section), String(key), value));
         return value.CStr();
     }
-
-    MemoryGraphicHandle& Memory() { return *dynamic_cast<MemoryGraphicHandle*>(m_picture.GetGraphicHandle()); }
-
-    TestMessengerApplication m_application;
-    std::unique_ptr<Ravo::Omk::MessageWatcher> m_screen = std::make_unique<Ravo::Omk::MessageWatcher>("Screen");
-    Graphic m_picture;
-    Graphic m_back;
-    std::unique_ptr<GraphicalControlManager> m_manager =
-        std::make_unique<GraphicalControlManager>(String("Viewport"), nullptr, nullptr);
-    Script* m_script = nullptr;
 };
 
 // The text "AB" at (10, 6) in a rectangle of 30 by 12: 9 by 4 pixels in the aligning font.

@@ -9,6 +9,7 @@
 #include "framework/storage/Path.h"
 #include "tests/engine/RecordingMessenger.h"
 #include "tests/engine/TestMessengerApplication.h"
+#include "tests/support/ApplicationFixture.h"
 #include "tests/support/MessageWatcher.h"
 #include "tests/support/Win32StorageTest.h"
 
@@ -273,6 +274,25 @@ TEST_F(UserControlTest, TheFactoryMakesTheControlOnlyFromAScript)
     std::unique_ptr<Messenger> const made(CreateUserControl(String("Made"), &m_screen, &m_script));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetClassName(), String("UserControl"));
+}
+
+}
+
+namespace {
+
+// The accounts in the user folder of the started application, kept across the shut-down.
+TEST_F(ApplicationTest, AccountsLiveInTheApplicationsUserFolder)
+{
+    ASSERT_TRUE(Start());
+    Script script;
+    auto* const users = new UserControl(String("Users"), m_application.get(), &script);
+    ASSERT_TRUE(users->Init());
+    m_application->GetVariables().SetValue(String("Login"), String("Name"), String("Anna"));
+    EXPECT_TRUE(users->HandleMessage(MessageOf("SetUserVar(Name(Login))"), nullptr));
+    ASSERT_NE(m_application->GetUserSettings(), nullptr);
+    m_application->GetUserSettings()->SetValue(String("Game"), String("Level"), String("2"));
+    EXPECT_TRUE(Stop());
+    EXPECT_EQ(ReadTestFile(m_c / "User" / "0.ini"), "User=Anna\r\n\r\n[Game]\r\nLevel=2\r\n\r\n");
 }
 
 }

@@ -52,6 +52,14 @@ void WatchFolders(bool on);
 // by its name ("SetFilePointer", "MoveFileA", "DeviceIoControl", ...).
 std::size_t FileCallCount(const std::string& function);
 
+// How many times a priority call of <win32/kernel.h> was made since the last Reset (from any
+// thread), by its name, with the value for the setters: "GetPriorityClass",
+// "SetPriorityClass(256)", "SetThreadPriority(15)". Each Reset also puts the process class
+// and every thread's priority back to normal.
+std::size_t PriorityCallCount(const std::string& call);
+// The texts given to OutputDebugStringA since the last Reset, one per call.
+std::vector<std::string> DebugOutput();
+
 // Clocks. The virtual clock starts at 0 and moves only by AdvanceClock and Sleep.
 void UseVirtualClock(bool on = true);
 void AdvanceClock(std::chrono::nanoseconds elapsed);

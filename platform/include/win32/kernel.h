@@ -210,6 +210,44 @@ void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section);
 // Frees the lock; the section must not be entered then.
 void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section);
 
+// Process and thread priorities. The layer records each value and reads it back; it never
+// changes the scheduler, so a busy loop at a raised priority cannot starve the machine.
+inline constexpr DWORD IDLE_PRIORITY_CLASS = 0x00000040;
+inline constexpr DWORD BELOW_NORMAL_PRIORITY_CLASS = 0x00004000;
+inline constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
+inline constexpr DWORD ABOVE_NORMAL_PRIORITY_CLASS = 0x00008000;
+inline constexpr DWORD HIGH_PRIORITY_CLASS = 0x00000080;
+inline constexpr DWORD REALTIME_PRIORITY_CLASS = 0x00000100;
+inline constexpr int THREAD_PRIORITY_IDLE = -15;
+inline constexpr int THREAD_PRIORITY_LOWEST = -2;
+inline constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
+inline constexpr int THREAD_PRIORITY_NORMAL = 0;
+inline constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
+inline constexpr int THREAD_PRIORITY_HIGHEST = 2;
+inline constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
+inline constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
+// The pseudo handle of the calling process, (HANDLE)-1; it cannot fail.
+HANDLE WINAPI GetCurrentProcess();
+// The pseudo handle of the calling thread, (HANDLE)-2; it cannot fail.
+HANDLE WINAPI GetCurrentThread();
+// The process's priority class (NORMAL_PRIORITY_CLASS at the start); 0 with
+// ERROR_INVALID_HANDLE for a handle other than GetCurrentProcess's.
+DWORD WINAPI GetPriorityClass(HANDLE process);
+// Records the process's priority class; FALSE with ERROR_INVALID_HANDLE for a handle other
+// than GetCurrentProcess's, ERROR_INVALID_PARAMETER for a value that is no class.
+BOOL WINAPI SetPriorityClass(HANDLE process, DWORD priorityClass);
+// The calling thread's priority (THREAD_PRIORITY_NORMAL at its start);
+// THREAD_PRIORITY_ERROR_RETURN with ERROR_INVALID_HANDLE for a handle other than
+// GetCurrentThread's.
+int WINAPI GetThreadPriority(HANDLE thread);
+// Records the calling thread's priority; FALSE with ERROR_INVALID_HANDLE for a handle other
+// than GetCurrentThread's, ERROR_INVALID_PARAMETER for a value that is no priority.
+BOOL WINAPI SetThreadPriority(HANDLE thread, int priority);
+
+// Debugger output: writes the text to standard error, each line after "[debug] ", and keeps
+// it for the tests (plat::test::DebugOutput); a null text writes nothing. It cannot fail.
+void WINAPI OutputDebugStringA(LPCSTR outputString);
+
 // The system's locale: the ANSI code page ("[system] codepage": 1252 by default, 28591,
 // or 932, which is only reported: the layer converts texts as Windows-1252 then) and the
 // user's language, "[system] language" (1031, 1033 or 1036), else by LC_ALL,

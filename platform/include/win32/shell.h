@@ -12,11 +12,6 @@ inline constexpr DWORD ERROR_BAD_FORMAT = 11;
 inline constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 inline constexpr DWORD ERROR_NO_ASSOCIATION = 1155;
 
-// Priority classes of CreateProcessA: accepted and not applied.
-inline constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
-inline constexpr DWORD IDLE_PRIORITY_CLASS = 0x00000040;
-inline constexpr DWORD HIGH_PRIORITY_CLASS = 0x00000080;
-
 inline constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
 
 inline constexpr int SW_SHOWDEFAULT = 10;

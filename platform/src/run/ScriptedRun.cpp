@@ -368,16 +368,16 @@ void AfterPump(bool idle)
     }
 }
 
-void Reset()
+bool const s_registered = (RegisterReset(Start), true);
+
+}
+
+void Start()
 {
     RunState& state = State();
     state = RunState {};
     state.script = ReadScript(Settings::Current());
     user::SetPumpObserver(state.script.Empty() ? nullptr : &AfterPump);
-}
-
-bool const s_registered = (RegisterReset(Reset), true);
-
 }
 
 }

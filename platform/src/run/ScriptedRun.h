@@ -68,4 +68,9 @@ struct Script {
 // The run of the settings; a value that cannot be read is reported on stderr and left out.
 Script ReadScript(Settings const& settings);
 
+// Reads the run of the current settings and performs it from the next pump on; every reset
+// of the layer does so again. The program's entry calls it once the layer has started,
+// which also keeps the module in every program.
+void Start();
+
 }

@@ -253,7 +253,7 @@ TEST_F(CursorTest, TheDrawnRectangleIsClippedToTheClipRectangle)
 
 TEST_F(CursorTest, TheDemoSheetDrawsItsArrowKeyedOverTheBackground)
 {
-    std::ifstream file(VORLUND_SHOWCASE_MEDIA "/Cursor.bmp", std::ios::binary);
+    std::ifstream file(VORLUND_DEMO_MEDIA "/Cursor.bmp", std::ios::binary);
     ASSERT_TRUE(file) << "made by demo/make-media";
     m_files.Put("Demo.bmp", std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {}));
     std::vector<std::uint8_t> const before(Back().Row(0), Back().Row(0) + Back().RowPitch() * kBackHeight);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# VorlundEndsCleanlyTest.sh <Vorlund> <showcase media folder> <case>
-# Runs the program on a copy of the demo title until the graph has ended, ends the run
-# from outside, and checks that it shut down in its ordinary way: the exit code the
-# README gives, within two seconds, and no sanitizer report.
+# VorlundEndsCleanlyTest.sh <Vorlund> <demo media folder> <case>
+# Runs the program on a copy of the demo title until its window shows the first screen,
+# ends the run from outside, and checks that it shut down in its ordinary way: the exit
+# code the README gives, within two seconds, and no sanitizer report.
 #   Interrupted          SIGINT and SIGTERM, headless and on an Xvfb server: exit 0
 #   WindowDestroyed      the window destroyed by another X client: exit 2
 #   DisplayLost          the X server killed: exit 2
@@ -23,9 +23,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cp -r "$source_root/demo/Installed" "$source_root/demo/Disc" "$source_root/demo/platform.ini" "$work/"
-mkdir -p "$work/Installed/Media" "$work/Installed/Temp"
-cp "$media"/* "$work/Installed/Media/"
+source "$source_root/tests/product/main/DemoTitle.sh"
+prepare_title "$work" "$media" "$(dirname "$program")" || { echo "FAIL: the title cannot be prepared"; exit 1; }
 
 failures=0
 fail() {
@@ -49,19 +48,29 @@ stop_server() {
     unset DISPLAY
 }
 
-# run <label> <expected exit code> <action>: starts the program, waits for the graph's
-# end, runs the action (with $pid the program's), and checks how the run ended.
+# Whether the program's window titled "Vorlund" is shown: its entry among the windows of the
+# run's runtime folder.
+window_shown() {
+    local entry
+    for entry in "$work/State/runtime/windows/w$1-"*; do
+        [ -f "$entry" ] && grep -qx 'title=Vorlund' "$entry" && grep -qx 'visible=1' "$entry" && return 0
+    done
+    return 1
+}
+
+# run <label> <expected exit code> <action>: starts the program, waits for its window, runs
+# the action (with $pid the program's), and checks how the run ended.
 run() {
     local label=$1 expected=$2 action=$3
     # Emptied before the start, so that the wait below never sees the last run's end.
     : >"$work/out"
     : >"$work/err"
-    (cd "$work" && exec env VORLUND_PLATFORM="$work/platform.ini" "$program" --until-closed >"$work/out" 2>"$work/err") &
+    (cd "$work" && exec env VORLUND_PLATFORM="$settings" "$program" >"$work/out" 2>"$work/err") &
     pid=$!
     local waited=0
-    until grep -q "the graph ends" "$work/out" 2>/dev/null; do
+    until window_shown "$pid"; do
         if ! kill -0 "$pid" 2>/dev/null || [ $waited -ge 600 ]; then
-            fail "$label: the run did not reach the graph's end"
+            fail "$label: the program's window did not show"
             cat "$work/err"
             kill -9 "$pid" 2>/dev/null
             wait "$pid" 2>/dev/null

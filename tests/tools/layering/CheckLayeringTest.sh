@@ -91,11 +91,11 @@ expect_declaration() {
     fi
 }
 
-expect_declaration pass 's/^vorlund_platform_module\(threads\)/vorlund_platform_module(threads USES core)/' ''
+expect_declaration pass 's/^vorlund_platform_module\(pixels\)/vorlund_platform_module(pixels USES core)/' ''
 expect_declaration fail 's/^vorlund_platform_module\(backend USES core\)/vorlund_platform_module(backend USES user core)/' \
     'backend -> user -> backend'
 expect_declaration fail 's/^vorlund_platform_module\(core\)/vorlund_platform_module(core USES gdi)/' 'core -> gdi'
-expect_declaration fail 's/^vorlund_platform_module\(threads\)/vorlund_platform_module(threads USES nowhere)/' \
-    'threads USES nowhere'
+expect_declaration fail 's/^vorlund_platform_module\(pixels\)/vorlund_platform_module(pixels USES nowhere)/' \
+    'pixels USES nowhere'
 
 exit $((failures > 0))

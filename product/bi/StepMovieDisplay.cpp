@@ -1,0 +1,3 @@
+#include "product/bi/StepMovieDisplay.h"
+
+StepMovieDisplay::~StepMovieDisplay() = default;

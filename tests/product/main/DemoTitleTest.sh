@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# DemoTitleTest.sh <Vorlund> <demo media folder>
+# Runs the main program on a copy of the demo title headless, on the virtual clock, with the
+# title's scripted run (demo/headless.ini): the input of a person's way through the screens
+# and the frames written on the way. Checks that the title ends by its own way out with exit
+# code 0, before the run's length, with no message box (the title shows every report) and no
+# sanitizer report, and that the frames show each screen's pictures at known pixels.
+set -uo pipefail
+program=$1
+media=$2
+source_root=$(cd "$(dirname "$0")/../../.." && pwd)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$source_root/tests/product/main/DemoTitle.sh"
+prepare_title "$work" "$media" "$(dirname "$program")" || { echo "FAIL: the title cannot be prepared"; exit 1; }
+frames=$work/frames
+{
+    echo
+    cat "$source_root/demo/headless.ini"
+    echo "frames = $frames"
+    # Written only when the run is still going just before its length.
+    length=$(sed -n 's/^length_ms *= *//p' "$source_root/demo/headless.ini")
+    echo "event = at $((length - 1)) frame not-ended"
+    echo "[message_box]"
+    echo "log = $work/boxes.log"
+} >>"$settings"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+(cd "$work" && exec env VORLUND_PLATFORM="$settings" "$program" >"$work/out" 2>"$work/err")
+code=$?
+[ "$code" -eq 0 ] || fail "exit code $code, expected 0"
+[ -f "$frames/not-ended.png" ] && fail "the title did not end by its own way out before the run's length"
+[ -s "$work/boxes.log" ] && fail "message boxes were shown: $(cat "$work/boxes.log")"
+if grep -qE "Sanitizer|runtime error|double free" "$work/err"; then
+    fail "a sanitizer report"
+    head -40 "$work/err"
+fi
+
+# The colour of a pixel, RRGGBB.
+pixel() {
+    convert "$1" -alpha off -format "%[hex:p{$2,$3}]" info:
+}
+
+# frame <frame> <x> <y> <expected RRGGBB> <what it shows>
+frame() {
+    local file=$frames/$1.png
+    if [ ! -f "$file" ]; then
+        fail "$1: no frame written"
+        return
+    fi
+    local got
+    got=$(pixel "$file" "$2" "$3")
+    [ "$got" = "$4" ] || fail "$1 at ($2, $3): $got, expected $4 ($5)"
+}
+
+# picture <frame> <x> <y> <picture> <left> <top> <what it shows>: the frame shows the
+# picture's pixel there, the picture's corner at (left, top).
+picture() {
+    frame "$1" "$2" "$3" "$(pixel "$work/Installed/Media/$4" $(($2 - $5)) $(($3 - $6)))" "$7"
+}
+
+for name in menu menu-bye; do
+    [ -f "$frames/$name.png" ] && [ "$(identify -format %wx%h "$frames/$name.png")" != 640x480 ] \
+        && fail "$name: the frame is not 640 by 480"
+done
+
+# The menu: the background, a tile with the pointer's tip on it, the door's keyed corners.
+frame menu 320 10 F0C840 "the background's band"
+picture menu 320 470 MenuBackground.bmp 0 0 "the background's gradient"
+picture menu 620 300 MenuBackground.bmp 0 0 "the background beside the tiles"
+frame menu 60 180 B04030 "the Build tile"
+picture menu 300 200 MenuGallery.bmp 240 160 "the Gallery tile"
+picture menu 599 279 MenuRobots.bmp 440 160 "the Robots tile's last pixel"
+frame menu 120 220 000000 "the pointer's tip, the hot spot of its sheet's cell, on the Build tile"
+frame menu 529 5 F0C840 "the band behind the door's transparent corner"
+frame menu 540 28 C02828 "the door"
+picture menu-bye 560 20 MenuBye.bmp 528 4 "the door with the pointer beside it"
+
+[ $failures -eq 0 ] && echo "PASS: the demo title"
+exit $((failures > 0))
