@@ -15,7 +15,6 @@
 
 using Ravo::Omk::Colour;
 using Ravo::Omk::Rect;
-using Ravo::Omk::String;
 using State = ButtonControl::VisualState;
 
 namespace {
@@ -84,6 +83,17 @@ std::vector<std::vector<std::uint32_t>> Rows(int width, int height, std::functio
 
 // A screen of three buttons of one size in a column on the real viewport, over a background,
 // and the pixels of the painted back graphic inside them.
+GraphicalControl* Find(GraphicalControl* parent, char const* name)
+{
+    for (GraphicalControl* child = parent->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+        if (child->GetName() == name)
+            return child;
+        if (GraphicalControl* const nested = Find(child, name))
+            return nested;
+    }
+    return nullptr;
+}
+
 class ButtonScreen : public ScreenTest {
 protected:
     ButtonScreen(int left, std::array<int, 3> tops, int width, int height)
@@ -95,13 +105,11 @@ protected:
         WriteGameFile("Back.bmp", Ravo::Omk::BmpFile::Stored(24, Rows(2, 2, [](int, int) { return kBackground; })).Bytes());
     }
 
+    // The button of that name, among the viewport's controls and the ones nested in them.
     ButtonControl& Button(char const* name)
     {
-        for (GraphicalControl* child = Viewport().GetRootControl()->GetFirstChild(); child != nullptr;
-             child = child->GetNextSibling()) {
-            if (child->GetName() == name)
-                return *dynamic_cast<ButtonControl*>(child);
-        }
+        if (auto* const button = dynamic_cast<ButtonControl*>(Find(Viewport().GetRootControl(), name)))
+            return *button;
         ADD_FAILURE() << name;
         throw std::runtime_error(name);
     }
@@ -264,32 +272,36 @@ protected:
             std::filesystem::copy_file(std::filesystem::path(VORLUND_DEMO_MEDIA) / name, m_game / name);
     }
 
+    // The buttons in a panel (a sliding container, standing still) as the demo's menu has them;
+    // Quit disabled until Help is clicked.
     static std::string Sections()
     {
         auto const button = [](char const* name, int index, char const* font, char const* text) {
-            return std::string("[") + name + "]\r\nClass = ButtonControl\r\nPosition = " + std::to_string(kMenuLeft) + ", "
-                + std::to_string(150 + 60 * index) + "\r\n"
-                + "UpBitmap = MenuButtonUp.bmp, TransparentColor(255, 0, 255)\r\n"
+            return std::string("[") + name + "]\r\nClass = ButtonControl\r\nPosition = 0, " + std::to_string(60 * index)
+                + "\r\nUpBitmap = MenuButtonUp.bmp, TransparentColor(255, 0, 255)\r\n"
                   "RolloverBitmap = MenuButtonRollover.bmp, TransparentColor(255, 0, 255)\r\n"
                   "DownBitmap = MenuButtonDown.bmp, TransparentColor(255, 0, 255), Offset(1, 1)\r\n"
                   "DisabledBitmap = MenuButtonDisabled.bmp, TransparentColor(255, 0, 255)\r\n"
                   "SelectionMask = MenuButtonMask.bmp\r\nFont = "
-                + font + "\r\nText = \"" + text + "\"\r\n\r\n";
+                + font + "\r\nText = \"" + text + "\"\r\n";
         };
         return "[Small]\r\nDefined = FontSmall.ini\r\n\r\n"
                "[Label]\r\nClass = SystemFont\r\nName = Arial\r\nSize = 20\r\nBold = true\r\nColor = 255, 255, 255\r\n\r\n"
                "[Back]\r\nClass = ImageControl\r\nBitmap = Back.bmp\r\nSize = 640, 480\r\n\r\n"
-            + button("StartButton", 0, "Small", "  Start") + button("HelpButton", 1, "Label", "Help")
-            + button("QuitButton", 2, "Label", "Quit");
+               "[ButtonPanel]\r\nClass = SlidingControl\r\nPosition = "
+            + std::to_string(kMenuLeft) + ", 150\r\nSize = 220, 168\r\n"
+            + "Control = StartButton\r\nControl = HelpButton\r\nControl = QuitButton\r\n\r\n"
+            + button("StartButton", 0, "Small", "  Start") + "\r\n" + button("HelpButton", 1, "Label", "Help") + "\r\n"
+            + button("QuitButton", 2, "Label", "Quit") + "Enable = false\r\n";
     }
 };
 
 TEST_F(MenuButtonsTest, TheGeneratedButtonsShowTheirStatesMaskAndCaptionsInBothFonts)
 {
-    ASSERT_TRUE(StartScreen(
-        "Control = Back\r\nControl = StartButton\r\nControl = HelpButton\r\nControl = QuitButton\r\n", Sections()));
+    ASSERT_TRUE(StartScreen("Control = Back\r\nControl = ButtonPanel\r\n"
+                            "OnMessage = Clicked(HelpButton), Message(QuitButton(Enable(true)))\r\n",
+        Sections()));
     Pass();
-    EXPECT_TRUE(Button("QuitButton").HandleMessage(Fragment(String("Enable(false)")), nullptr));
     plat::test::MouseMove(Window(), 10, 10);
     Pass();
     EXPECT_TRUE(Boxes().empty());
@@ -328,10 +340,16 @@ TEST_F(MenuButtonsTest, TheGeneratedButtonsShowTheirStatesMaskAndCaptionsInBothF
     EXPECT_TRUE(plat::test::CaptureWindow(Window(), "menu-buttons.png"));
     Press(false);
 
-    // The disabled button takes no rollover.
+    // The disabled button takes no rollover; a click on Help reaches the screen through the
+    // panel, and the screen's message enables Quit.
     MoveTo(2, 110, 24);
     EXPECT_EQ(Button("QuitButton").GetVisualState(), State::Disabled);
     EXPECT_EQ(At(2, 1, 24), Display(kDisabledRim));
+    MoveTo(1, 110, 24);
+    Press(true);
+    Press(false);
+    EXPECT_EQ(Button("QuitButton").GetVisualState(), State::Up);
+    EXPECT_EQ(At(2, 1, 24), Display(kUpRim));
     EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(Stop());
 }
