@@ -1,9 +1,9 @@
 #include "controls/SoundControl.h"
 
+#include "controls/ScriptFiles.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/FragmentStream.h"
 #include "engine/KeywordIds.h"
-#include "engine/MessengerApplication.h"
 #include "engine/MessengerError.h"
 #include "engine/Script.h"
 #include "engine/ScriptKeyFragmentStreamEnumerator.h"
@@ -112,7 +112,7 @@ bool SoundControl::Init()
     if (script == nullptr)
         return true;
     ScriptKeyFragmentStreamEnumerator values;
-    if (!script->EnumerateKey(GetName(), String("Sound"), values))
+    if (!CollectKeyValues(*script, GetName(), String("Sound"), values))
         return MessengerError::Fail();
     for (FragmentStream& value : values.Streams()) {
         if (!LoadSounds(value))
@@ -353,9 +353,8 @@ bool SoundControl::LoadSounds(FragmentStream& stream)
 
 bool SoundControl::AddSound(Fragment const& name)
 {
-    MessengerApplication* const application = MessengerApplication::GetApplication();
     Path path;
-    if (application == nullptr || !application->FindFile(name, path))
+    if (!FindScriptFile(name, path))
         return MessengerError::Fail();
     auto sound = std::make_unique<Sound>();
     if (!sound->Open(path, false, true, Ravo::Omk::SoundSystem::kId))

@@ -97,15 +97,6 @@ struct FuzzSetUp {
     Ravo::Omk::TestServices services;
 };
 
-struct RemoveAtExit {
-    ~RemoveAtExit()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    std::filesystem::path root;
-};
-
 KeywordIds<int> const& Building()
 {
     static KeywordIds<int> const table = [] {
