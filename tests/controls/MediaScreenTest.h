@@ -20,7 +20,8 @@ protected:
     MediaScreenTest()
     {
         std::filesystem::path const media(VORLUND_MOVIE_MEDIA);
-        for (char const* name : { "a10.mov", "b5.mov", "tone1s.wav", "tone3s.wav", "green320x240.mov", "green321x241.mov" })
+        for (char const* name :
+            { "a10.mov", "b5.mov", "tone1s.wav", "tone3s.wav", "green320x240.mov", "green321x241.mov" })
             std::filesystem::copy_file(media / name, m_game / name);
         std::filesystem::copy_file(media / "tone1s.wav", m_game / "other1s.wav");
     }
@@ -42,11 +43,11 @@ protected:
         ASSERT_TRUE(InstalledTitle(m_c).Install());
     }
 
-    // Starts the screen with the sections (CRLF lines).
-    void Start(std::string const& sections)
+    // Starts the screen with the sections and the start screen's lines (CRLF lines).
+    void Start(std::string const& sections, std::string const& startLines = {})
     {
         ASSERT_NO_FATAL_FAILURE(PrepareDesktop());
-        ASSERT_TRUE(StartScreen("", sections));
+        ASSERT_TRUE(StartScreen(startLines, sections));
         m_started = true;
         ASSERT_TRUE(m_screen.Init());
     }
