@@ -3,7 +3,7 @@
 #include "app/MultimediaApplication.h"
 #include "app/display/Cursor.h"
 #include "app/display/MessengerViewport.h"
-#include "controls/ScriptFiles.h"
+#include "controls/MediaScript.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/FragmentStream.h"
 #include "engine/KeywordIds.h"

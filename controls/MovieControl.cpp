@@ -1,7 +1,7 @@
 #include "controls/MovieControl.h"
 
 #include "app/display/GraphicalControlManager.h"
-#include "controls/ScriptFiles.h"
+#include "controls/MediaScript.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/FragmentStream.h"
 #include "engine/KeywordIds.h"
@@ -234,14 +234,8 @@ bool MovieControl::HandleMessage(Fragment const& message, Messenger* sender)
         return StepForward();
     case Message::Rwd:
         return StepBackward();
-    case Message::Loop: {
-        bool loop = true;
-        if (!message.Children().empty()) {
-            loop = IsLooping();
-            arguments.ReadBoolOrToggle(loop);
-        }
-        return SetLoop(loop);
-    }
+    case Message::Loop:
+        return SetLoop(LoopArgument(message, IsLooping()));
     case Message::ToBeginning:
         return ToBeginning();
     case Message::ToEnd:

@@ -1,6 +1,6 @@
 #include "controls/SoundControl.h"
 
-#include "controls/ScriptFiles.h"
+#include "controls/MediaScript.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/FragmentStream.h"
 #include "engine/KeywordIds.h"
@@ -133,14 +133,8 @@ bool SoundControl::HandleMessage(Fragment const& message, Messenger* sender)
         return Pause();
     case Message::Stop:
         return Stop();
-    case Message::Loop: {
-        bool loop = true;
-        if (!message.Children().empty()) {
-            loop = IsLooping();
-            arguments.ReadBoolOrToggle(loop);
-        }
-        return SetLoop(loop);
-    }
+    case Message::Loop:
+        return SetLoop(LoopArgument(message, IsLooping()));
     case Message::ToBeginning:
         return ToBeginning();
     case Message::ToEnd:

@@ -26,16 +26,15 @@
 #include "framework/media/MovieController.h"
 #include "framework/media/MovieControllerGraphic.h"
 #include "framework/media/MovieControllerHandle.h"
-#include "framework/media/QuickTimeEngineHook.h"
 #include "framework/storage/Path.h"
 #include "tests/support/BmpWriter.h"
 #include "tests/support/MemoryGraphicEngine.h"
 #include "tests/support/MemoryStorageEngine.h"
+#include "tests/support/MovieServicesHook.h"
 #include "tests/support/TestDisplayServices.h"
 #include "tests/support/TestSystems.h"
 
 #include <plat/test.h>
-#include <win32/user.h>
 
 #include <benchmark/benchmark.h>
 
@@ -244,9 +243,6 @@ void TextUnderDirtyRectangles(benchmark::State& state)
 }
 BENCHMARK(TextUnderDirtyRectangles);
 
-// The clip and a copy of it on drive C, the movie services started on a window of their
-// own, the screen in 32 bits with the movie system, and a movie control at (0, 0) playing
-// the clip in a loop, stretched to 640 by 400; beside it a controller on the copy.
 // Ends the run, naming the line of the step that failed.
 [[noreturn]] void Fail(int line)
 {
@@ -254,6 +250,9 @@ BENCHMARK(TextUnderDirtyRectangles);
     std::abort();
 }
 
+// The clip and a copy of it on drive C, the movie services started on a window of their
+// own, the screen in 32 bits with the movie system, and a movie control at (0, 0) playing
+// the clip in a loop, stretched to 640 by 400; beside it a controller on the copy.
 class MovieBench {
 public:
     MovieBench()
@@ -262,7 +261,8 @@ public:
         if (m_drive.CopyIn(media, "clip.mov").empty() || m_drive.CopyIn(media, "copy.mov").empty())
             Fail(__LINE__);
         plat::test::UseVirtualClock();
-        StartMovieServices();
+        if (!m_hook.Started())
+            Fail(__LINE__);
         m_screen = std::make_unique<ControlBenchScreen>(PixelFormat::kXRGB8888);
         if (m_screen->AddMovies() == nullptr)
             Fail(__LINE__);
@@ -286,24 +286,6 @@ public:
         ControlBenchScreen::Quiet(*control->GetController()->GetControllerHandle()->Graphic());
         ControlBenchScreen::Quiet(*Frame());
         m_screen->Paint();
-    }
-
-    // The movie services' hook, on a window of its own: made once for the run, as it outlives
-    // every benchmark.
-    static void StartMovieServices()
-    {
-        static bool const started = [] {
-            WNDCLASSEXA description {};
-            description.cbSize = sizeof(description);
-            description.lpfnWndProc = DefWindowProcA;
-            description.lpszClassName = "MovieControlBench";
-            RegisterClassExA(&description);
-            HWND const window = CreateWindowExA(0, "MovieControlBench", "Movie", WS_POPUP, 0, 0, 16, 16, nullptr,
-                nullptr, nullptr, nullptr);
-            return window != nullptr && CreateQuickTimeEngineHook(window, nullptr, nullptr, nullptr);
-        }();
-        if (!started)
-            Fail(__LINE__);
     }
 
     ~MovieBench()
@@ -331,6 +313,7 @@ public:
 
 private:
     BenchDrive m_drive;
+    MovieServicesHook m_hook { "MovieControlBench" };
     std::unique_ptr<ControlBenchScreen> m_screen;
 
 public:

@@ -10,7 +10,7 @@ namespace Ravo::Omk {
 class Path;
 }
 
-// What the media controls share of reading their files from scripts.
+// What the media controls share of their scripts: files, repeatable keys, the "Loop" message.
 
 // The file that a script's name fragment names (its location argument, or the search
 // path), through the application; MessengerError::kGeneralFailure and false when it is not
@@ -22,3 +22,7 @@ bool FindScriptFile(Fragment const& name, Ravo::Omk::Path& path);
 // a value does not parse.
 bool CollectKeyValues(Script& script, Ravo::Omk::String const& section, Ravo::Omk::String const& key,
     ScriptKeyFragmentStreamEnumerator& values);
+
+// The loop setting of a "Loop" message: on without any argument, else its truth value, or
+// "toggle" turning the current setting round.
+bool LoopArgument(Fragment const& message, bool looping);

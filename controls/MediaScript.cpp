@@ -1,5 +1,6 @@
-#include "controls/ScriptFiles.h"
+#include "controls/MediaScript.h"
 
+#include "engine/FragmentStream.h"
 #include "engine/MessengerApplication.h"
 #include "engine/MessengerError.h"
 #include "engine/Script.h"
@@ -19,4 +20,12 @@ bool CollectKeyValues(Script& script, Ravo::Omk::String const& section, Ravo::Om
 {
     values.Streams().reserve(50);
     return script.EnumerateKey(section, key, values);
+}
+
+bool LoopArgument(Fragment const& message, bool looping)
+{
+    if (message.Children().empty())
+        return true;
+    FragmentStream(message.Children()).ReadBoolOrToggle(looping);
+    return looping;
 }
