@@ -24,9 +24,10 @@ constexpr std::uint32_t kGreen = 0x20C040;
 // viewport with a pointer sheet; the generated plain green movies in the game folder.
 class FullscreenMovieStateTest : public MediaScreenTest {
 protected:
-    void Start(std::string const& introLines)
+    // Writes the title and starts it; the start's result (it is shut down in either case).
+    bool StartTitle(std::string const& introLines)
     {
-        ASSERT_NO_FATAL_FAILURE(PrepareDesktop());
+        PrepareDesktop();
         WriteCursorSheet();
         std::string const config = std::string("[App]\r\nFonts = Fonts\r\nViewport = Viewport\r\nGraph = Graph\r\n")
             + "SearchPath = (HD)\r\n\r\n[Viewport]\r\n" + kViewportLines + "Cursor = Pointer.bmp\r\n\r\n"
@@ -36,9 +37,11 @@ protected:
             + "[Intro]\r\nClass = FullscreenMovieState\r\n" + introLines + "\r\n"
             + "[Start]\r\nClass = NavigationState\r\n\r\n[Bye]\r\nClass = NavigationState\r\n\r\n";
         WriteGameFile("config.ini", std::vector<std::uint8_t>(config.begin(), config.end()));
-        ASSERT_TRUE(ApplicationTest::Start());
         m_started = true;
+        return ApplicationTest::Start();
     }
+
+    void Start(std::string const& introLines) { ASSERT_TRUE(StartTitle(introLines)); }
 
     std::string Current()
     {
@@ -181,5 +184,19 @@ Ending const kEndings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Endings, FullscreenMovieEndTest, testing::ValuesIn(kEndings),
     [](testing::TestParamInfo<Ending> const& info) { return std::string(info.param.name); });
+
+TEST_F(FullscreenMovieStateTest, WithoutAMovieTheStateLeavesAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("Mode = Full\r\n"));
+    Run(30ms);
+    EXPECT_EQ(Current(), "Start");
+}
+
+TEST_F(FullscreenMovieStateTest, AMissingFileFailsTheStart)
+{
+    // Kept as it is: the intro's missing file fails the graph, and so the program's start.
+    EXPECT_FALSE(StartTitle("Movie = green320x240.mov, missing.wav\r\n"));
+    EXPECT_EQ(m_application->MainGraph(), nullptr);
+}
 
 }
