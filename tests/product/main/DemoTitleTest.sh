@@ -119,16 +119,21 @@ frame intro 120 220 1C2A4A "no pointer where the menu's pointer will be"
 
 # The menu while it opens: the background half way from one picture to the other, the
 # tiles' panel on its way up.
-between menu-fading 620 300 MenuBackground.bmp MenuBackgroundLate.bmp "the background fading"
+between menu-fading 620 250 MenuBackground.bmp MenuBackgroundLate.bmp "the background fading"
 frame menu-fading 320 10 F0C840 "the band, the same in both pictures"
 frame menu-fading 60 430 B04030 "the Build tile on the way up"
 between menu-fading 60 180 MenuBackground.bmp MenuBackgroundLate.bmp "the background where the tile will be"
+# The buttons' panel on its way in from the right, about half way (Start's plate shades from top
+# to bottom only, so any column away from its rim and caption shows the same colour).
+between menu-fading 215 324 MenuBackground.bmp MenuBackgroundLate.bmp "the background where Start will be"
+picture menu-fading 560 324 MenuButtonDisabled.bmp 450 300 "Start's disabled plate on the way in"
 # The menu: the background faded, the tiles in place, one with the pointer's tip on it, the
 # heading, the door's keyed corners.
 frame menu 320 10 F0C840 "the background's band"
 picture menu 320 470 MenuBackgroundLate.bmp 0 0 "the background's second gradient"
 picture menu 620 300 MenuBackgroundLate.bmp 0 0 "the second background beside the tiles"
 shows menu 40 80 560 40 F0F0F0 "the heading in the system font"
+shows menu 164 432 312 48 FFD24A "the hint in the bitmap font"
 frame menu 60 180 B04030 "the Build tile"
 picture menu 300 200 MenuGallery.bmp 240 160 "the Gallery tile"
 picture menu 599 279 MenuRobots.bmp 440 160 "the Robots tile's last pixel"
