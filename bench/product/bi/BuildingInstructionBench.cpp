@@ -1,17 +1,19 @@
 // Building instructions played in a movie control on the virtual clock, the movies found in
 // a folder of drive C: through a file finder that keeps what it found, as the application's
-// does. Next on a four-step
-// instruction (the next step's movie found, opened, attached and its first frame shown) is
-// measured against opening, attaching and drawing the same files with Movie and
-// MovieController directly. RwdFast(25), every frame shown on the way and decoded afresh, is
-// measured against 25 steps back and draws of the controller, on a movie whose every frame is
-// a key frame and one with a key frame every 12 frames.
+// does. Next on a four-step instruction (the next step's movie found, opened, attached and its
+// first frame shown) is measured against opening, attaching and drawing the same files with
+// Movie and MovieController directly, and against the movie control's own change of movie
+// (ClearMovie, SetMovie, AttachMovie), which shows what the instruction adds. RwdFast(25),
+// every frame shown on the way and decoded afresh, is measured against 25 steps back and
+// draws of the controller, on a movie whose every frame is a key frame and one with a key
+// frame every 12 frames.
 
 #include "bench/support/BenchDrive.h"
 #include "bench/support/Ratio.h"
 #include "controls/ImageControl.h"
 #include "controls/MovieControl.h"
 #include "engine/Fragment.h"
+#include "engine/FragmentStream.h"
 #include "framework/media/Movie.h"
 #include "framework/media/MovieController.h"
 #include "framework/media/MovieSystem.h"
@@ -145,6 +147,7 @@ public:
     }
 
     MovieController* Controller() { return m_control.GetController(); }
+    MovieControl& Control() { return m_control; }
 
 private:
     BenchDrive m_drive;
@@ -161,7 +164,11 @@ private:
     std::unique_ptr<BuildingInstruction> m_instruction;
 };
 
-void NextStep(benchmark::State& state)
+// The anchors of Next: the files opened, attached and drawn directly, or changed by the
+// movie control's own operations.
+enum class NextAnchor { kDirect, kMovieControl };
+
+void MeasureNext(benchmark::State& state, NextAnchor anchor)
 {
     std::vector<std::string> const movies { "step1.mov", "step2.mov", "step3.mov", "step4.mov" };
     Player player(movies);
@@ -171,8 +178,12 @@ void NextStep(benchmark::State& state)
         return;
     }
     std::vector<Path> paths;
-    for (std::string const& movie : movies)
+    std::vector<BasicVector<Fragment>> names;
+    for (std::string const& movie : movies) {
         paths.push_back(player.Found(movie));
+        names.emplace_back();
+        names.back().push_back(Fragment(String(movie.c_str())));
+    }
     MovieController* const controller = player.Controller();
     // Four step loads: three times Next, then back to the first step.
     auto const direct = [&] {
@@ -187,6 +198,15 @@ void NextStep(benchmark::State& state)
             }
         }
     };
+    auto const changes = [&] {
+        MovieControl& control = player.Control();
+        for (BasicVector<Fragment> const& name : names) {
+            FragmentStream stream(name);
+            control.ClearMovie();
+            control.SetMovie(stream);
+            control.AttachMovie();
+        }
+    };
     auto const steps = [&] {
         instruction->Next();
         instruction->Next();
@@ -198,7 +218,21 @@ void NextStep(benchmark::State& state)
         state.SkipWithError("the steps do not load");
         return;
     }
-    MeasureRatio(state, direct, steps);
+    if (anchor == NextAnchor::kDirect)
+        MeasureRatio(state, direct, steps);
+    else
+        MeasureRatio(state, changes, steps);
+}
+
+void NextStep(benchmark::State& state)
+{
+    MeasureNext(state, NextAnchor::kDirect);
+}
+
+// What the instruction adds to the movie control's own change of movie.
+void NextStepOverTheMovieControlsChange(benchmark::State& state)
+{
+    MeasureNext(state, NextAnchor::kMovieControl);
 }
 
 void RewindFast(benchmark::State& state, char const* movie)
@@ -250,5 +284,6 @@ void RwdFastKeyFrameEvery12(benchmark::State& state)
 }
 
 BENCHMARK(NextStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(NextStepOverTheMovieControlsChange)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RwdFastEveryFrameAKeyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RwdFastKeyFrameEvery12)->Unit(benchmark::kMillisecond)->MinTime(2.0);
