@@ -17,16 +17,15 @@
 #include "framework/media/Movie.h"
 #include "framework/media/MovieController.h"
 #include "framework/media/MovieSystem.h"
-#include "framework/media/QuickTimeEngineHook.h"
 #include "framework/storage/Path.h"
 #include "framework/storage/Win32StorageEngine.h"
 #include "product/bi/BuildingInstruction.h"
 #include "product/bi/MovieControlStepDisplay.h"
 #include "tests/engine/TestMessengerApplication.h"
+#include "tests/support/MovieServicesHook.h"
 #include "tests/support/TestSystems.h"
 
 #include <plat/test.h>
-#include <win32/user.h>
 
 #include <benchmark/benchmark.h>
 
@@ -83,7 +82,7 @@ private:
     std::map<std::string, Path> m_found;
 };
 
-// The movie services under a plain window, the files copied beside the drive's file, an
+// The movie services' hook, the files copied beside the drive's file, an
 // application whose finder looks there, and the player's movie control with its element
 // display.
 class Player {
@@ -97,17 +96,10 @@ public:
             file += (i == 0 ? "\"\" \"" : ", \"\" \"") + movies[i] + "\" \"\" \"\"";
         std::ofstream(m_drive.File().parent_path() / kIdent) << file << "}";
         plat::test::UseVirtualClock();
-        WNDCLASSEXA description {};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = DefWindowProcA;
-        description.lpszClassName = "BuildingInstructionBench";
-        RegisterClassExA(&description);
-        m_window = CreateWindowExA(0, "BuildingInstructionBench", "Player", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr,
-            nullptr, nullptr);
-        m_hook = m_window != nullptr && CreateQuickTimeEngineHook(m_window, nullptr, nullptr, nullptr);
+        m_hook = std::make_unique<MovieServicesHook>("BuildingInstructionBench");
         m_services = std::make_unique<InstructionServices>();
         m_application.SetFolder("", kFolder);
-        m_ready = m_ready && m_hook && m_control.Init() && m_folder.Parse(String(kFolder));
+        m_ready = m_ready && m_hook->Started() && m_control.Init() && m_folder.Parse(String(kFolder));
     }
 
     ~Player()
@@ -118,10 +110,7 @@ public:
         m_folder = Path();
         m_application.Forget();
         m_services.reset();
-        if (m_hook)
-            DestroyQuickTimeEngineHook();
-        if (m_window != nullptr)
-            DestroyWindow(m_window);
+        m_hook.reset();
     }
 
     // A new instruction of the files, loaded; null when it does not load.
@@ -151,8 +140,7 @@ public:
 
 private:
     BenchDrive m_drive;
-    HWND m_window = nullptr;
-    bool m_hook = false;
+    std::unique_ptr<MovieServicesHook> m_hook;
     bool m_ready = true;
     std::unique_ptr<InstructionServices> m_services;
     FindingApplication m_application;
