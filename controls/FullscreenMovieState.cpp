@@ -10,7 +10,6 @@
 #include "engine/MessengerError.h"
 #include "engine/MessengerStateGraph.h"
 #include "engine/Script.h"
-#include "engine/ScriptKeyFragmentStreamEnumerator.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/RasterOp.h"
 #include "framework/media/MovieController.h"
@@ -188,38 +187,32 @@ bool FullscreenMovieState::Init()
 
 bool FullscreenMovieState::LoadMoviePaths()
 {
-    ScriptKeyFragmentStreamEnumerator values;
-    if (!CollectKeyValues(*GetDefiningScript(), GetName(), String("Movie"), values))
-        return MessengerError::Fail();
-    for (FragmentStream& value : values.Streams()) {
+    return LoadKeyValues(*GetDefiningScript(), GetName(), String("Movie"), [this](FragmentStream& value) {
         Fragment const* name = nullptr;
         value.Next(name);
         MoviePath paths;
         if (name == nullptr || !FindScriptFile(*name, paths.movie))
-            return MessengerError::Fail();
+            return false;
         for (value.Next(name); name != nullptr; value.Next(name)) {
             paths.audio.emplace_back();
             if (!FindScriptFile(*name, paths.audio.back()))
-                return MessengerError::Fail();
+                return false;
         }
         m_moviePaths.push_back(std::move(paths));
-    }
-    return true;
+        return true;
+    });
 }
 
 bool FullscreenMovieState::LoadAudioPaths()
 {
-    ScriptKeyFragmentStreamEnumerator values;
-    if (!CollectKeyValues(*GetDefiningScript(), GetName(), String("Audio"), values))
-        return MessengerError::Fail();
-    for (FragmentStream& value : values.Streams()) {
+    return LoadKeyValues(*GetDefiningScript(), GetName(), String("Audio"), [this](FragmentStream& value) {
         for (Fragment const* name = nullptr; value.Next(name), name != nullptr;) {
             m_audioPaths.emplace_back();
             if (!FindScriptFile(*name, m_audioPaths.back()))
-                return MessengerError::Fail();
+                return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool FullscreenMovieState::OpenPath(Path const& path, Ravo::Omk::Movie& movie)

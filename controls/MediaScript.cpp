@@ -29,3 +29,10 @@ bool LoopArgument(Fragment const& message, bool looping)
     FragmentStream(message.Children()).ReadBoolOrToggle(looping);
     return looping;
 }
+
+std::uint32_t VolumeArgument(Fragment const& message, std::uint32_t volume)
+{
+    unsigned value = volume;
+    FragmentStream(message.Children()).ReadUnsigned(value);
+    return value;
+}

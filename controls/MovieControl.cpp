@@ -7,7 +7,6 @@
 #include "engine/KeywordIds.h"
 #include "engine/MessengerError.h"
 #include "engine/Script.h"
-#include "engine/ScriptKeyFragmentStreamEnumerator.h"
 #include "framework/core/Error.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/RasterOp.h"
@@ -17,7 +16,6 @@
 #include "framework/media/MovieHandle.h"
 #include "framework/media/MovieSystem.h"
 #include "framework/media/QuickTimeMovieHandle.h"
-#include "framework/storage/Path.h"
 
 #include <quicktime/qt.h>
 
@@ -30,7 +28,6 @@ using Ravo::Omk::Graphic;
 using Ravo::Omk::Movie;
 using Ravo::Omk::MovieController;
 using Ravo::Omk::MovieHandle;
-using Ravo::Omk::Path;
 using Ravo::Omk::Point;
 using Ravo::Omk::Rect;
 using Ravo::Omk::String;
@@ -100,18 +97,6 @@ std::int32_t Stretched(std::int32_t local, std::int32_t sourceLength, std::int32
     if (length == 0)
         return 0;
     return static_cast<std::int32_t>(static_cast<std::int64_t>(local) * sourceLength / length);
-}
-
-// Opens the named file as the movie: found through the application, streamed, closed once
-// the movie is made. False after a report.
-bool OpenNamedMovie(Fragment const& name, Movie& movie)
-{
-    Path path;
-    if (!FindScriptFile(name, path))
-        return MessengerError::Fail();
-    if (!movie.Open(path, false, true, Ravo::Omk::MovieSystem::kId))
-        return MessengerError::Fail();
-    return true;
 }
 
 }
@@ -257,11 +242,8 @@ bool MovieControl::HandleMessage(Fragment const& message, Messenger* sender)
     }
     case Message::DestroyController:
         return DestroyController();
-    case Message::Volume: {
-        unsigned volume = GetVolume();
-        arguments.ReadUnsigned(volume);
-        return SetVolume(volume);
-    }
+    case Message::Volume:
+        return SetVolume(VolumeArgument(message, GetVolume()));
     case Message::Other:
         break;
     }
@@ -561,7 +543,7 @@ bool MovieControl::SetVolume(std::uint32_t volume)
 {
     if (!HasAttachedMovie())
         return false;
-    return m_controller->Volume(static_cast<std::uint8_t>(std::min<std::uint32_t>(volume, 255)));
+    return m_controller->Volume(static_cast<std::uint8_t>(ClampedVolume(volume)));
 }
 
 std::uint8_t MovieControl::GetVolume()
@@ -669,14 +651,9 @@ bool MovieControl::DetachMovie()
 
 bool MovieControl::LoadMovieKey(Script& script, String const& section, String const& key, MovieRecord* parent)
 {
-    ScriptKeyFragmentStreamEnumerator values;
-    if (!CollectKeyValues(script, section, key, values))
-        return MessengerError::Fail();
-    for (FragmentStream& value : values.Streams()) {
-        if (!LoadMovieValue(value, parent))
-            return MessengerError::Fail();
-    }
-    return true;
+    return LoadKeyValues(script, section, key, [this, parent](FragmentStream& value) {
+        return LoadMovieValue(value, parent);
+    });
 }
 
 bool MovieControl::LoadMovieValue(FragmentStream& stream, MovieRecord* parent)
@@ -740,7 +717,7 @@ std::unique_ptr<MovieControl::MovieRecord> MovieControl::OpenMovieValue(Fragment
 std::unique_ptr<MovieControl::MovieRecord> MovieControl::OpenMovieRecord(Fragment const& name)
 {
     auto record = std::make_unique<MovieRecord>();
-    if (!OpenNamedMovie(name, record->movie)) {
+    if (!OpenScriptMedia(name, record->movie, Ravo::Omk::MovieSystem::kId)) {
         MessengerError::Fail();
         return nullptr;
     }
@@ -777,7 +754,7 @@ std::unique_ptr<MovieControl::AudioRecord> MovieControl::OpenAudioMix(FragmentSt
 std::unique_ptr<MovieControl::AudioRecord> MovieControl::OpenAudioRecord(Fragment const& name)
 {
     auto record = std::make_unique<AudioRecord>();
-    if (!OpenNamedMovie(name, record->movie)) {
+    if (!OpenScriptMedia(name, record->movie, Ravo::Omk::MovieSystem::kId)) {
         MessengerError::Fail();
         return nullptr;
     }
@@ -786,14 +763,9 @@ std::unique_ptr<MovieControl::AudioRecord> MovieControl::OpenAudioRecord(Fragmen
 
 bool MovieControl::LoadAudioKey(Script& script, String const& section, String const& key, MovieRecord& movie)
 {
-    ScriptKeyFragmentStreamEnumerator values;
-    if (!CollectKeyValues(script, section, key, values))
-        return MessengerError::Fail();
-    for (FragmentStream& value : values.Streams()) {
-        if (!AddAudioValue(value, movie))
-            return MessengerError::Fail();
-    }
-    return true;
+    return LoadKeyValues(script, section, key, [this, &movie](FragmentStream& value) {
+        return AddAudioValue(value, movie);
+    });
 }
 
 bool MovieControl::AddAudioValue(FragmentStream& stream, MovieRecord& movie)

@@ -6,18 +6,14 @@
 #include "engine/KeywordIds.h"
 #include "engine/MessengerError.h"
 #include "engine/Script.h"
-#include "engine/ScriptKeyFragmentStreamEnumerator.h"
 #include "framework/core/TimerSystem.h"
 #include "framework/media/Sound.h"
 #include "framework/media/SoundHandle.h"
 #include "framework/media/SoundSystem.h"
-#include "framework/storage/Path.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
-using Ravo::Omk::Path;
 using Ravo::Omk::Sound;
 using Ravo::Omk::String;
 
@@ -74,11 +70,6 @@ KeywordIds<Message> const& Messages()
 constexpr std::uint32_t kMilliseconds = 2;
 constexpr std::uint32_t kDefaultFade = 1000;
 
-std::uint32_t ClampedVolume(std::uint32_t volume)
-{
-    return std::min<std::uint32_t>(volume, 255);
-}
-
 }
 
 SoundControl::SoundControl(String const& name, Messenger* parent, Script* script)
@@ -111,13 +102,8 @@ bool SoundControl::Init()
     Script* const script = GetDefiningScript();
     if (script == nullptr)
         return true;
-    ScriptKeyFragmentStreamEnumerator values;
-    if (!CollectKeyValues(*script, GetName(), String("Sound"), values))
+    if (!LoadKeyValues(*script, GetName(), String("Sound"), [this](FragmentStream& value) { return LoadSounds(value); }))
         return MessengerError::Fail();
-    for (FragmentStream& value : values.Streams()) {
-        if (!LoadSounds(value))
-            return MessengerError::Fail();
-    }
     if (m_sound != nullptr)
         Activate(false);
     return true;
@@ -161,11 +147,8 @@ bool SoundControl::HandleMessage(Fragment const& message, Messenger* sender)
         arguments.ReadUnsigned(duration);
         return FadeOut(duration);
     }
-    case Message::Volume: {
-        unsigned volume = m_volume;
-        arguments.ReadUnsigned(volume);
-        return SetVolume(volume);
-    }
+    case Message::Volume:
+        return SetVolume(VolumeArgument(message, GetVolume()));
     case Message::GetDuration:
         return WriteDuration(arguments);
     case Message::Other:
@@ -347,11 +330,8 @@ bool SoundControl::LoadSounds(FragmentStream& stream)
 
 bool SoundControl::AddSound(Fragment const& name)
 {
-    Path path;
-    if (!FindScriptFile(name, path))
-        return MessengerError::Fail();
     auto sound = std::make_unique<Sound>();
-    if (!sound->Open(path, false, true, Ravo::Omk::SoundSystem::kId))
+    if (!OpenScriptMedia(name, *sound, Ravo::Omk::SoundSystem::kId))
         return MessengerError::Fail();
     if (m_sound != nullptr) {
         if (!m_sound->Append(*sound))
