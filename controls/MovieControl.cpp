@@ -172,7 +172,7 @@ MovieControl::MovieRecord::~MovieRecord()
 // --- MovieControl ----------------------------------------------------------------------
 
 MovieControl::MovieControl(String const& name, Messenger* parent, Script* script)
-    : GraphicalControl(name, parent, script)
+    : PointerControl(name, parent, script)
 {
 }
 
@@ -337,30 +337,6 @@ void MovieControl::Draw(Rect const& clip)
     Point const graphicSize = graphic->GetSize();
     DrawGraphic(Rect(0, 0, size.x, size.y), graphic, Rect(0, 0, graphicSize.x, graphicSize.y),
         Ravo::Omk::kRasterOpCopy);
-}
-
-void MovieControl::OnEnabled()
-{
-    if (IsMouseInside())
-        QueuePointer();
-}
-
-void MovieControl::OnDisabled()
-{
-    if (IsMouseInside())
-        QueuePointer();
-}
-
-void MovieControl::OnMouseEnter(Point const& point)
-{
-    GraphicalControl::OnMouseEnter(point);
-    QueuePointer();
-}
-
-void MovieControl::OnMouseExit(Point const& point)
-{
-    GraphicalControl::OnMouseExit(point);
-    QueuePointer();
 }
 
 bool MovieControl::ReloadGraphics()

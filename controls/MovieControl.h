@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/display/GraphicalControl.h"
+#include "controls/PointerControl.h"
 #include "framework/graphics/Colour.h"
 #include "framework/media/Movie.h"
 
@@ -22,7 +22,7 @@ class MovieController;
 // graphic into its rectangle, keyed out by the transparent colour when the control is
 // transparent. The parent hears "AtEnd" or "AtBeginning" once, at the tick after a
 // playback stops.
-class MovieControl : public GraphicalControl {
+class MovieControl : public PointerControl {
 public:
     // A movie that can hold the last frames of its pictures.
     class MyMovie : public Ravo::Omk::Movie {
@@ -89,12 +89,6 @@ public:
     // The controller's graphic stretched into the control; without a controller the clip
     // filled with pixel 0.
     void Draw(Ravo::Omk::Rect const& clip) override;
-    // The pointer inside: the cursor is reset to "Pointer".
-    void OnEnabled() override;
-    void OnDisabled() override;
-    // "Enter" or "Exit" to the parent, then the cursor "Pointer".
-    void OnMouseEnter(Ravo::Omk::Point const& point) override;
-    void OnMouseExit(Ravo::Omk::Point const& point) override;
     // Opens the controller again in the new display format, keeping the attached movie, its
     // position, looping, activity, balance, volume, bounds and playing; outside a manager
     // the control is cleared.
