@@ -1,8 +1,8 @@
 #include "controls/ButtonControl.h"
 
 #include "app/display/Cursor.h"
-#include "app/display/DisplayServices.h"
 #include "app/display/GraphicalControlManager.h"
+#include "controls/LocaleText.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/FragmentStream.h"
 #include "engine/KeywordIds.h"
@@ -583,19 +583,16 @@ void ButtonControl::SetText(String const& text)
 bool ButtonControl::SetTextFromLocale(TextLocale& locale, String const& key)
 {
     String text;
-    if (!locale.GetText(key, text))
-        return MessengerError::Fail();
+    if (!ReadLocaleText(locale, key, text))
+        return false;
     SetText(text);
     return true;
 }
 
 bool ButtonControl::SetLocalizedText(Fragment const& localeName, String const& key)
 {
-    DisplayServices* const services = DisplayServices::Current();
-    TextLocale* const locale = services != nullptr ? services->GetTextLocale(localeName) : nullptr;
-    if (locale == nullptr)
-        return MessengerError::Fail();
-    return SetTextFromLocale(*locale, key);
+    TextLocale* const locale = FindTextLocale(localeName);
+    return locale != nullptr && SetTextFromLocale(*locale, key);
 }
 
 bool ButtonControl::SetFont(Record record, String const& name)

@@ -1,8 +1,8 @@
 #include "controls/TextControl.h"
 
 #include "app/display/Cursor.h"
-#include "app/display/DisplayServices.h"
 #include "app/display/GraphicalControlManager.h"
+#include "controls/LocaleText.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/Config.h"
 #include "engine/FragmentParser.h"
@@ -186,19 +186,16 @@ void TextControl::SetText(String const& text)
 bool TextControl::SetTextFromLocale(TextLocale& locale, String const& key)
 {
     String text;
-    if (!locale.GetText(key, text))
-        return MessengerError::Fail();
+    if (!ReadLocaleText(locale, key, text))
+        return false;
     SetText(text);
     return true;
 }
 
 bool TextControl::SetLocalizedText(Fragment const& localeName, String const& key)
 {
-    DisplayServices* const services = DisplayServices::Current();
-    TextLocale* const locale = services != nullptr ? services->GetTextLocale(localeName) : nullptr;
-    if (locale == nullptr)
-        return MessengerError::Fail();
-    return SetTextFromLocale(*locale, key);
+    TextLocale* const locale = FindTextLocale(localeName);
+    return locale != nullptr && SetTextFromLocale(*locale, key);
 }
 
 bool TextControl::SetTextFromFragments(String const& section, String const& key)
