@@ -1,12 +1,9 @@
 #include "controls/ButtonControl.h"
 
 #include "app/display/Cursor.h"
-#include "app/display/GraphicalControlManager.h"
 #include "app/display/MessengerBitmapFont.h"
-#include "engine/FragmentParser.h"
 #include "engine/MessengerError.h"
-#include "tests/app/display/FontFixture.h"
-#include "tests/engine/RecordingMessenger.h"
+#include "tests/controls/ControlScreenFixture.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,13 +12,8 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using Ravo::Omk::Graphic;
-using Ravo::Omk::GraphicSystem;
-using Ravo::Omk::MemoryGraphicEngine;
-using Ravo::Omk::MemoryGraphicHandle;
 using Ravo::Omk::PixelFormat;
 using Ravo::Omk::Point;
-using Ravo::Omk::Rect;
 using Ravo::Omk::String;
 using State = ButtonControl::VisualState;
 
@@ -35,11 +27,10 @@ constexpr std::uint32_t kDisabled = 0x808080;
 constexpr std::uint32_t kMagenta = 0xFF00FF;
 constexpr std::uint32_t kInk = 0xFFFF00;
 
-// A manager whose root covers a 64 by 48 viewport painted into a 32-bit memory picture, with
-// the software cursor, a screen that records what the buttons send, the state pictures (20 by
-// 10, solid, their first column magenta), an 8-bit mask whose left half is pixel 1 and right
-// half pixel 2, and a bitmap font whose 'A' is a 4 by 4 yellow block.
-class ButtonTest : public FontTest {
+// The control screen on a 64 by 48 viewport in 32 bits, the cursor showing "Pointer", with
+// the state pictures (20 by 10, solid, their first column magenta), an 8-bit mask whose left
+// half is pixel 1 and right half pixel 2, and a bitmap font whose 'A' is a 4 by 4 yellow block.
+class ButtonTest : public ControlScreenTest {
 protected:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 48;
@@ -55,69 +46,19 @@ protected:
             std::fill(row.begin(), row.begin() + 10, 1);
         m_files.Put("mask.bmp", Ravo::Omk::BmpFile::Stored(8, mask, {0x000000, 0xFFFFFF, 0x808080}).Bytes());
         m_files.Put("ink.bmp", Picture(8, 8, [](int, int) { return kInk; }));
-        m_files.Put("Cursor.bmp", Picture(Cursor::kCellSize * Cursor::kSheetColumns,
-            Cursor::kCellSize * Cursor::kSheetRows, [](int, int) { return 0x00FF00u; }));
         MakeCache("[Caption]\r\nClass = BitmapFont\r\nBitmap = ink.bmp\r\nChar = 65, 0, 0, 4, 4, 5\r\n\r\n"
                   "[Other]\r\nClass = BitmapFont\r\nBitmap = ink.bmp\r\nChar = 65, 0, 0, 2, 2, 3\r\n\r\n");
-
-        PixelFormat const format = Format(PixelFormat::kXRGB8888);
-        EXPECT_TRUE(m_picture.Create(kWidth, kHeight, &format, GraphicSystem::System, Ravo::Omk::kRGBColourModel,
-            MemoryGraphicEngine::kId));
-        EXPECT_TRUE(m_back.Create(kWidth, kHeight, &format, GraphicSystem::System, Ravo::Omk::kRGBColourModel,
-            MemoryGraphicEngine::kId));
-        EXPECT_TRUE(m_manager->Init());
-        m_manager->GetRootControl()->SetRectangle(Rect(0, 0, kWidth, kHeight));
-        EXPECT_TRUE(m_manager->DisplayChanged(format));
-        auto cursor = std::make_unique<Cursor>(m_back);
-        EXPECT_TRUE(cursor->Init(Fragment(String("Cursor.bmp")), 40));
-        cursor->SetCursor(Cursor::Pointer);
-        m_manager->SetCursorObject(std::move(cursor));
-        EXPECT_TRUE(m_screen->Init());
-    }
-
-    ~ButtonTest() override
-    {
-        m_screen.reset();
-        m_manager.reset();
-    }
-
-    // Writes the screen's script: the sections given.
-    void Screen(std::string const& sections)
-    {
-        m_files.Put("screen.ini", sections);
-        m_script = m_display.GetScript(Fragment(String("screen.ini")), false);
-        ASSERT_NE(m_script, nullptr);
+        StartScreen(kWidth, kHeight, PixelFormat::kXRGB8888);
+        m_manager->GetCursor()->SetCursor(Cursor::Pointer);
     }
 
     // The button of that section, created under the screen and attached to the root; null
     // when the creation or the attach fails.
-    ButtonControl* Button(char const* name)
-    {
-        auto* const button = dynamic_cast<ButtonControl*>(MessengerFactory::CreateFromScript(name, m_screen.get(), m_script));
-        if (button == nullptr || !button->Attach(m_manager->GetRootControl(), nullptr))
-            return nullptr;
-        return button;
-    }
-
-    bool Send(ButtonControl& button, char const* text)
-    {
-        Ravo::Omk::BasicVector<Fragment> messages;
-        EXPECT_TRUE(ParseFragments(String(text), messages)) << text;
-        return button.HandleMessage(messages.front(), m_screen.get());
-    }
+    ButtonControl* Button(char const* name) { return Make<ButtonControl>(name); }
 
     // Paints the whole viewport afresh over the background.
-    void Paint()
-    {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                Memory().SetPixelAt(x, y, kBackground);
-        m_manager->Invalidate(nullptr);
-        Rect bounds;
-        m_manager->Paint(&m_picture, bounds);
-    }
+    void Paint() { ControlScreenTest::Paint(kBackground); }
 
-    MemoryGraphicHandle& Memory() { return *dynamic_cast<MemoryGraphicHandle*>(m_picture.GetGraphicHandle()); }
     std::uint32_t PixelAt(int x, int y) { return Memory().PixelAt(x, y) & 0xFFFFFF; }
     std::int32_t CursorTarget() const { return m_manager->GetCursor()->GetTarget(); }
     std::int32_t CursorState() const { return m_manager->GetCursor()->GetState(); }
@@ -125,21 +66,10 @@ protected:
     // The messages the screen received since the last call, as written.
     std::vector<std::string> TakeMessages()
     {
-        std::vector<std::string> taken;
-        for (Fragment const& message : m_messages.messages)
-            taken.push_back(Written(message));
-        m_messages.messages.clear();
-        m_messages.handled.clear();
+        std::vector<std::string> taken = m_screen->Messages();
+        m_screen->Clear();
         return taken;
     }
-
-    MessageLog m_messages;
-    Graphic m_picture;
-    Graphic m_back;
-    std::unique_ptr<GraphicalControlManager> m_manager =
-        std::make_unique<GraphicalControlManager>(String("Viewport"), nullptr, nullptr);
-    std::unique_ptr<RecordingMessenger> m_screen = std::make_unique<RecordingMessenger>("Screen", nullptr, m_messages);
-    Script* m_script = nullptr;
 };
 
 constexpr char kOk[] = "[Ok]\r\nClass = ButtonControl\r\nPosition = 4, 4\r\nSize = 20, 10\r\n"
