@@ -494,12 +494,6 @@ void ButtonControl::OnMouseExit(Point const& point)
     GraphicalControl::OnMouseExit(point);
 }
 
-PixelFormat const* ButtonControl::DisplayFormat() const
-{
-    GraphicalControlManager* const manager = GetManager();
-    return manager != nullptr ? &manager->GetDisplayFormat() : nullptr;
-}
-
 bool ButtonControl::CreateSelectionMask()
 {
     auto mask = std::make_unique<SelectionMask>();
@@ -545,7 +539,7 @@ void ButtonControl::InvalidateIfShowing(Record record)
 
 bool ButtonControl::SetBitmap(Record record, FragmentStream const& description)
 {
-    if (!m_records[record].SetBitmap(description, DisplayFormat(), IsActive()))
+    if (!m_records[record].SetBitmap(description, GetDisplayFormat(), IsActive()))
         return MessengerError::Fail();
     if (IsActive())
         InvalidateIfShowing(record);
@@ -597,7 +591,7 @@ bool ButtonControl::SetLocalizedText(Fragment const& localeName, String const& k
 
 bool ButtonControl::SetFont(Record record, String const& name)
 {
-    if (!m_records[record].SetFont(name, DisplayFormat()))
+    if (!m_records[record].SetFont(name, GetDisplayFormat()))
         return MessengerError::Fail();
     InvalidateIfShowing(record);
     return true;
@@ -692,7 +686,7 @@ bool ButtonControl::LoadBitmaps()
 {
     if (m_mask == nullptr && !m_maskDescription.empty() && !CreateSelectionMask())
         return MessengerError::Fail();
-    PixelFormat const* const format = DisplayFormat();
+    PixelFormat const* const format = GetDisplayFormat();
     for (Record const record : {UpRecord, RolloverRecord, DownRecord, DisabledRecord}) {
         StateRecord& state = m_records[record];
         if (format != nullptr && state.picture == nullptr && !state.description.empty() && !state.CreateBitmap(format))

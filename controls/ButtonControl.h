@@ -181,8 +181,6 @@ private:
     bool SetFont(Record record, Ravo::Omk::String const& name);
     // Repaints when the visual state draws the record.
     void InvalidateIfShowing(Record record);
-    // The display format of the manager, or null without one.
-    Ravo::Omk::PixelFormat const* DisplayFormat() const;
     // Reads the keys after the pictures; false after a report.
     bool ReadCursorKey(Script& script);
     bool ReadFontAndTextKeys(Script& script);

@@ -1,7 +1,6 @@
 #include "controls/CrossfadeControl.h"
 
 #include "app/display/Bitmap.h"
-#include "app/display/GraphicalControlManager.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/FragmentStream.h"
 #include "engine/KeywordIds.h"
@@ -317,8 +316,7 @@ bool CrossfadeControl::LoadBitmap(bool a, FragmentStream const& description)
     side.reset();
     Invalidate();
     auto picture = std::make_unique<Bitmap>();
-    GraphicalControlManager* const manager = GetManager();
-    if (!picture->Load(description, manager != nullptr ? &manager->GetDisplayFormat() : nullptr, GraphicSystem::System,
+    if (!picture->Load(description, GetDisplayFormat(), GraphicSystem::System,
             nullptr, nullptr))
         return MessengerError::Fail();
     picture->ClearDrawingColourKey();

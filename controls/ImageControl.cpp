@@ -1,7 +1,6 @@
 #include "controls/ImageControl.h"
 
 #include "app/display/Bitmap.h"
-#include "app/display/GraphicalControlManager.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/FragmentStream.h"
 #include "engine/KeywordIds.h"
@@ -212,8 +211,7 @@ bool ImageControl::CreateBitmap(FragmentStream const& description)
 {
     m_bitmap.reset();
     auto picture = std::make_unique<Bitmap>();
-    GraphicalControlManager* const manager = GetManager();
-    if (!picture->Load(description, manager != nullptr ? &manager->GetDisplayFormat() : nullptr,
+    if (!picture->Load(description, GetDisplayFormat(),
             Ravo::Omk::GraphicSystem::NoMemory, nullptr, nullptr))
         return MessengerError::Fail();
     Ravo::Omk::Colour const key = picture->DrawingColourKey();

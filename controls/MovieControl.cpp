@@ -574,8 +574,8 @@ bool MovieControl::CreateController(Point const* size)
         extent = m_movie->movie.GetBox();
     else
         return MessengerError::Fail();
-    GraphicalControlManager* const manager = GetManager();
-    auto const format = manager != nullptr ? static_cast<std::int32_t>(manager->GetDisplayFormat().Id()) : 0;
+    Ravo::Omk::PixelFormat const* const displayFormat = GetDisplayFormat();
+    auto const format = displayFormat != nullptr ? static_cast<std::int32_t>(displayFormat->Id()) : 0;
     auto controller = std::make_unique<MovieController>();
     // A controller that does not open is not kept.
     if (!controller->Open(extent, format, 0, 0, Ravo::Omk::MovieSystem::kId))

@@ -659,3 +659,8 @@ Messenger* CreateGraphicalControl(String const& name, Messenger* parent, Script*
     control->SetTransparent(true);
     return control.release();
 }
+
+Ravo::Omk::PixelFormat const* GraphicalControl::GetDisplayFormat() const
+{
+    return m_manager != nullptr ? &m_manager->GetDisplayFormat() : nullptr;
+}

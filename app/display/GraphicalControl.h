@@ -10,6 +10,7 @@ class GraphicalControlManager;
 
 namespace Ravo::Omk {
 class Graphic;
+class PixelFormat;
 }
 
 // The base of every control that occupies a rectangle of the screen: a node of the drawing
@@ -165,6 +166,9 @@ public:
     bool IsFocused() const { return m_focused; }
     std::uint32_t GetPressedButtons() const { return m_pressedButtons; }
     GraphicalControlManager* GetManager() const { return m_manager; }
+    // The manager's display format, in which the control loads its pictures and fonts; null
+    // outside a manager.
+    Ravo::Omk::PixelFormat const* GetDisplayFormat() const;
     // The drawing parent (the Messenger parent is GetParent).
     GraphicalControl* GetParentControl() const { return m_parent; }
     GraphicalControl* GetPreviousSibling() const { return m_previousSibling; }
