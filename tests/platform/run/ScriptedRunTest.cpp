@@ -1,5 +1,6 @@
 #include "backend/Backend.h"
 #include "clock/Clock.h"
+#include "core/Process.h"
 #include "run/ScriptedRun.h"
 
 #include <plat/test.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -240,6 +242,17 @@ TEST_F(ScriptedRunWindowTest, BadEventsAreReportedAndTheRestRuns)
 TEST_F(ScriptedRunWindowTest, WithoutARunTheClockStandsStill)
 {
     Start("");
+    RunUntilClosed(50);
+    EXPECT_EQ(plat::clock::Now(), 0u);
+    EXPECT_TRUE(s_received.empty());
+}
+
+// The programs that a program on the layer starts share its settings, but not its run.
+TEST_F(ScriptedRunWindowTest, AProgramThatAnotherStartedTakesNoRun)
+{
+    setenv(plat::kStarterVariable, "1", 1);
+    Start("length_ms = 100\nevent = at 20 click 30 40\n");
+    unsetenv(plat::kStarterVariable);
     RunUntilClosed(50);
     EXPECT_EQ(plat::clock::Now(), 0u);
     EXPECT_TRUE(s_received.empty());
