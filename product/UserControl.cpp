@@ -139,23 +139,12 @@ bool UserControl::HandleMessage(Fragment const& message, Messenger* sender)
         return Control::HandleMessage(message, sender);
     if (message.Children().empty())
         return true;
+    // The operations in the order of the messages' ids.
+    using Operation = bool (UserControl::*)(String const&, String const&);
+    static Operation const operations[]
+        = { &UserControl::ListUsers, &UserControl::SetUser, &UserControl::GetUser, &UserControl::DeleteUser };
     SettingReference const variable(message.Children().front());
-    switch (id) {
-    case Message::ListUsersVar:
-        ListUsers(variable.section, variable.key);
-        break;
-    case Message::SetUserVar:
-        SetUser(variable.section, variable.key);
-        break;
-    case Message::GetUserVar:
-        GetUser(variable.section, variable.key);
-        break;
-    case Message::DeleteUserVar:
-        DeleteUser(variable.section, variable.key);
-        break;
-    case Message::Other:
-        break;
-    }
+    (this->*operations[static_cast<int>(id)])(variable.section, variable.key);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "framework/storage/Path.h"
 #include "framework/storage/Win32StorageEngine.h"
 #include "product/UserControl.h"
+#include "tests/product/FolderUserControl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,21 +38,6 @@ public:
     {
     }
     bool FindFile(Fragment const&, Path&) override { return false; }
-};
-
-class BenchUserControl : public UserControl {
-public:
-    BenchUserControl(Messenger* parent, Script* script, Path const* folder)
-        : UserControl(String("Users"), parent, script)
-        , m_folder(folder)
-    {
-    }
-
-protected:
-    Path const* GetUserFolder() const override { return m_folder; }
-
-private:
-    Path const* m_folder;
 };
 
 // The names of the accounts in the folder, as the anchor reads them: their number.
@@ -93,7 +79,7 @@ void ListAccounts(benchmark::State& state)
     BenchApplication application;
     Script script;
     Messenger* screen = new Messenger(String("Screen"), &application, nullptr);
-    auto* const control = new BenchUserControl(screen, &script, &folder);
+    auto* const control = new FolderUserControl(screen, &script, &folder);
     if (!screen->Init() || !control->Init() || !control->ListUsers(String("List"), String("Name"))) {
         state.SkipWithError("the accounts do not list");
         return;

@@ -10,7 +10,9 @@
 #include "engine/MessengerApplication.h"
 #include "engine/Script.h"
 #include "product/UserControl.h"
+#include "tests/engine/TestMessengerApplication.h"
 #include "tests/fuzz/FuzzStorage.h"
+#include "tests/product/FolderUserControl.h"
 #include "tests/support/TestServices.h"
 
 #include <cstddef>
@@ -29,30 +31,6 @@ namespace {
 {
     FuzzFault("UserFolder", what);
 }
-
-class FuzzApplication : public MessengerApplication {
-public:
-    FuzzApplication()
-        : MessengerApplication(String("Title"))
-    {
-    }
-    bool FindFile(Fragment const&, Path&) override { return false; }
-};
-
-class FuzzUserControl : public UserControl {
-public:
-    FuzzUserControl(Messenger* parent, Script* script, Path const* folder)
-        : UserControl(String("Users"), parent, script)
-        , m_folder(folder)
-    {
-    }
-
-protected:
-    Path const* GetUserFolder() const override { return m_folder; }
-
-private:
-    Path const* m_folder;
-};
 
 using Files = std::map<std::string, std::string>;
 
@@ -128,9 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (!folder.Parse(String("HD0:/Data")))
         Fault("the user folder does not parse");
     {
-        FuzzApplication application;
+        TestMessengerApplication application;
         Script script;
-        auto* const users = new FuzzUserControl(&application, &script, &folder);
+        auto* const users = new FolderUserControl(&application, &script, &folder);
         if (!users->Init())
             Fault("the control was refused");
         Config& variables = application.GetVariables();

@@ -9,6 +9,7 @@
 #include "framework/storage/Path.h"
 #include "tests/engine/RecordingMessenger.h"
 #include "tests/engine/TestMessengerApplication.h"
+#include "tests/product/FolderUserControl.h"
 #include "tests/support/ApplicationFixture.h"
 #include "tests/support/MessageWatcher.h"
 #include "tests/support/Win32StorageTest.h"
@@ -30,22 +31,6 @@ namespace fs = std::filesystem;
 
 RecordedReport const kFailure { MessengerError::kGeneralFailure };
 
-// The control on the folder HD0:/User that the test gives it.
-class TestUserControl : public UserControl {
-public:
-    TestUserControl(Messenger* parent, Script* script, Path const* folder)
-        : UserControl(String("Users"), parent, script)
-        , m_folder(folder)
-    {
-    }
-
-protected:
-    Path const* GetUserFolder() const override { return m_folder; }
-
-private:
-    Path const* m_folder;
-};
-
 class UserControlTest : public Ravo::Omk::Win32StorageTest {
 protected:
     UserControlTest()
@@ -53,7 +38,7 @@ protected:
         fs::create_directories(m_c / "User");
         m_folder = ParsedPath("HD0:/User");
         EXPECT_TRUE(m_screen.Init());
-        m_users = new TestUserControl(&m_screen, &m_script, &m_folder);
+        m_users = new FolderUserControl(&m_screen, &m_script, &m_folder);
         EXPECT_TRUE(m_users->Init());
     }
 
