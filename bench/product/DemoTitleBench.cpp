@@ -15,13 +15,12 @@
 
 #include "app/display/BitmapCache.h"
 #include "app/display/MessengerViewport.h"
+#include "bench/support/PictureDecodes.h"
 #include "engine/Fragment.h"
 #include "engine/MessengerStateGraph.h"
 #include "framework/core/State.h"
 #include "framework/core/StateGraph.h"
 #include "framework/core/Win32Application.h"
-#include "framework/graphics/Graphic.h"
-#include "framework/graphics/images/ImageContainer.h"
 #include "framework/storage/Path.h"
 #include "tests/support/ApplicationKit.h"
 #include "tests/support/TemporaryDrives.h"
@@ -259,18 +258,7 @@ public:
     }
 
     // The pictures decoded as the image controls decode them, each into the display's format.
-    void Decode(std::vector<Ravo::Omk::Path> const& paths)
-    {
-        Ravo::Omk::PixelFormat const& format = Viewport().GetDisplayFormat();
-        for (Ravo::Omk::Path const& path : paths) {
-            Ravo::Omk::ImageContainer container;
-            Ravo::Omk::Graphic graphic;
-            if (!container.Open(path, &format, Ravo::Omk::GraphicSystem::NoMemory, false, nullptr)
-                || !container.GetGraphic(graphic))
-                throw std::runtime_error("a picture does not decode");
-            benchmark::DoNotOptimize(graphic.GetWidth());
-        }
-    }
+    void Decode(std::vector<Ravo::Omk::Path> const& paths) { DecodePictures(paths, Viewport().GetDisplayFormat()); }
 
     // Lets the cache forget every picture that no screen shows.
     void ForgetUnused() { m_application.GetBitmapCache()->AgeIdleRecords(1000); }
