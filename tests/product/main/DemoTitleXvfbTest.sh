@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # DemoTitleXvfbTest.sh <Vorlund> <demo media folder>
 # Runs the main program on a copy of the demo title in a real window of the X server it is
-# given (DISPLAY, with SDL's X11 driver), takes a screenshot of its window once the menu
-# stands (its background faded, its panel up) and checks the menu's pixels in it; then asks
+# given (DISPLAY, with SDL's X11 driver), takes a screenshot of its window once the intro has
+# played and the menu stands (its background faded, its panels in place) and checks the menu's pixels in it; then asks
 # it to end (SIGTERM, which closes its window) and checks that it ends with exit code 0.
 set -uo pipefail
 program=$1
@@ -38,8 +38,9 @@ if [ -z "$window" ]; then
     echo "FAIL: no window titled Vorlund: $(cat "$work/err")"
     exit 1
 fi
-# The menu's fade (800 ms) and slide (600 ms) are over well before this.
-sleep 3
+# The intro (3 s) ends by itself; the menu's fade (800 ms) and slides (600 ms) are over well
+# before this.
+sleep 6
 import -window "$window" "$work/menu.png" || fail "no screenshot of the window"
 
 pixel() {
