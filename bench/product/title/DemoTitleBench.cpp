@@ -6,12 +6,14 @@
 //   ends (the window holder), by turns in the same iterations. Cold: each start on a fresh copy
 //   of the title and its state; warm: the same copy started again.
 // - ScreenEntry/<screen>: the pass of the started application that enters one of the title's
-//   screens from the menu (the menu from the robots screen), against decoding the pictures that
-//   the screen's script names through the image system into the display's format. Cold: the
+//   screens from the menu (the menu from the robots screen; the intro and the good-bye screen,
+//   which cannot be entered again, are not measured), against decoding the pictures that the
+//   screen's script names through the image system into the display's format. Cold: the
 //   bitmap cache has forgotten them; warm: the screen was entered before.
-// - BusyMenu: the CPU time of one frame of the menu while its background fades, its panel
-//   slides, the pointer moves over the tiles and the help button and the software cursor
-//   follows, over the frame's period of 40 ms (the menu entered again every 25 frames).
+// - BusyMenu: the CPU time of one frame of the menu while its background fades, its panels
+//   slide, its music plays, the pointer moves over the tiles and the help button and the
+//   software cursor follows, over the frame's period of 40 ms (the menu entered again every 25
+//   frames).
 
 #include "app/display/BitmapCache.h"
 #include "app/display/MessengerViewport.h"
@@ -214,6 +216,9 @@ public:
             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         // Where the help screen opens it: the demo's game folder is the drive's root.
         fs::copy_file(kSource / "demo" / "Installed" / "readme.txt", c / "readme.txt");
+        // The building instructions, in the shared folder.
+        fs::copy(kSource / "demo" / "Installed" / "Shared", c / "Shared",
+            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::create_directories(installed.game / "Media");
         fs::copy(Media(), installed.game / "Media", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         m_scripts = installed.game / "Scripts";
@@ -221,6 +226,8 @@ public:
         if (!m_application.Initialise({}))
             throw std::runtime_error("the application does not start");
         m_application.RunFrame();
+        // Past the intro, as its skip does.
+        Progress(0);
         m_menu = m_application.MainGraph()->CurrentState();
     }
     ~StartedTitle() { m_application.Shutdown(); }
@@ -350,6 +357,10 @@ BENCHMARK_CAPTURE(StartToFirstFrame, Cold, false)->Iterations(5)->Unit(benchmark
 BENCHMARK_CAPTURE(StartToFirstFrame, Warm, true)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ScreenEntry, MenuCold, Screen { "Menu", 0, 0 }, false)->Iterations(50);
 BENCHMARK_CAPTURE(ScreenEntry, MenuWarm, Screen { "Menu", 0, 0 }, true)->Iterations(50);
+BENCHMARK_CAPTURE(ScreenEntry, BuildCold, Screen { "Build", 1, 0 }, false)->Iterations(20);
+BENCHMARK_CAPTURE(ScreenEntry, BuildWarm, Screen { "Build", 1, 0 }, true)->Iterations(20);
+BENCHMARK_CAPTURE(ScreenEntry, GalleryCold, Screen { "Gallery", 2, 0 }, false)->Iterations(50);
+BENCHMARK_CAPTURE(ScreenEntry, GalleryWarm, Screen { "Gallery", 2, 0 }, true)->Iterations(50);
 BENCHMARK_CAPTURE(ScreenEntry, RobotsCold, Screen { "Robots", 3, 0 }, false)->Iterations(50);
 BENCHMARK_CAPTURE(ScreenEntry, RobotsWarm, Screen { "Robots", 3, 0 }, true)->Iterations(50);
 BENCHMARK_CAPTURE(ScreenEntry, HelpCold, Screen { "Help", 4, 0 }, false)->Iterations(50);
