@@ -65,10 +65,49 @@ picture() {
     frame "$1" "$2" "$3" "$(pixel "$work/Installed/Media/$4" $(($2 - $5)) $(($3 - $6)))" "$7"
 }
 
-for name in menu menu-bye; do
+for name in login login-typing login-players login-picked login-anna menu menu-bye; do
     [ -f "$frames/$name.png" ] && [ "$(identify -format %wx%h "$frames/$name.png")" != 640x480 ] \
         && fail "$name: the frame is not 640 by 480"
 done
+
+# region <frame> <x> <y> <width> <height> <flat|ink> <what it shows>: the region is one colour
+# (flat) or holds more than one, as text does (ink).
+region() {
+    local file=$frames/$1.png
+    [ -f "$file" ] || return
+    local colours
+    colours=$(convert "$file" -alpha off -crop "$4x$5+$2+$3" +repage -format %k info:)
+    case $6 in
+    flat) [ "$colours" -eq 1 ] || fail "$1: $7 shows $colours colours, expected one" ;;
+    ink) [ "$colours" -gt 1 ] || fail "$1: $7 is one colour, expected text" ;;
+    esac
+}
+
+# The login screen: no players at first and the buttons disabled; the name typed in the field;
+# Bert and Anna listed one below the other; Bert picked into the field, the buttons enabled;
+# Bert deleted, Anna alone in the list.
+region login 48 104 244 60 flat "the empty list"
+region login 348 116 244 40 flat "the empty name field"
+frame login 350 260 7A7A7A "the disabled OK button"
+region login-typing 348 116 244 40 ink "the name typed"
+region login-players 48 104 244 20 ink "the first row, Bert"
+region login-players 48 124 244 20 ink "the second row, Anna"
+region login-players 48 144 244 40 flat "the list below its rows"
+region login-players 348 116 244 40 flat "the field emptied after New"
+region login-picked 348 116 244 40 ink "the name picked"
+frame login-picked 345 190 3A8040 "the New button, enabled"
+frame login-picked 485 190 B04030 "the Delete button, enabled"
+frame login-picked 345 258 3050A0 "the OK button, enabled"
+region login-anna 48 104 244 20 ink "Anna, the list's first row after Bert's deletion"
+region login-anna 130 124 160 40 flat "the list below Anna, right of the pointer"
+
+# The accounts: Bert's file deleted, Anna's saved at the end.
+[ -f "$work/State/Users/0.ini" ] && fail "Bert's account is still there"
+[ "$(cat "$work/State/Users/1.ini" 2>/dev/null)" = "$(printf 'User=Anna\r\n\r')" ] \
+    || fail "Anna's account: $(od -c "$work/State/Users/1.ini" 2>&1 | head -3)"
+
+# The menu: the player's name in the band.
+region menu 358 16 160 30 ink "the player's name"
 
 # The menu: the background, a tile with the pointer's tip on it, the door's keyed corners.
 frame menu 320 10 F0C840 "the background's band"
