@@ -127,7 +127,7 @@ Messenger* CreateCrossfadeControl(String const& name, Messenger* parent, Script*
 }
 
 CrossfadeControl::CrossfadeControl(String const& name, Messenger* parent, Script* script)
-    : GraphicalControl(name, parent, script)
+    : PointerControl(name, parent, script)
 {
 }
 
@@ -251,30 +251,6 @@ void CrossfadeControl::Draw(Rect const& clip)
     if (!timed)
         MessengerError::Fail();
     RecordBlend(timed ? timer.Elapsed() : 0);
-}
-
-void CrossfadeControl::OnEnabled()
-{
-    if (IsMouseInside())
-        QueuePointer();
-}
-
-void CrossfadeControl::OnDisabled()
-{
-    if (IsMouseInside())
-        QueuePointer();
-}
-
-void CrossfadeControl::OnMouseEnter(Point const& point)
-{
-    GraphicalControl::OnMouseEnter(point);
-    QueuePointer();
-}
-
-void CrossfadeControl::OnMouseExit(Point const& point)
-{
-    GraphicalControl::OnMouseExit(point);
-    QueuePointer();
 }
 
 bool CrossfadeControl::ReloadGraphics()

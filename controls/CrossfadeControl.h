@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/display/GraphicalControl.h"
+#include "controls/PointerControl.h"
 #include "engine/Fragment.h"
 #include "framework/core/BasicVector.h"
 #include "framework/core/Timer.h"
@@ -22,12 +22,13 @@ class FragmentStream;
 // pixel 0. Each blend runs at raised process and thread priorities and is timed; when any
 // cross-fade control is destroyed, the statistics of all blends since the last report go to
 // the debugger output as "Min: %u\nMax: %u\nAvg: %G\n" (microseconds).
-class CrossfadeControl : public GraphicalControl {
+class CrossfadeControl : public PointerControl {
 public:
     // The statistics of the blends of every cross-fade control since the last report: a count,
     // the smallest and largest time and their 64-bit sum.
     class BlendStatistics {
     public:
+        // Counts one blend of that time.
         void Add(std::uint32_t time);
         // The report's text, or empty when nothing was added; the statistics start again.
         Ravo::Omk::String Take();
@@ -63,12 +64,6 @@ public:
     // The blend of the clip rectangle (within both pictures), or the nearer picture where the
     // effect has no routine; the clip filled with pixel 0 without both pictures.
     void Draw(Ravo::Omk::Rect const& clip) override;
-    // The pointer inside: the cursor "Pointer" is queued.
-    void OnEnabled() override;
-    void OnDisabled() override;
-    // "Enter" or "Exit" to the parent, then the cursor "Pointer" queued.
-    void OnMouseEnter(Ravo::Omk::Point const& point) override;
-    void OnMouseExit(Ravo::Omk::Point const& point) override;
     // Without a manager frees the pictures. With one loads every side that has a description
     // again in the display format, A first (a side that failed before is tried again); false
     // after MessengerError::kGeneralFailure at the first that fails.

@@ -61,7 +61,7 @@ std::int32_t Stretched(std::int32_t local, std::int32_t sourceLength, std::int32
 }
 
 ImageControl::ImageControl(String const& name, Messenger* parent, Script* script)
-    : GraphicalControl(name, parent, script)
+    : PointerControl(name, parent, script)
 {
 }
 
@@ -145,30 +145,6 @@ void ImageControl::Draw(Rect const& clip)
     Point const size = GetSize();
     DrawGraphic(Rect(0, 0, size.x, size.y), m_bitmap.get(),
         Rect(0, 0, source.right - source.left, source.bottom - source.top), Ravo::Omk::kRasterOpCopy);
-}
-
-void ImageControl::OnEnabled()
-{
-    if (IsMouseInside())
-        QueuePointer();
-}
-
-void ImageControl::OnDisabled()
-{
-    if (IsMouseInside())
-        QueuePointer();
-}
-
-void ImageControl::OnMouseEnter(Point const& point)
-{
-    GraphicalControl::OnMouseEnter(point);
-    QueuePointer();
-}
-
-void ImageControl::OnMouseExit(Point const& point)
-{
-    GraphicalControl::OnMouseExit(point);
-    QueuePointer();
 }
 
 bool ImageControl::ReloadGraphics()

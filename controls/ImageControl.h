@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/display/GraphicalControl.h"
+#include "controls/PointerControl.h"
 #include "engine/Fragment.h"
 #include "framework/core/BasicVector.h"
 
@@ -17,7 +17,7 @@ class FragmentStream;
 // activation; deactivation frees it; a new display format reloads it); the description is
 // kept throughout. A picture with a transparent colour makes the control transparent, and
 // its pixels of that colour do not count as inside the control for the mouse.
-class ImageControl : public GraphicalControl {
+class ImageControl : public PointerControl {
 public:
     // The control under the parent (not owned) from its script (not owned; may be null),
     // without a picture or description.
@@ -44,12 +44,6 @@ public:
     bool HitTest(Ravo::Omk::Point const& point) override;
     // The picture stretched into the control; without one the clip filled with pixel 0.
     void Draw(Ravo::Omk::Rect const& clip) override;
-    // The pointer inside: the cursor is reset to "Pointer".
-    void OnEnabled() override;
-    void OnDisabled() override;
-    // "Enter" or "Exit" to the parent, then the cursor "Pointer".
-    void OnMouseEnter(Ravo::Omk::Point const& point) override;
-    void OnMouseExit(Ravo::Omk::Point const& point) override;
     // An active control in a manager loads its picture again in the new format.
     bool ReloadGraphics() override;
 

@@ -28,7 +28,7 @@ ClassRegistrar const s_registrar(MouseFilterControlClassName(), &CreateMouseFilt
 }
 
 MouseFilterControl::MouseFilterControl(String const& name, Messenger* parent, Script* script)
-    : GraphicalControl(name, parent, script)
+    : PointerControl(name, parent, script)
 {
 }
 
@@ -52,26 +52,3 @@ bool MouseFilterControl::HitTest(Point const&)
     return true;
 }
 
-void MouseFilterControl::OnEnabled()
-{
-    if (IsMouseInside())
-        QueuePointer();
-}
-
-void MouseFilterControl::OnDisabled()
-{
-    if (IsMouseInside())
-        QueuePointer();
-}
-
-void MouseFilterControl::OnMouseEnter(Point const& point)
-{
-    GraphicalControl::OnMouseEnter(point);
-    QueuePointer();
-}
-
-void MouseFilterControl::OnMouseExit(Point const& point)
-{
-    GraphicalControl::OnMouseExit(point);
-    QueuePointer();
-}

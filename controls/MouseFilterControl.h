@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/display/GraphicalControl.h"
+#include "controls/PointerControl.h"
 
 // An invisible rectangle that catches the mouse: hit wherever it is shown, so the controls
 // behind it get no rollover, press or release while they stay visible, and it tells its
@@ -8,7 +8,7 @@
 // "Enter" and "Exit" like any visible control, resetting the cursor to "Pointer". It draws
 // nothing and is transparent, so what lies behind it shows; made opaque with
 // "Transparent(0)" its area keeps whatever was painted there last.
-class MouseFilterControl : public GraphicalControl {
+class MouseFilterControl : public PointerControl {
 public:
     // The control under the parent (not owned) from its script (not owned; may be null).
     MouseFilterControl(Ravo::Omk::String const& name, Messenger* parent, Script* script);
@@ -20,10 +20,4 @@ public:
     bool Init() override;
     // Always true: the whole rectangle catches the mouse, enabled or not.
     bool HitTest(Ravo::Omk::Point const& point) override;
-    // The pointer inside: the cursor is reset to "Pointer".
-    void OnEnabled() override;
-    void OnDisabled() override;
-    // "Enter" or "Exit" to the parent, then the cursor "Pointer".
-    void OnMouseEnter(Ravo::Omk::Point const& point) override;
-    void OnMouseExit(Ravo::Omk::Point const& point) override;
 };

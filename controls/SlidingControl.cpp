@@ -62,7 +62,7 @@ Messenger* CreateSlidingControl(String const& name, Messenger* parent, Script* s
 }
 
 SlidingControl::SlidingControl(String const& name, Messenger* parent, Script* script)
-    : GraphicalControl(name, parent, script)
+    : PointerControl(name, parent, script)
 {
 }
 
@@ -152,30 +152,6 @@ bool SlidingControl::HitTest(Point const&)
 
 void SlidingControl::Draw(Rect const&)
 {
-}
-
-void SlidingControl::OnEnabled()
-{
-    if (IsMouseInside())
-        QueuePointer();
-}
-
-void SlidingControl::OnDisabled()
-{
-    if (IsMouseInside())
-        QueuePointer();
-}
-
-void SlidingControl::OnMouseEnter(Point const& point)
-{
-    GraphicalControl::OnMouseEnter(point);
-    QueuePointer();
-}
-
-void SlidingControl::OnMouseExit(Point const& point)
-{
-    GraphicalControl::OnMouseExit(point);
-    QueuePointer();
 }
 
 bool SlidingControl::SlideTo(Point const& target, std::uint32_t duration)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/display/GraphicalControl.h"
+#include "controls/PointerControl.h"
 #include "framework/core/Point.h"
 #include "framework/core/Timer.h"
 
@@ -12,7 +12,7 @@
 // never hit; its children draw and take the mouse as usual. Messages: "SlideTo(x, y, ms)"
 // (defaults 0, 0 and 1000), "SlideToVar(x, y, Key(Section))" (the time from the variable,
 // 0 when it is missing or not a number), "Stop", "Pause" and "Continue".
-class SlidingControl : public GraphicalControl {
+class SlidingControl : public PointerControl {
 public:
     // The control under the parent (not owned) from its script (not owned; may be null), idle.
     SlidingControl(Ravo::Omk::String const& name, Messenger* parent, Script* script);
@@ -34,12 +34,6 @@ public:
     bool HitTest(Ravo::Omk::Point const& point) override;
     // Draws nothing.
     void Draw(Ravo::Omk::Rect const& clip) override;
-    // The pointer inside: the cursor "Pointer" is queued.
-    void OnEnabled() override;
-    void OnDisabled() override;
-    // "Enter" or "Exit" to the parent, then the cursor "Pointer" queued.
-    void OnMouseEnter(Ravo::Omk::Point const& point) override;
-    void OnMouseExit(Ravo::Omk::Point const& point) override;
 
     // A time above 0 starts a slide from the current position to the target, replacing any
     // slide running or paused. A time of 0 moves the control there at once, forgets any

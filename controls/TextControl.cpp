@@ -81,7 +81,7 @@ Messenger* CreateTextControl(String const& name, Messenger* parent, Script* scri
 }
 
 TextControl::TextControl(String const& name, Messenger* parent, Script* script)
-    : GraphicalControl(name, parent, script)
+    : PointerControl(name, parent, script)
 {
 }
 
@@ -156,18 +156,6 @@ void TextControl::Draw(Rect const&)
         return;
     if (Ravo::Omk::Graphic* const target = GetViewport())
         m_font->DrawText(*target, GetScreenRect(), m_text, m_vertical, m_horizontal);
-}
-
-void TextControl::OnEnabled()
-{
-    if (IsMouseInside())
-        QueuePointer();
-}
-
-void TextControl::OnDisabled()
-{
-    if (IsMouseInside())
-        QueuePointer();
 }
 
 void TextControl::OnMouseEnter(Point const& point)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/display/Font.h"
-#include "app/display/GraphicalControl.h"
+#include "controls/PointerControl.h"
 
 #include <memory>
 
@@ -19,7 +19,7 @@ class TextLocale;
 // fails the attach, a text not found does not), "Horizontal" and "Vertical" (alignment words;
 // another word gives Left or Top). Messages: "Text" as the key (false without a value),
 // "Horizontal", "Vertical", "WriteVar(Key(Section))" and "ReadVar(Key(Section))".
-class TextControl : public GraphicalControl {
+class TextControl : public PointerControl {
 public:
     // The control under the parent (not owned) from its script (not owned; may be null): no
     // text, no font, aligned left and top.
@@ -42,10 +42,7 @@ public:
     // The whole text in the open font inside the control's rectangle by the alignments; nothing
     // without a font. The clip rectangle is the paint target's.
     void Draw(Ravo::Omk::Rect const& clip) override;
-    // The pointer inside: the cursor "Pointer" is queued.
-    void OnEnabled() override;
-    void OnDisabled() override;
-    // "Enter" or "Exit" to the parent, then the cursor "Pointer" at once.
+    // "Enter" or "Exit" to the parent, then the cursor "Pointer" at once (rather than queued).
     void OnMouseEnter(Ravo::Omk::Point const& point) override;
     void OnMouseExit(Ravo::Omk::Point const& point) override;
 

@@ -279,10 +279,11 @@ bool BuildingInstruction::LoadStep(bool atBeginning)
     if (!ChangeMovie(step.movie))
         return MessengerError::Fail();
     m_display->Stop(false);
-    if (atBeginning)
-        m_display->ToBeginning();
-    else
+    // A movie just attached shows its first frame already.
+    if (!atBeginning)
         m_display->ToEnd();
+    else if (!m_display->IsAtBeginning())
+        m_display->ToBeginning();
     m_pendingLoad.reset();
     m_playState = kReady;
     return true;

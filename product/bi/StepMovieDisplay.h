@@ -8,7 +8,7 @@ class FragmentStream;
 
 // What a building instruction needs of the control that shows its step and transition
 // movies: a controller of the player's size, the movie change (clear, set, attach), playback
-// and stepping, and the movie's length and position counted in frames. MovieStepDisplay
+// and stepping, and the movie's length and position counted in frames. MovieControlStepDisplay
 // gives it over the player's movie control; tests give one of their own. Operations that
 // fail have reported why.
 class StepMovieDisplay {

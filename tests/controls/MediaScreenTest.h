@@ -30,8 +30,8 @@ protected:
             Stop();
     }
 
-    // Starts the screen with the sections (CRLF lines).
-    void Start(std::string const& sections)
+    // Starts the screen with the sections and the start screen's lines (CRLF lines).
+    void Start(std::string const& sections, std::string const& startLines = {})
     {
         m_drives.AddSetting("[display]");
         m_drives.AddSetting("desktop = 1024x768x32");
@@ -39,7 +39,7 @@ protected:
         // Loading the settings put the layer back on the system clock.
         plat::test::UseVirtualClock(true);
         ASSERT_TRUE(InstalledTitle(m_c).Install());
-        ASSERT_TRUE(StartScreen("", sections));
+        ASSERT_TRUE(StartScreen(startLines, sections));
         m_started = true;
         ASSERT_TRUE(m_screen.Init());
     }

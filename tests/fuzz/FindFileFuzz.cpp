@@ -4,18 +4,15 @@
 // search path (the game folder, then the CD, which is never inserted). It checks that the
 // search ends, and that whatever is found is a file that exists on that drive.
 
-#include "app/MultimediaApplication.h"
 #include "engine/Fragment.h"
 #include "framework/storage/Directory.h"
+#include "tests/fuzz/FuzzApplication.h"
 #include "tests/fuzz/FuzzStorage.h"
 #include "tests/support/TemporaryDrives.h"
 #include "tests/support/TestServices.h"
 
-#include <win32/registry.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -27,38 +24,6 @@ namespace {
 [[noreturn]] void Fault(char const* what)
 {
     FuzzFault("FindFile", what);
-}
-
-// The finder over the registry's folders; the user never inserts the CD.
-class FuzzApplication : public MultimediaApplication {
-public:
-    FuzzApplication()
-        : MultimediaApplication(String("FuzzApp"))
-    {
-        SetProductName(String("Vorlund"));
-    }
-
-    String const& GetConfigScriptName() const override
-    {
-        static String const name("config.ini");
-        return name;
-    }
-    String const& GetTextLocaleName() const override
-    {
-        static String const name("Vorlund.loc");
-        return name;
-    }
-    bool MatchesProductIdent(String const& text) const override { return text.Find("Art. 6152") == 0; }
-    bool PromptForCD() override { return false; }
-
-    bool Prepare() { return ReadProductPaths() && LoadConfiguration() && BuildSearchPath(); }
-};
-
-void SetValue(HKEY key, char const* name, char const* value)
-{
-    if (RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<BYTE const*>(value), DWORD(std::strlen(value) + 1))
-        != ERROR_SUCCESS)
-        Fault("a registry value cannot be written");
 }
 
 // Made once and never destroyed, as the platform layer's own state outlives no static; its
@@ -81,15 +46,7 @@ struct FuzzSetUp {
         root.AddFolder("Shared").AddFile("Shared.txt");
         root.AddFolder("User").AddFile("User.txt");
 
-        HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Ravo Software\\Products\\Vorlund\\System", 0, nullptr, 0,
-                KEY_WRITE, nullptr, &key, nullptr)
-            != ERROR_SUCCESS)
-            Fault("the registry key cannot be made");
-        SetValue(key, "GamePath", "C:\\Data");
-        SetValue(key, "SharedPath", "C:\\Data\\Shared");
-        SetValue(key, "UserPath", "C:\\Data\\User");
-        RegCloseKey(key);
+        FuzzApplication::WriteProductPaths("FindFile");
     }
 
     FuzzStorage& storage;

@@ -163,8 +163,9 @@ TEST_F(BuildingInstructionTest, KeepsTheNameTheTextsAndTheStepsJoinedToTheGameKe
     EXPECT_STREQ(steps[1].picture.CStr(), "");
     EXPECT_STREQ(steps[1].movie.CStr(), "data/bi/sub/m2.mov");
     EXPECT_STREQ(steps[1].transition.CStr(), "");
+    // The movie just attached stands at its beginning already.
     EXPECT_EQ(m_movies.TakeLog(), (std::vector<std::string> { "Controller(320,240)", "Clear", "Set(data/bi/m1.mov)",
-                                      "Attach", "Stop(0)", "ToBeginning" }));
+                                      "Attach", "Stop(0)" }));
     EXPECT_EQ(m_instruction->GetIdent().Group(1), 2);
 }
 

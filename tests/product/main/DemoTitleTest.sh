@@ -65,7 +65,45 @@ picture() {
     frame "$1" "$2" "$3" "$(pixel "$work/Installed/Media/$4" $(($2 - $5)) $(($3 - $6)))" "$7"
 }
 
-for name in login login-typing login-players login-picked login-anna menu menu-bye; do
+# between <frame> <x> <y> <picture A> <picture B> <what it shows>: each channel of the frame's
+# pixel lies strictly between those of the two full-window pictures' pixels there, or equals
+# them where they agree, and the pixel is neither picture's.
+between() {
+    local file=$frames/$1.png
+    if [ ! -f "$file" ]; then
+        fail "$1: no frame written"
+        return
+    fi
+    local got a b
+    got=$(pixel "$file" "$2" "$3")
+    a=$(pixel "$work/Installed/Media/$4" "$2" "$3")
+    b=$(pixel "$work/Installed/Media/$5" "$2" "$3")
+    local channel ok=yes
+    for channel in 0 2 4; do
+        local g=$((16#${got:channel:2})) x=$((16#${a:channel:2})) y=$((16#${b:channel:2}))
+        local low=$((x < y ? x : y)) high=$((x > y ? x : y))
+        if [ $low -eq $high ]; then
+            [ $g -eq $low ] || ok=no
+        elif [ $g -le $low ] || [ $g -ge $high ]; then
+            ok=no
+        fi
+    done
+    [ $ok = yes ] || fail "$1 at ($2, $3): $got, not between $a and $b ($6)"
+}
+
+# shows <frame> <left> <top> <width> <height> <RRGGBB> <what it shows>: some pixel of the
+# rectangle has the colour.
+shows() {
+    local file=$frames/$1.png
+    if [ ! -f "$file" ]; then
+        fail "$1: no frame written"
+        return
+    fi
+    convert "$file" -alpha off -crop "$4x$5+$2+$3" +repage -unique-colors txt:- | grep -qi "#$6" \
+        || fail "$1: no pixel of $6 in the $4 by $5 rectangle at ($2, $3) ($7)"
+}
+
+for name in login login-typing login-players login-picked login-anna menu-fading menu menu-bye; do
     [ -f "$frames/$name.png" ] && [ "$(identify -format %wx%h "$frames/$name.png")" != 640x480 ] \
         && fail "$name: the frame is not 640 by 480"
 done
@@ -109,10 +147,18 @@ region login-anna 130 124 160 40 flat "the list below Anna, right of the pointer
 # The menu: the player's name in the band.
 region menu 358 16 160 30 ink "the player's name"
 
-# The menu: the background, a tile with the pointer's tip on it, the door's keyed corners.
+# The menu while it opens: the background half way from one picture to the other, the
+# tiles' panel on its way up.
+between menu-fading 620 300 MenuBackground.bmp MenuBackgroundLate.bmp "the background fading"
+frame menu-fading 320 10 F0C840 "the band, the same in both pictures"
+frame menu-fading 60 430 B04030 "the Build tile on the way up"
+between menu-fading 60 180 MenuBackground.bmp MenuBackgroundLate.bmp "the background where the tile will be"
+# The menu: the background faded, the tiles in place, one with the pointer's tip on it, the
+# heading, the door's keyed corners.
 frame menu 320 10 F0C840 "the background's band"
-picture menu 320 470 MenuBackground.bmp 0 0 "the background's gradient"
-picture menu 620 300 MenuBackground.bmp 0 0 "the background beside the tiles"
+picture menu 320 470 MenuBackgroundLate.bmp 0 0 "the background's second gradient"
+picture menu 620 300 MenuBackgroundLate.bmp 0 0 "the second background beside the tiles"
+shows menu 40 80 560 40 F0F0F0 "the heading in the system font"
 frame menu 60 180 B04030 "the Build tile"
 picture menu 300 200 MenuGallery.bmp 240 160 "the Gallery tile"
 picture menu 599 279 MenuRobots.bmp 440 160 "the Robots tile's last pixel"
