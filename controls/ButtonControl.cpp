@@ -256,14 +256,20 @@ bool ButtonControl::ReadFontAndTextKeys(Script& script)
     if (script.GetFragments(section, String("Text"), value) && !SetTextFrom(*value, false))
         return MessengerError::Fail();
 
-    Font::HorizontalAlignment horizontal = Font::HorizontalAlignment::Left;
-    if (script.GetFragments(section, String("Horizontal"), value) && !value->empty())
-        Font::ParseHorizontal(value->front().Text(), horizontal);
-    m_horizontal = horizontal;
-    Font::VerticalAlignment vertical = Font::VerticalAlignment::Top;
-    if (script.GetFragments(section, String("Vertical"), value) && !value->empty())
-        Font::ParseVertical(value->front().Text(), vertical);
-    m_vertical = vertical;
+    // A missing key keeps the alignment the button has; a word the table does not hold gives
+    // Left or Top.
+    if (script.GetFragments(section, String("Horizontal"), value)) {
+        Font::HorizontalAlignment horizontal = Font::HorizontalAlignment::Left;
+        if (!value->empty())
+            Font::ParseHorizontal(value->front().Text(), horizontal);
+        m_horizontal = horizontal;
+    }
+    if (script.GetFragments(section, String("Vertical"), value)) {
+        Font::VerticalAlignment vertical = Font::VerticalAlignment::Top;
+        if (!value->empty())
+            Font::ParseVertical(value->front().Text(), vertical);
+        m_vertical = vertical;
+    }
     return true;
 }
 

@@ -82,8 +82,9 @@ public:
     void OnDeactivate() override;
     // The graphical control's Attach, then the keys of the button's section: the picture keys
     // in section order (one that exists already fails), "Cursor" when the manager has a
-    // software cursor, the fonts, "Text", "Horizontal" and "Vertical". False after a report
-    // at the first key that fails (a state word of "Cursor" that is not one fails unreported).
+    // software cursor, the fonts, "Text", "Horizontal" and "Vertical" (without them the text
+    // stays centred). False after a report at the first key that fails (a state word of
+    // "Cursor" that is not one fails unreported).
     bool Attach(GraphicalControl* parent, GraphicalControl* after) override;
     // Through the selection mask, scaled to the button's size; everywhere without one.
     bool HitTest(Ravo::Omk::Point const& point) override;

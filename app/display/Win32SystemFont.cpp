@@ -137,27 +137,69 @@ bool Win32SystemFont::Reload(PixelFormat const*)
 
 Point Win32SystemFont::MeasureText(Point const& wrap, String const& text, std::uint32_t start, std::uint32_t count)
 {
-    int length = 0;
-    char const* const characters = RangeText(text, start, count, length);
     // GetDC of no window: the screen's context; null when there is none.
     HDC const screen = GetDC(nullptr);
     if (screen == nullptr)
         return Point(0, 0);
     // SelectObject: the object it replaces; null on failure.
     HGDIOBJ const previous = m_font != nullptr ? SelectObject(screen, m_font) : nullptr;
-    RECT rect{0, 0, wrap.x, wrap.y};
-    // DrawTextA with DT_CALCRECT: the text's height, the rectangle fitted to it; 0 on failure.
-    DrawTextA(screen, characters, length, &rect, DT_CALCRECT | (wrap.x != 0 ? DT_WORDBREAK : 0));
+    Point const size = Measured(screen, wrap, text, start, count);
     if (previous != nullptr)
         // SelectObject: the font back; null on failure.
         SelectObject(screen, previous);
     // ReleaseDC: 1 when the context was given back, 0 otherwise.
     ReleaseDC(nullptr, screen);
+    return size;
+}
+
+Point Win32SystemFont::Measured(HDC context, Point const& wrap, String const& text, std::uint32_t start,
+    std::uint32_t count)
+{
+    int length = 0;
+    char const* const characters = RangeText(text, start, count, length);
+    RECT rect{0, 0, wrap.x, wrap.y};
+    // DrawTextA with DT_CALCRECT: the text's height, the rectangle fitted to it; 0 on failure.
+    DrawTextA(context, characters, length, &rect, DT_CALCRECT | (wrap.x != 0 ? DT_WORDBREAK : 0));
     return Point(rect.right - rect.left, rect.bottom - rect.top);
 }
 
-bool Win32SystemFont::DrawOnSurface(Graphic& target, RECT rect, String const& text, std::uint32_t start,
-    std::uint32_t count, UINT format)
+RECT Win32SystemFont::Placed(Rect const& box, Point const& size, std::int32_t vertical, std::int32_t horizontal,
+    UINT& format)
+{
+    Point const boxSize = box.Size();
+    RECT rect{};
+    switch (horizontal) {
+    case 0:
+        rect.left = box.left;
+        format = DT_LEFT;
+        break;
+    case 1:
+        rect.left = box.right - size.x;
+        format = DT_RIGHT;
+        break;
+    default:
+        rect.left = box.left + (boxSize.x - size.x) / 2;
+        format = DT_CENTER;
+        break;
+    }
+    rect.right = rect.left + size.x;
+    switch (vertical) {
+    case 0:
+        rect.top = box.top;
+        break;
+    case 1:
+        rect.top = box.bottom - size.y;
+        break;
+    default:
+        rect.top = box.top + (boxSize.y - size.y) / 2;
+        break;
+    }
+    rect.bottom = rect.top + size.y;
+    return rect;
+}
+
+bool Win32SystemFont::DrawOnSurface(Graphic& target, Rect const& box, std::int32_t vertical, std::int32_t horizontal,
+    String const& text, std::uint32_t start, std::uint32_t count)
 {
     auto* const handle = dynamic_cast<Ravo::Omk::DirectX6GraphicHandle*>(target.GetGraphicHandle());
     IDirectDrawSurface4* const surface = handle != nullptr ? handle->GetSurface() : nullptr;
@@ -168,12 +210,16 @@ bool Win32SystemFont::DrawOnSurface(Graphic& target, RECT rect, String const& te
     // GetDC of the surface: a context on its memory; an error code on failure.
     if (surface->GetDC(&context) != DD_OK || context == nullptr)
         return false;
+    // SelectObject: the object it replaces; null on failure.
+    HGDIOBJ const previous = SelectObject(context, m_font);
+    // The block is measured on the surface's own context: the same font lays it out as on the
+    // screen's, without taking a second context for it.
+    UINT format = DT_LEFT;
+    RECT rect = Placed(box, Measured(context, box.Size(), text, start, count), vertical, horizontal, format);
     // SetBkMode: the previous mode; 0 on failure.
     SetBkMode(context, TRANSPARENT);
     // SetTextColor: the previous colour; CLR_INVALID on failure.
     SetTextColor(context, m_colour & 0xFFFFFF);
-    // SelectObject: the object it replaces; null on failure.
-    HGDIOBJ const previous = SelectObject(context, m_font);
     Rect const* const clip = target.ClipRect();
     Rect const area = clip != nullptr ? *clip : Rect(0, 0, std::int32_t(target.GetWidth()), std::int32_t(target.GetHeight()));
     // CreateRectRgn: a rectangular region; null on failure.
@@ -202,37 +248,7 @@ bool Win32SystemFont::DrawText(Graphic& target, Rect const& box, std::int32_t ve
 {
     if (m_font == nullptr)
         return MessengerError::Fail();
-    Point const boxSize = box.Size();
-    Point const size = MeasureText(boxSize, text, start, count);
-    RECT rect{};
-    UINT format = DT_LEFT;
-    switch (horizontal) {
-    case 0:
-        rect.left = box.left;
-        break;
-    case 1:
-        rect.left = box.right - size.x;
-        format = DT_RIGHT;
-        break;
-    default:
-        rect.left = box.left + (boxSize.x - size.x) / 2;
-        format = DT_CENTER;
-        break;
-    }
-    rect.right = rect.left + size.x;
-    switch (vertical) {
-    case 0:
-        rect.top = box.top;
-        break;
-    case 1:
-        rect.top = box.bottom - size.y;
-        break;
-    default:
-        rect.top = box.top + (boxSize.y - size.y) / 2;
-        break;
-    }
-    rect.bottom = rect.top + size.y;
-    return DrawOnSurface(target, rect, text, start, count, format);
+    return DrawOnSurface(target, box, vertical, horizontal, text, start, count);
 }
 
 bool Win32SystemFont::DrawTextRange(Graphic& target, Point const& position, String const& text, std::uint32_t start,
@@ -240,9 +256,9 @@ bool Win32SystemFont::DrawTextRange(Graphic& target, Point const& position, Stri
 {
     if (m_font == nullptr)
         return MessengerError::Fail();
-    Point const size = MeasureText(Point(0, 0), text, start, count);
-    RECT const rect{position.x, position.y, position.x + size.x, position.y + size.y};
-    return DrawOnSurface(target, rect, text, start, count, DT_LEFT) || MessengerError::Fail();
+    // A box of no size: the range is measured unwrapped and drawn from its top-left.
+    Rect const at(position.x, position.y, position.x, position.y);
+    return DrawOnSurface(target, at, 0, 0, text, start, count) || MessengerError::Fail();
 }
 
 Messenger* CreateWin32SystemFont(String const& name, Messenger* parent, Script* script)

@@ -54,10 +54,19 @@ public:
     std::uint32_t GetColour() const { return m_colour; }
 
 private:
-    // Draws the text into the rectangle on the target's surface with the format; false when
-    // the target is no usable surface.
-    bool DrawOnSurface(Ravo::Omk::Graphic& target, RECT rect, Ravo::Omk::String const& text, std::uint32_t start,
-        std::uint32_t count, UINT format);
+    // The size of the range as the font selected into the context lays it out, wrapped at the
+    // wrap width when it is not 0.
+    static Ravo::Omk::Point Measured(HDC context, Ravo::Omk::Point const& wrap, Ravo::Omk::String const& text,
+        std::uint32_t start, std::uint32_t count);
+    // The rectangle of a block of the size placed in the box by the alignments, and the
+    // format that aligns its lines alike.
+    static RECT Placed(Ravo::Omk::Rect const& box, Ravo::Omk::Point const& size, std::int32_t vertical,
+        std::int32_t horizontal, UINT& format);
+    // Measures the range wrapped at the box's width on the target's surface, places the block
+    // by the alignments and draws it there, clipped to the target's clip rectangle; false
+    // when the target is no usable surface.
+    bool DrawOnSurface(Ravo::Omk::Graphic& target, Ravo::Omk::Rect const& box, std::int32_t vertical,
+        std::int32_t horizontal, Ravo::Omk::String const& text, std::uint32_t start, std::uint32_t count);
 
     HFONT m_font = nullptr;
     Ravo::Omk::String m_faceName;

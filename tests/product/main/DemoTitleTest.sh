@@ -103,7 +103,7 @@ shows() {
         || fail "$1: no pixel of $6 in the $4 by $5 rectangle at ($2, $3) ($7)"
 }
 
-for name in login login-typing login-players login-picked login-anna menu-fading menu menu-bye; do
+for name in login login-typing login-players login-picked login-anna menu-fading menu menu-bye menu-quit-corner menu-quit menu-quit-pressed; do
     [ -f "$frames/$name.png" ] && [ "$(identify -format %wx%h "$frames/$name.png")" != 640x480 ] \
         && fail "$name: the frame is not 640 by 480"
 done
@@ -166,6 +166,19 @@ frame menu 120 220 000000 "the pointer's tip, the hot spot of its sheet's cell, 
 frame menu 529 5 F0C840 "the band behind the door's transparent corner"
 frame menu 540 28 C02828 "the door"
 picture menu-bye 560 20 MenuBye.bmp 528 4 "the door with the pointer beside it"
+
+# The menu's buttons below the tiles: Start disabled, its caption in the bitmap font; Quit up,
+# its caption in the system font; their keyed corners; Quit not entered on its corner, rolled
+# over, then pressed one pixel down and right.
+picture menu 210 300 MenuBackgroundLate.bmp 0 0 "the background behind Start's keyed corner"
+picture menu 211 324 MenuButtonDisabled.bmp 210 300 "Start's disabled plate"
+frame menu 237 323 FFD24A "the S of Start's caption in the bitmap font, after two blank cells"
+picture menu 211 380 MenuButtonUp.bmp 210 356 "Quit's plate"
+shows menu 210 356 220 48 FFFFFF "Quit's caption in the system font"
+picture menu-quit-corner 428 380 MenuButtonUp.bmp 210 356 "Quit up, the pointer on its keyed corner"
+picture menu-quit 211 380 MenuButtonRollover.bmp 210 356 "Quit rolled over"
+picture menu-quit-pressed 212 381 MenuButtonDown.bmp 211 357 "Quit pressed"
+picture menu-quit-pressed 210 380 MenuBackgroundLate.bmp 0 0 "the background left of the pressed plate"
 
 [ $failures -eq 0 ] && echo "PASS: the demo title"
 exit $((failures > 0))
