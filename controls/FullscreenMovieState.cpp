@@ -3,6 +3,7 @@
 #include "app/MultimediaApplication.h"
 #include "app/display/Cursor.h"
 #include "app/display/MessengerViewport.h"
+#include "controls/MediaScript.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/FragmentStream.h"
 #include "engine/KeywordIds.h"
@@ -52,22 +53,6 @@ constexpr std::uint32_t kSpaceKey = 57;
 constexpr std::uint32_t kLeftButton = 0;
 // The graph's event of the state's end, as "Progress(0)" signals it.
 constexpr std::uint32_t kEndSignal = 0 + MessengerStateGraph::kEventKeyOffset;
-
-// The file of a fragment found through the application; false after a report.
-bool Find(Fragment const& name, Path& path)
-{
-    MessengerApplication* const application = MessengerApplication::GetApplication();
-    if (application == nullptr || !application->FindFile(name, path))
-        return MessengerError::Fail();
-    return true;
-}
-
-// The streams of every value of the key, in file order; false after the script's report.
-bool CollectValues(Script& script, String const& section, char const* key, ScriptKeyFragmentStreamEnumerator& values)
-{
-    values.Streams().reserve(50);
-    return script.EnumerateKey(section, String(key), values);
-}
 
 }
 
@@ -204,17 +189,17 @@ bool FullscreenMovieState::Init()
 bool FullscreenMovieState::LoadMoviePaths()
 {
     ScriptKeyFragmentStreamEnumerator values;
-    if (!CollectValues(*GetDefiningScript(), GetName(), "Movie", values))
+    if (!CollectKeyValues(*GetDefiningScript(), GetName(), String("Movie"), values))
         return MessengerError::Fail();
     for (FragmentStream& value : values.Streams()) {
         Fragment const* name = nullptr;
         value.Next(name);
         MoviePath paths;
-        if (name == nullptr || !Find(*name, paths.movie))
+        if (name == nullptr || !FindScriptFile(*name, paths.movie))
             return MessengerError::Fail();
         for (value.Next(name); name != nullptr; value.Next(name)) {
             paths.audio.emplace_back();
-            if (!Find(*name, paths.audio.back()))
+            if (!FindScriptFile(*name, paths.audio.back()))
                 return MessengerError::Fail();
         }
         m_moviePaths.push_back(std::move(paths));
@@ -225,12 +210,12 @@ bool FullscreenMovieState::LoadMoviePaths()
 bool FullscreenMovieState::LoadAudioPaths()
 {
     ScriptKeyFragmentStreamEnumerator values;
-    if (!CollectValues(*GetDefiningScript(), GetName(), "Audio", values))
+    if (!CollectKeyValues(*GetDefiningScript(), GetName(), String("Audio"), values))
         return MessengerError::Fail();
     for (FragmentStream& value : values.Streams()) {
         for (Fragment const* name = nullptr; value.Next(name), name != nullptr;) {
             m_audioPaths.emplace_back();
-            if (!Find(*name, m_audioPaths.back()))
+            if (!FindScriptFile(*name, m_audioPaths.back()))
                 return MessengerError::Fail();
         }
     }

@@ -1,10 +1,10 @@
 #include "controls/MovieControl.h"
 
 #include "app/display/GraphicalControlManager.h"
+#include "controls/MediaScript.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/FragmentStream.h"
 #include "engine/KeywordIds.h"
-#include "engine/MessengerApplication.h"
 #include "engine/MessengerError.h"
 #include "engine/Script.h"
 #include "engine/ScriptKeyFragmentStreamEnumerator.h"
@@ -102,22 +102,12 @@ std::int32_t Stretched(std::int32_t local, std::int32_t sourceLength, std::int32
     return static_cast<std::int32_t>(static_cast<std::int64_t>(local) * sourceLength / length);
 }
 
-// The streams of every value of the key, in file order; false after the script's report.
-bool CollectValues(Script& script, String const& section, String const& key,
-    ScriptKeyFragmentStreamEnumerator& values)
-{
-    // Room for the usual number of values; more are taken all the same.
-    values.Streams().reserve(50);
-    return script.EnumerateKey(section, key, values);
-}
-
 // Opens the named file as the movie: found through the application, streamed, closed once
 // the movie is made. False after a report.
 bool OpenNamedMovie(Fragment const& name, Movie& movie)
 {
-    MessengerApplication* const application = MessengerApplication::GetApplication();
     Path path;
-    if (application == nullptr || !application->FindFile(name, path))
+    if (!FindScriptFile(name, path))
         return MessengerError::Fail();
     if (!movie.Open(path, false, true, Ravo::Omk::MovieSystem::kId))
         return MessengerError::Fail();
@@ -244,14 +234,8 @@ bool MovieControl::HandleMessage(Fragment const& message, Messenger* sender)
         return StepForward();
     case Message::Rwd:
         return StepBackward();
-    case Message::Loop: {
-        bool loop = true;
-        if (!message.Children().empty()) {
-            loop = IsLooping();
-            arguments.ReadBoolOrToggle(loop);
-        }
-        return SetLoop(loop);
-    }
+    case Message::Loop:
+        return SetLoop(LoopArgument(message, IsLooping()));
     case Message::ToBeginning:
         return ToBeginning();
     case Message::ToEnd:
@@ -686,7 +670,7 @@ bool MovieControl::DetachMovie()
 bool MovieControl::LoadMovieKey(Script& script, String const& section, String const& key, MovieRecord* parent)
 {
     ScriptKeyFragmentStreamEnumerator values;
-    if (!CollectValues(script, section, key, values))
+    if (!CollectKeyValues(script, section, key, values))
         return MessengerError::Fail();
     for (FragmentStream& value : values.Streams()) {
         if (!LoadMovieValue(value, parent))
@@ -803,7 +787,7 @@ std::unique_ptr<MovieControl::AudioRecord> MovieControl::OpenAudioRecord(Fragmen
 bool MovieControl::LoadAudioKey(Script& script, String const& section, String const& key, MovieRecord& movie)
 {
     ScriptKeyFragmentStreamEnumerator values;
-    if (!CollectValues(script, section, key, values))
+    if (!CollectKeyValues(script, section, key, values))
         return MessengerError::Fail();
     for (FragmentStream& value : values.Streams()) {
         if (!AddAudioValue(value, movie))

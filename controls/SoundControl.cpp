@@ -1,9 +1,9 @@
 #include "controls/SoundControl.h"
 
+#include "controls/MediaScript.h"
 #include "engine/ClassRegistrar.h"
 #include "engine/FragmentStream.h"
 #include "engine/KeywordIds.h"
-#include "engine/MessengerApplication.h"
 #include "engine/MessengerError.h"
 #include "engine/Script.h"
 #include "engine/ScriptKeyFragmentStreamEnumerator.h"
@@ -112,7 +112,7 @@ bool SoundControl::Init()
     if (script == nullptr)
         return true;
     ScriptKeyFragmentStreamEnumerator values;
-    if (!script->EnumerateKey(GetName(), String("Sound"), values))
+    if (!CollectKeyValues(*script, GetName(), String("Sound"), values))
         return MessengerError::Fail();
     for (FragmentStream& value : values.Streams()) {
         if (!LoadSounds(value))
@@ -133,14 +133,8 @@ bool SoundControl::HandleMessage(Fragment const& message, Messenger* sender)
         return Pause();
     case Message::Stop:
         return Stop();
-    case Message::Loop: {
-        bool loop = true;
-        if (!message.Children().empty()) {
-            loop = IsLooping();
-            arguments.ReadBoolOrToggle(loop);
-        }
-        return SetLoop(loop);
-    }
+    case Message::Loop:
+        return SetLoop(LoopArgument(message, IsLooping()));
     case Message::ToBeginning:
         return ToBeginning();
     case Message::ToEnd:
@@ -353,9 +347,8 @@ bool SoundControl::LoadSounds(FragmentStream& stream)
 
 bool SoundControl::AddSound(Fragment const& name)
 {
-    MessengerApplication* const application = MessengerApplication::GetApplication();
     Path path;
-    if (application == nullptr || !application->FindFile(name, path))
+    if (!FindScriptFile(name, path))
         return MessengerError::Fail();
     auto sound = std::make_unique<Sound>();
     if (!sound->Open(path, false, true, Ravo::Omk::SoundSystem::kId))

@@ -4,31 +4,45 @@
 //   against the cross-fade effect alone on the same pictures at the same levels; "ms" is the
 //   control's time a frame;
 // - a text control painted under 20 dirty rectangles against one paint of it (a text draws
-//   its whole line for each rectangle, clipped by the target).
+//   its whole line for each rectangle, clipped by the target);
+// - a movie control playing the 320 by 240 test clip stretched to 640 by 400, a frame of the
+//   clock at a time (the controller's idle step, the control's tick and the paint), against
+//   a movie controller's idle step on a copy of the clip and one stretch blit of its frame;
+//   and a paused movie control's paint against one stretch blit of the same frame.
 #include "app/display/Bitmap.h"
 #include "app/display/BitmapCache.h"
 #include "app/display/FontCache.h"
 #include "app/display/GraphicalControlManager.h"
 #include "app/display/MessengerBitmapFont.h"
+#include "bench/support/BenchDrive.h"
 #include "bench/support/Ratio.h"
 #include "controls/CrossfadeControl.h"
+#include "controls/MovieControl.h"
 #include "controls/TextControl.h"
 #include "engine/Messenger.h"
 #include "engine/MessengerFactory.h"
 #include "engine/Script.h"
 #include "framework/graphics/CrossFadeEffect.h"
+#include "framework/media/MovieController.h"
+#include "framework/media/MovieControllerGraphic.h"
+#include "framework/media/MovieControllerHandle.h"
 #include "framework/storage/Path.h"
 #include "tests/support/BmpWriter.h"
 #include "tests/support/MemoryGraphicEngine.h"
 #include "tests/support/MemoryStorageEngine.h"
+#include "tests/support/MovieServicesHook.h"
 #include "tests/support/TestDisplayServices.h"
 #include "tests/support/TestSystems.h"
+
+#include <plat/test.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,5 +242,121 @@ void TextUnderDirtyRectangles(benchmark::State& state)
         });
 }
 BENCHMARK(TextUnderDirtyRectangles);
+
+// Ends the run, naming the line of the step that failed.
+[[noreturn]] void Fail(int line)
+{
+    std::fprintf(stderr, "the movie benchmark's set-up failed at line %d\n", line);
+    std::abort();
+}
+
+// The clip and a copy of it on drive C, the movie services started on a window of their
+// own, the screen in 32 bits with the movie system, and a movie control at (0, 0) playing
+// the clip in a loop, stretched to 640 by 400; beside it a controller on the copy.
+class MovieBench {
+public:
+    MovieBench()
+    {
+        auto const media = std::filesystem::path(VORLUND_MOVIE_MEDIA) / "clip320x240.mov";
+        if (m_drive.CopyIn(media, "clip.mov").empty() || m_drive.CopyIn(media, "copy.mov").empty())
+            Fail(__LINE__);
+        plat::test::UseVirtualClock();
+        if (!m_hook.Started())
+            Fail(__LINE__);
+        m_screen = std::make_unique<ControlBenchScreen>(PixelFormat::kXRGB8888);
+        if (m_screen->AddMovies() == nullptr)
+            Fail(__LINE__);
+
+        control = std::make_unique<MovieControl>(String("Film"), &m_screen->screen, nullptr);
+        auto record = std::make_unique<MovieControl::MovieRecord>();
+        String const clip(kClip);
+        if (!control->Init() || !control->Attach(m_screen->manager->GetRootControl(), nullptr)
+            || !record->movie.Open(Path(&clip, nullptr), false, true, MovieSystem::kId)
+            || !control->AddMovieRecord(std::move(record), nullptr) || !control->Play(true, false)
+            || !control->SetLoop(true))
+            Fail(__LINE__);
+        control->SetSize(Point(640, 400));
+        String const copy(kCopy);
+        if (!movie.Open(Path(&copy, nullptr), false, true, MovieSystem::kId)
+            || !controller.Open(Point(320, 240), static_cast<std::int32_t>(PixelFormat::kXRGB8888), 0, 0,
+                MovieSystem::kId)
+            || !controller.AttachMovie(&movie, true) || !controller.SetLooping(true, false, false, false)
+            || !controller.Play(true))
+            Fail(__LINE__);
+        ControlBenchScreen::Quiet(*control->GetController()->GetControllerHandle()->Graphic());
+        ControlBenchScreen::Quiet(*Frame());
+        m_screen->Paint();
+    }
+
+    ~MovieBench()
+    {
+        control.reset();
+        controller.DetachMovie();
+    }
+
+    // The anchor's frame: the controller's picture.
+    Graphic* Frame() { return controller.GetControllerHandle()->Graphic(); }
+    ControlBenchScreen& Screen() { return *m_screen; }
+
+    // One stretch blit of the anchor's frame over the control's rectangle.
+    void StretchFrame()
+    {
+        Rect const to(0, 0, 640, 400);
+        Rect const from(0, 0, 320, 240);
+        m_screen->target.Blit(&to, Frame(), &from, kRasterOpCopy);
+        benchmark::ClobberMemory();
+    }
+
+    static constexpr std::chrono::nanoseconds kFramePeriod { 1'000'000'000 / 15 + 1 };
+    static constexpr char const* kClip = "C:\\Alpha\\Bravo\\Charlie\\Delta\\clip.mov";
+    static constexpr char const* kCopy = "C:\\Alpha\\Bravo\\Charlie\\Delta\\copy.mov";
+
+private:
+    BenchDrive m_drive;
+    MovieServicesHook m_hook { "MovieControlBench" };
+    std::unique_ptr<ControlBenchScreen> m_screen;
+
+public:
+    Movie movie;
+    MovieController controller;
+    std::unique_ptr<MovieControl> control;
+};
+
+// A playing movie control's frame: its controller's idle step, its tick and the paint.
+void PlayingMovieFrame(benchmark::State& state)
+{
+    MovieBench bench;
+    MeasureRatio(
+        state,
+        [&] {
+            plat::test::AdvanceClock(MovieBench::kFramePeriod);
+            bench.controller.Idle();
+            bench.StretchFrame();
+        },
+        [&] {
+            plat::test::AdvanceClock(MovieBench::kFramePeriod);
+            bench.control->GetController()->Idle();
+            bench.control->Tick();
+            bench.Screen().Paint();
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(PlayingMovieFrame)->Unit(benchmark::kMicrosecond);
+
+// A paused movie control painted again against one stretch blit of its frame.
+void PausedMovieFrame(benchmark::State& state)
+{
+    MovieBench bench;
+    if (!bench.control->Pause() || !bench.controller.Pause())
+        Fail(__LINE__);
+    MeasureRatio(
+        state, 8, [&] { bench.StretchFrame(); },
+        [&] {
+            bench.control->Invalidate();
+            bench.Screen().Paint();
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(PausedMovieFrame)->Unit(benchmark::kMicrosecond);
 
 }

@@ -2,13 +2,12 @@
 
 #include "app/display/Cursor.h"
 #include "framework/core/StateGraph.h"
-#include "tests/support/ScreenFixture.h"
+#include "tests/controls/MediaScreenTest.h"
 
 #include <plat/test.h>
 #include <win32/user.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -23,28 +22,12 @@ constexpr std::uint32_t kGreen = 0x20C040;
 // A title whose graph starts with the state "Intro", a FullscreenMovieState with the keys
 // given, and goes on to the navigation state "Start" (then "Bye"), on the 640 by 480
 // viewport with a pointer sheet; the generated plain green movies in the game folder.
-class FullscreenMovieStateTest : public ScreenTest {
+class FullscreenMovieStateTest : public MediaScreenTest {
 protected:
-    FullscreenMovieStateTest()
+    // Writes the title and starts it; the start's result (it is shut down in either case).
+    bool StartTitle(std::string const& introLines)
     {
-        std::filesystem::path const media(VORLUND_MOVIE_MEDIA);
-        for (char const* name : { "green320x240.mov", "green321x241.mov", "tone3s.wav" })
-            std::filesystem::copy_file(media / name, m_game / name);
-    }
-
-    ~FullscreenMovieStateTest() override
-    {
-        if (m_started)
-            Stop();
-    }
-
-    void Start(std::string const& introLines)
-    {
-        m_drives.AddSetting("[display]");
-        m_drives.AddSetting("desktop = 1024x768x32");
-        Apply();
-        plat::test::UseVirtualClock(true);
-        ASSERT_TRUE(InstalledTitle(m_c).Install());
+        PrepareDesktop();
         WriteCursorSheet();
         std::string const config = std::string("[App]\r\nFonts = Fonts\r\nViewport = Viewport\r\nGraph = Graph\r\n")
             + "SearchPath = (HD)\r\n\r\n[Viewport]\r\n" + kViewportLines + "Cursor = Pointer.bmp\r\n\r\n"
@@ -54,9 +37,11 @@ protected:
             + "[Intro]\r\nClass = FullscreenMovieState\r\n" + introLines + "\r\n"
             + "[Start]\r\nClass = NavigationState\r\n\r\n[Bye]\r\nClass = NavigationState\r\n\r\n";
         WriteGameFile("config.ini", std::vector<std::uint8_t>(config.begin(), config.end()));
-        ASSERT_TRUE(ApplicationTest::Start());
         m_started = true;
+        return ApplicationTest::Start();
     }
+
+    void Start(std::string const& introLines) { ASSERT_TRUE(StartTitle(introLines)); }
 
     std::string Current()
     {
@@ -73,8 +58,6 @@ protected:
 
     // The presented picture's colour at a point, 0xRRGGBB.
     std::uint32_t Shown(int x, int y) { return plat::test::Frame(Window()).At(x, y) & 0xFFFFFF; }
-
-    bool m_started = false;
 };
 
 using Mode = FullscreenMovieState::Mode;
@@ -201,5 +184,19 @@ Ending const kEndings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Endings, FullscreenMovieEndTest, testing::ValuesIn(kEndings),
     [](testing::TestParamInfo<Ending> const& info) { return std::string(info.param.name); });
+
+TEST_F(FullscreenMovieStateTest, WithoutAMovieTheStateLeavesAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("Mode = Full\r\n"));
+    Run(30ms);
+    EXPECT_EQ(Current(), "Start");
+}
+
+TEST_F(FullscreenMovieStateTest, AMissingFileFailsTheStart)
+{
+    // Kept as it is: the intro's missing file fails the graph, and so the program's start.
+    EXPECT_FALSE(StartTitle("Movie = green320x240.mov, missing.wav\r\n"));
+    EXPECT_EQ(m_application->MainGraph(), nullptr);
+}
 
 }

@@ -293,3 +293,54 @@ TEST_F(MovieControlTest, PlaybackMessagesAndTheEndsSentOncePerPlayback)
 }
 
 }
+
+namespace {
+
+TEST_F(MovieControlTest, TheTransparentColourKeysTheFrameOutOfTheDrawingAndTheHitTest)
+{
+    // Frame 0 of A is red 0, green 255, blue 128.
+    Start("[Keyed]\r\nMovie = a10.mov\r\nSize = 128, 96\r\nTransparentColor = 0, 255, 128\r\n\r\n"
+          "[Red]\r\nTransparentColor = 255, 0\r\n\r\n"
+          "[Four]\r\nMovie = a10.mov\r\nTransparentColor = 1, 2, 3, 4\r\n\r\n");
+    EXPECT_EQ(Make("Four"), nullptr);
+    MovieControl* const red = Make("Red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->GetTransparentColor(), Ravo::Omk::Colour::FromRGB(255, 0, 0));
+    EXPECT_TRUE(red->IsTransparent());
+    // Without a controller it is hit everywhere.
+    EXPECT_TRUE(red->HitTest(Point(1, 1)));
+
+    MovieControl* const keyed = Make("Keyed");
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_TRUE(keyed->IsTransparent());
+    // Stretched twice from the 64 by 48 frame: the key colour is not hit, anywhere.
+    EXPECT_FALSE(keyed->HitTest(Point(0, 0)));
+    EXPECT_FALSE(keyed->HitTest(Point(127, 95)));
+    ASSERT_TRUE(keyed->SetPosition(5, kOwnUnits));
+    EXPECT_TRUE(keyed->HitTest(Point(64, 48)));
+    // An opaque control is hit on the key colour too.
+    ASSERT_TRUE(keyed->ToBeginning());
+    keyed->SetTransparent(false);
+    EXPECT_TRUE(keyed->HitTest(Point(64, 48)));
+}
+
+TEST_F(MovieControlTest, APausedMoviePlaysOnFromItsFrame)
+{
+    Start("[Film]\r\nMovie = a10.mov\r\n\r\n");
+    MovieControl* const film = Make("Film");
+    ASSERT_NE(film, nullptr);
+    ASSERT_TRUE(Send(*film, "Play"));
+    Ticks(*film, 10);
+    ASSERT_TRUE(Send(*film, "Pause"));
+    std::uint32_t const paused = film->GetPosition(kOwnUnits);
+    EXPECT_GT(paused, 0u);
+    Ticks(*film, 5);
+    EXPECT_EQ(film->GetPosition(kOwnUnits), paused);
+    ASSERT_TRUE(Send(*film, "Play(1, 1)"));
+    EXPECT_EQ(film->GetPosition(kOwnUnits), paused);
+    ASSERT_TRUE(Send(*film, "Pause"));
+    ASSERT_TRUE(Send(*film, "Play"));
+    EXPECT_EQ(film->GetPosition(kOwnUnits), 0u);
+}
+
+}

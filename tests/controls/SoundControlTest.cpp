@@ -7,7 +7,10 @@
 #include <plat/test.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -17,6 +20,8 @@ using Ravo::Omk::String;
 namespace {
 
 constexpr std::uint32_t kMilliseconds = 2;
+// ffmpeg's sine source plays at an eighth of full scale.
+constexpr int kFullPeak = 32767 / 8;
 
 class SoundControlTest : public MediaScreenTest {
 protected:
@@ -39,6 +44,23 @@ protected:
             m_control->GetSound()->Idle();
             m_control->Tick();
         }
+    }
+
+    // The largest sample of the last 20 ms of captured sound.
+    static int RecentPeak()
+    {
+        plat::test::CapturedAudio const audio = plat::test::Audio();
+        if (audio.bitsPerSample != 16)
+            return -1;
+        std::size_t const samples = audio.bytes.size() / 2;
+        std::size_t const recent = std::min(samples, std::size_t(audio.rate / 50 * audio.channels));
+        int peak = 0;
+        for (std::size_t i = samples - recent; i < samples; ++i) {
+            std::int16_t sample = 0;
+            std::memcpy(&sample, &audio.bytes[i * 2], 2);
+            peak = std::max(peak, std::abs(int(sample)));
+        }
+        return peak;
     }
 
     std::size_t OpenSounds() { return m_application->GetSoundSystem()->OpenSounds().size(); }
@@ -69,6 +91,10 @@ TEST_F(SoundControlTest, AFadeTakesTheNearestVolumeAtEachTickRisingAndFalling)
             EXPECT_EQ(m_control->GetVolume(), expected) << t;
             EXPECT_EQ(m_control->GetSound()->Volume(), expected) << t;
             EXPECT_EQ(Count("FadeAtEnd"), 0) << t;
+            // The sound heard over the last 20 ms follows the volume.
+            if (t % 500 == 0) {
+                EXPECT_NEAR(RecentPeak(), kFullPeak * int(expected) / 255, kFullPeak / 20 + 1) << t;
+            }
         }
         Run(100ms);
         EXPECT_EQ(m_control->GetVolume(), std::uint32_t(row.to));

@@ -54,15 +54,6 @@ struct FuzzSetUp {
     Ravo::Omk::TestServices services;
 };
 
-struct RemoveAtExit {
-    ~RemoveAtExit()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    std::filesystem::path root;
-};
-
 }
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)

@@ -7,8 +7,19 @@
 #include "tests/support/MemoryStorageEngine.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
+
+// Removes a folder, with what it holds, at the end of the run.
+struct RemoveAtExit {
+    ~RemoveAtExit()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    std::filesystem::path root;
+};
 
 // Ends the run with the target's name and what went wrong.
 [[noreturn]] inline void FuzzFault(char const* target, char const* what)

@@ -12,20 +12,20 @@
 #include "engine/KeywordIds.h"
 #include "engine/Messenger.h"
 #include "framework/media/MovieSystem.h"
-#include "framework/media/QuickTimeEngineHook.h"
 #include "tests/fuzz/FuzzApplication.h"
 #include "tests/fuzz/FuzzStorage.h"
+#include "tests/support/MovieServicesHook.h"
 #include "tests/support/TemporaryDrives.h"
 #include "tests/support/TestServices.h"
 
 #include <plat/test.h>
-#include <win32/user.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,14 +62,8 @@ struct FuzzSetUp {
         drives.Apply();
         plat::test::UseVirtualClock();
         // The movie engine needs the movie services' hook on a window.
-        WNDCLASSEXA description {};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = DefWindowProcA;
-        description.lpszClassName = "MovieListFuzz";
-        RegisterClassExA(&description);
-        HWND const window = CreateWindowExA(0, "MovieListFuzz", "Movie", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr,
-            nullptr, nullptr);
-        if (window == nullptr || !Ravo::Omk::CreateQuickTimeEngineHook(window, nullptr, nullptr, nullptr))
+        hook = std::make_unique<Ravo::Omk::MovieServicesHook>("MovieListFuzz");
+        if (!hook->Started())
             Fault("the movie services could not start");
         services.SetStorageSystem(storage.system);
         if (services.AddMovies() == nullptr)
@@ -94,16 +88,9 @@ struct FuzzSetUp {
 
     FuzzStorage& storage;
     TemporaryDrives drives;
+    // Made once the drives are loaded, as loading them starts the layer afresh.
+    std::unique_ptr<Ravo::Omk::MovieServicesHook> hook;
     Ravo::Omk::TestServices services;
-};
-
-struct RemoveAtExit {
-    ~RemoveAtExit()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    std::filesystem::path root;
 };
 
 KeywordIds<int> const& Building()

@@ -16,14 +16,13 @@
 #include "framework/media/MovieControllerGraphic.h"
 #include "framework/media/MovieControllerHandle.h"
 #include "framework/media/MovieSystem.h"
-#include "framework/media/QuickTimeEngineHook.h"
 #include "framework/media/QuickTimeMovieEngine.h"
 #include "framework/storage/Path.h"
 #include "tests/support/MemoryGraphicEngine.h"
+#include "tests/support/MovieServicesHook.h"
 #include "tests/support/TestSystems.h"
 
 #include <plat/test.h>
-#include <win32/user.h>
 
 #include <benchmark/benchmark.h>
 
@@ -88,14 +87,8 @@ void PlayThroughController(benchmark::State& state, std::uint32_t formatId)
         return;
     }
     plat::test::UseVirtualClock();
-    WNDCLASSEXA description {};
-    description.cbSize = sizeof(description);
-    description.lpfnWndProc = DefWindowProcA;
-    description.lpszClassName = "MovieControllerBench";
-    RegisterClassExA(&description);
-    HWND const window = CreateWindowExA(0, "MovieControllerBench", "Movie", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr,
-        nullptr, nullptr);
-    if (!window || !CreateQuickTimeEngineHook(window, nullptr, nullptr, nullptr)) {
+    MovieServicesHook const hook("MovieControllerBench");
+    if (!hook.Started()) {
         state.SkipWithError("the movie services could not start");
         return;
     }
@@ -125,8 +118,6 @@ void PlayThroughController(benchmark::State& state, std::uint32_t formatId)
             plat::test::SetMovieFrameCacheLimit(kFrameCacheLimit);
         }
     }
-    DestroyQuickTimeEngineHook();
-    DestroyWindow(window);
 }
 
 void ControllerInto565(benchmark::State& state)

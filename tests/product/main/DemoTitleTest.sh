@@ -103,10 +103,19 @@ shows() {
         || fail "$1: no pixel of $6 in the $4 by $5 rectangle at ($2, $3) ($7)"
 }
 
-for name in login login-typing login-players login-picked login-anna menu-fading menu menu-bye menu-quit-corner menu-quit menu-quit-pressed; do
+for name in intro login login-typing login-players login-picked login-anna menu-fading menu menu-bye menu-quit-corner menu-quit menu-quit-pressed; do
     [ -f "$frames/$name.png" ] && [ "$(identify -format %wx%h "$frames/$name.png")" != 640x480 ] \
         && fail "$name: the frame is not 640 by 480"
 done
+
+# The intro at twice its size: black bands above and below, its flat blue, its name and frame
+# number in the middle, and no pointer.
+frame intro 5 5 000000 "the black band above the intro"
+frame intro 635 475 000000 "the black band below the intro"
+frame intro 20 60 1C2A4A "the intro's background"
+frame intro 320 420 1C2A4A "the intro's background above its lower edge"
+shows intro 160 200 320 80 F0C840 "the intro's name and frame number"
+frame intro 120 220 1C2A4A "no pointer where the menu's pointer will be"
 
 # region <frame> <x> <y> <width> <height> <flat|ink> <what it shows>: the region is one colour
 # (flat) or holds more than one, as text does (ink).
