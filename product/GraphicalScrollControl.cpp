@@ -145,9 +145,12 @@ bool GraphicalScrollControl::ReloadGraphics()
 bool GraphicalScrollControl::OnTabValueChanged(std::uint32_t value, ScrollTabControl* tab)
 {
     // The tabs' own changes come back here while UpdateTabs sets them; the exchange ends
-    // once they agree, and the depth guard ends it in any case.
-    if (m_tabDepth >= kMaxTabDepth)
+    // once they agree. Tabs that never agree are cut off at the depth guard: no level of the
+    // exchange sets a tab again until the outermost change has returned.
+    if (m_tabDepth >= kMaxTabDepth) {
+        m_tabExchangeCut = true;
         return true;
+    }
     ++m_tabDepth;
     if (IsHorizontalTab(tab))
         m_horizontalPosition = value;
@@ -155,7 +158,8 @@ bool GraphicalScrollControl::OnTabValueChanged(std::uint32_t value, ScrollTabCon
         m_verticalPosition = value;
     Invalidate();
     ApplyScroll();
-    --m_tabDepth;
+    if (--m_tabDepth == 0)
+        m_tabExchangeCut = false;
     return true;
 }
 
@@ -198,10 +202,14 @@ bool GraphicalScrollControl::UpdateTabs()
 {
     UpdateRanges();
     for (ScrollTabControl* const tab : m_horizontalTabs) {
+        if (m_tabExchangeCut)
+            return true;
         tab->SetMaxValue(m_horizontalRange);
         tab->SetValue(m_horizontalPosition);
     }
     for (ScrollTabControl* const tab : m_verticalTabs) {
+        if (m_tabExchangeCut)
+            return true;
         tab->SetMaxValue(m_verticalRange);
         tab->SetValue(m_verticalPosition);
     }

@@ -21,7 +21,8 @@ class ScrollTabControl;
 // and is never hit.
 class GraphicalScrollControl : public GraphicalControl {
 public:
-    // Tab changes and tab updates call each other; deeper than this they stop.
+    // Tab changes and tab updates call each other; deeper than this the exchange stops until
+    // the outermost change has returned.
     static constexpr unsigned kMaxTabDepth = 16;
 
     // The control under the parent (not owned) from its script (not owned; may be null),
@@ -100,7 +101,9 @@ private:
     Tabs m_horizontalTabs;
     Tabs m_verticalTabs;
     GraphicalControl* m_scrolled = nullptr;
+    // How deep tab changes nest now, and whether the guard cut the exchange off.
     unsigned m_tabDepth = 0;
+    bool m_tabExchangeCut = false;
 };
 
 // The creator of the class "GraphicalScrollControl": the control after its Init, or null

@@ -4,11 +4,11 @@
 #include "engine/ClassRegistrar.h"
 #include "engine/FragmentStream.h"
 #include "engine/KeywordIds.h"
-#include "engine/MessengerApplication.h"
 #include "engine/MessengerError.h"
 #include "engine/MessengerFactory.h"
 #include "engine/Script.h"
 #include "framework/core/TextHelpers.h"
+#include "product/bi/BIConfig.h"
 #include "product/FloaterControl.h"
 #include "product/bi/ElementDisplayState.h"
 #include "product/bi/MovieControlStepDisplay.h"
@@ -71,8 +71,6 @@ KeywordIds<Message> const& Messages()
     return table;
 }
 
-String const kSection("BIConfig");
-
 // The first value's text of the key in the section; false when the key has no value.
 bool ReadKeyText(Script& script, String const& section, char const* key, String& text)
 {
@@ -81,15 +79,6 @@ bool ReadKeyText(Script& script, String const& section, char const* key, String&
         return false;
     FragmentStream(*value).ReadString(text);
     return true;
-}
-
-// A variable of the player's section that scripts may leave unset: its text without a report,
-// false when it is missing or empty.
-bool ReadOptionalVariable(char const* key, String& text)
-{
-    MessengerApplication* const application = MessengerApplication::GetApplication();
-    return application != nullptr && application->GetVariables().GetValue(kSection, String(key), text)
-        && !text.IsEmpty();
 }
 
 }
@@ -364,10 +353,10 @@ bool BIControl::TakeNumber(Fragment const& message, char const* variable, std::u
         return true;
     }
     String text;
-    if (!ReadOptionalVariable(variable, text))
+    if (!BIConfig::ReadIfSet(variable, text))
         return false;
     // Taken once: a repeated message without an argument does nothing.
-    RemVar(kSection, String(variable));
+    RemVar(String(BIConfig::kSection), String(variable));
     number = Ravo::Omk::ParseDecimal(text.CStr());
     return true;
 }
@@ -377,8 +366,8 @@ bool BIControl::OnLoadScript(Fragment const& message)
     String identifier;
     if (!message.Children().empty()) {
         identifier = message.Children().front().Text().ToString();
-    } else if (ReadOptionalVariable("LoadScript", identifier)) {
-        RemVar(kSection, String("LoadScript"));
+    } else if (BIConfig::ReadIfSet("LoadScript", identifier)) {
+        RemVar(String(BIConfig::kSection), String("LoadScript"));
     }
     if (identifier.IsEmpty() || !LoadInstruction(identifier))
         return MessengerError::Fail();
@@ -395,10 +384,8 @@ bool BIControl::OnInitializeWithStep(Fragment const& message)
 
 bool BIControl::Publish(char const* name, std::uint32_t value)
 {
-    char text[16];
-    Ravo::Omk::FormatText(text, sizeof text, "%u", value);
-    if (!SetVar(kSection, String(name), String(text)))
-        return MessengerError::Fail();
+    if (!BIConfig::Write(*this, name, value))
+        return false;
     Tell(name);
     return true;
 }

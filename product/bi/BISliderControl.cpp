@@ -2,8 +2,8 @@
 
 #include "engine/ClassRegistrar.h"
 #include "engine/FragmentStream.h"
-#include "engine/MessengerError.h"
 #include "framework/core/TextHelpers.h"
+#include "product/bi/BIConfig.h"
 
 #include <algorithm>
 #include <memory>
@@ -35,8 +35,6 @@ Messenger* CreateBIHorizontalSliderControl(String const& name, Messenger* parent
 
 ClassRegistrar const s_registrar(BIHorizontalSliderControlClassName(), &CreateBIHorizontalSliderControl);
 
-String const kSection("BIConfig");
-
 // The message's first argument read as a number, or else the variable as an unsigned
 // decimal number; false after a report when the variable is missing or empty.
 bool ReadNumber(Messenger& self, Fragment const& message, char const* variable, std::uint32_t current,
@@ -49,8 +47,8 @@ bool ReadNumber(Messenger& self, Fragment const& message, char const* variable, 
         return true;
     }
     String text;
-    if (!self.GetVar(kSection, String(variable), text) || text.IsEmpty())
-        return MessengerError::Fail();
+    if (!BIConfig::Read(self, variable, text))
+        return false;
     number = Ravo::Omk::ParseDecimal(text.CStr());
     return true;
 }
@@ -123,10 +121,8 @@ bool BISliderControl::SetValue(std::uint32_t value)
 
 bool BISliderControl::Publish(char const* variable, std::uint32_t value)
 {
-    char text[16];
-    Ravo::Omk::FormatText(text, sizeof text, "%u", value);
-    if (!SetVar(kSection, String(variable), String(text)))
-        return MessengerError::Fail();
+    if (!BIConfig::Write(*this, variable, value))
+        return false;
     return SendMessage(String("Value"), String());
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/ClassRegistrar.h"
 #include "engine/KeywordIds.h"
-#include "engine/MessengerError.h"
+#include "product/bi/BIConfig.h"
 
 #include <memory>
 
@@ -33,14 +33,6 @@ KeywordIds<Message> const& Messages()
     return table;
 }
 
-// The variable of the player's section; false after a report when it is missing or empty.
-bool ReadStepVariable(Messenger& self, char const* key, String& value)
-{
-    if (!self.GetVar(String("BIConfig"), String(key), value) || value.IsEmpty())
-        return MessengerError::Fail();
-    return true;
-}
-
 }
 
 BITextControl::BITextControl(String const& name, Messenger* parent, Script* script)
@@ -69,7 +61,7 @@ bool BITextControl::HandleMessage(Fragment const& message, Messenger* sender)
             return true;
         }
         String total;
-        if (!ReadStepVariable(*this, "BILength", total))
+        if (!BIConfig::Read(*this, "BILength", total))
             return false;
         m_totalText = total;
         return true;
@@ -92,7 +84,7 @@ bool BITextControl::ShowStep(Fragment const& message, char const* variable)
         return true;
     }
     String step;
-    if (!ReadStepVariable(*this, variable, step))
+    if (!BIConfig::Read(*this, variable, step))
         return false;
     String text("#");
     text += step;

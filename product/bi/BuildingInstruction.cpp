@@ -6,6 +6,8 @@
 #include "engine/MessengerError.h"
 #include "product/bi/StepMovieDisplay.h"
 
+#include <algorithm>
+
 using Ravo::Omk::Point;
 using Ravo::Omk::String;
 

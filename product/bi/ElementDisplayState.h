@@ -34,6 +34,7 @@ public:
     int GetOpenType() const { return m_openType; }
     // The effect that opens and closes the display.
     OpenEffect& GetEffect() { return m_effect; }
+    OpenEffect const& GetEffect() const { return m_effect; }
 
     // The size each step's picture is scaled to; none for the picture's own.
     std::optional<Ravo::Omk::Point> size;

@@ -1,8 +1,10 @@
 #include "product/GraphicalScrollControl.h"
 
+#include "engine/ClassRegistrar.h"
 #include "product/ScrollTabControl.h"
 #include "tests/product/ProductScreenFixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,41 @@ constexpr char kMismatched[] = "[Loose]\r\nClass = GraphicalScrollControl\r\nSiz
                                "[Picture]\r\nClass = ImageControl\r\nSize = 300, 200\r\nBitmap = Big.bmp\r\n\r\n"
                                "[Bar]\r\nClass = HorizontalScrollTabControl\r\nPosition = 0, 110\r\nSize = 100, 10\r\n"
                                "Bitmap = HThumb.bmp\r\n\r\n";
+
+// A tab that never agrees with its scroll control: every value it is given it takes one
+// higher and tells its owner of, "RestlessTab".
+class RestlessTab : public HorizontalScrollTabControl {
+public:
+    using HorizontalScrollTabControl::HorizontalScrollTabControl;
+
+    bool SetValue(std::uint32_t value) override
+    {
+        ++s_calls;
+        StoreValue(value + 1);
+        if (GetOwner() != nullptr)
+            GetOwner()->OnTabValueChanged(GetValue(), this);
+        return true;
+    }
+
+    static inline unsigned s_calls = 0;
+};
+
+Messenger* CreateRestlessTab(String const& name, Messenger* parent, Script* script)
+{
+    auto tab = std::make_unique<RestlessTab>(name, parent, script);
+    if (!tab->Init())
+        return nullptr;
+    return tab.release();
+}
+
+ClassRegistrar const s_restless(String("RestlessTab"), &CreateRestlessTab);
+
+constexpr char kRestless[] = "[Restless]\r\nClass = GraphicalScrollControl\r\nSize = 300, 300\r\n"
+                             "SubControl = Pane\r\nSubControl = Nervous\r\nHorizontalTab = Nervous\r\n"
+                             "GraphicalControl = Picture\r\n\r\n"
+                             "[Pane]\r\nClass = GraphicalControl\r\nSize = 100, 100\r\nControl = Picture\r\n\r\n"
+                             "[Picture]\r\nClass = ImageControl\r\nSize = 300, 200\r\nBitmap = Big.bmp\r\n\r\n"
+                             "[Nervous]\r\nClass = RestlessTab\r\nSize = 100, 10\r\n\r\n";
 
 class GraphicalScrollControlTest : public ProductScreenTest {
 protected:
@@ -235,6 +272,21 @@ TEST_F(GraphicalScrollControlTest, NamesAreMatchedExactlyAndATabUnderBothKeysScr
         EXPECT_EQ(bar.GetValue(), 0u);
         EXPECT_EQ(picture.GetPosition(), Point(0, 0));
     }
+    EXPECT_TRUE(Finish());
+}
+
+TEST_F(GraphicalScrollControlTest, ATabThatNeverAgreesEndsAtTheDepthGuard)
+{
+    ASSERT_TRUE(StartWith(kRestless));
+    auto* const scroll = Make<GraphicalScrollControl>("Restless");
+    ASSERT_NE(scroll, nullptr);
+    auto& tab = Found<ScrollTabControl>(*scroll, "Nervous");
+    RestlessTab::s_calls = 0;
+    EXPECT_TRUE(Send(tab, "Value(3)"));
+    // Each level sets the tab twice (its maximum applies the value again, then the value),
+    // up to the guard's depth; then the exchange stops.
+    EXPECT_GT(RestlessTab::s_calls, 1u);
+    EXPECT_LE(RestlessTab::s_calls, 2 * GraphicalScrollControl::kMaxTabDepth + 1);
     EXPECT_TRUE(Finish());
 }
 

@@ -1,30 +1,31 @@
 // Building instructions played in a movie control on the virtual clock, the movies found in
 // a folder of drive C: through a file finder that keeps what it found, as the application's
-// does. Next on a four-step
-// instruction (the next step's movie found, opened, attached and its first frame shown) is
-// measured against opening, attaching and drawing the same files with Movie and
-// MovieController directly. RwdFast(25), every frame shown on the way and decoded afresh, is
-// measured against 25 steps back and draws of the controller, on a movie whose every frame is
-// a key frame and one with a key frame every 12 frames.
+// does. Next on a four-step instruction (the next step's movie found, opened, attached and its
+// first frame shown) is measured against opening, attaching and drawing the same files with
+// Movie and MovieController directly, and against the movie control's own change of movie
+// (ClearMovie, SetMovie, AttachMovie), which shows what the instruction adds. RwdFast(25),
+// every frame shown on the way and decoded afresh, is measured against 25 steps back and
+// draws of the controller, on a movie whose every frame is a key frame and one with a key
+// frame every 12 frames.
 
 #include "bench/support/BenchDrive.h"
 #include "bench/support/Ratio.h"
 #include "controls/ImageControl.h"
 #include "controls/MovieControl.h"
 #include "engine/Fragment.h"
+#include "engine/FragmentStream.h"
 #include "framework/media/Movie.h"
 #include "framework/media/MovieController.h"
 #include "framework/media/MovieSystem.h"
-#include "framework/media/QuickTimeEngineHook.h"
 #include "framework/storage/Path.h"
 #include "framework/storage/Win32StorageEngine.h"
 #include "product/bi/BuildingInstruction.h"
 #include "product/bi/MovieControlStepDisplay.h"
 #include "tests/engine/TestMessengerApplication.h"
+#include "tests/support/MovieServicesHook.h"
 #include "tests/support/TestSystems.h"
 
 #include <plat/test.h>
-#include <win32/user.h>
 
 #include <benchmark/benchmark.h>
 
@@ -81,7 +82,7 @@ private:
     std::map<std::string, Path> m_found;
 };
 
-// The movie services under a plain window, the files copied beside the drive's file, an
+// The movie services' hook, the files copied beside the drive's file, an
 // application whose finder looks there, and the player's movie control with its element
 // display.
 class Player {
@@ -95,17 +96,10 @@ public:
             file += (i == 0 ? "\"\" \"" : ", \"\" \"") + movies[i] + "\" \"\" \"\"";
         std::ofstream(m_drive.File().parent_path() / kIdent) << file << "}";
         plat::test::UseVirtualClock();
-        WNDCLASSEXA description {};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = DefWindowProcA;
-        description.lpszClassName = "BuildingInstructionBench";
-        RegisterClassExA(&description);
-        m_window = CreateWindowExA(0, "BuildingInstructionBench", "Player", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr,
-            nullptr, nullptr);
-        m_hook = m_window != nullptr && CreateQuickTimeEngineHook(m_window, nullptr, nullptr, nullptr);
+        m_hook = std::make_unique<MovieServicesHook>("BuildingInstructionBench");
         m_services = std::make_unique<InstructionServices>();
         m_application.SetFolder("", kFolder);
-        m_ready = m_ready && m_hook && m_control.Init() && m_folder.Parse(String(kFolder));
+        m_ready = m_ready && m_hook->Started() && m_control.Init() && m_folder.Parse(String(kFolder));
     }
 
     ~Player()
@@ -116,10 +110,7 @@ public:
         m_folder = Path();
         m_application.Forget();
         m_services.reset();
-        if (m_hook)
-            DestroyQuickTimeEngineHook();
-        if (m_window != nullptr)
-            DestroyWindow(m_window);
+        m_hook.reset();
     }
 
     // A new instruction of the files, loaded; null when it does not load.
@@ -145,11 +136,11 @@ public:
     }
 
     MovieController* Controller() { return m_control.GetController(); }
+    MovieControl& Control() { return m_control; }
 
 private:
     BenchDrive m_drive;
-    HWND m_window = nullptr;
-    bool m_hook = false;
+    std::unique_ptr<MovieServicesHook> m_hook;
     bool m_ready = true;
     std::unique_ptr<InstructionServices> m_services;
     FindingApplication m_application;
@@ -161,7 +152,11 @@ private:
     std::unique_ptr<BuildingInstruction> m_instruction;
 };
 
-void NextStep(benchmark::State& state)
+// The anchors of Next: the files opened, attached and drawn directly, or changed by the
+// movie control's own operations.
+enum class NextAnchor { kDirect, kMovieControl };
+
+void MeasureNext(benchmark::State& state, NextAnchor anchor)
 {
     std::vector<std::string> const movies { "step1.mov", "step2.mov", "step3.mov", "step4.mov" };
     Player player(movies);
@@ -171,8 +166,12 @@ void NextStep(benchmark::State& state)
         return;
     }
     std::vector<Path> paths;
-    for (std::string const& movie : movies)
+    std::vector<BasicVector<Fragment>> names;
+    for (std::string const& movie : movies) {
         paths.push_back(player.Found(movie));
+        names.emplace_back();
+        names.back().push_back(Fragment(String(movie.c_str())));
+    }
     MovieController* const controller = player.Controller();
     // Four step loads: three times Next, then back to the first step.
     auto const direct = [&] {
@@ -187,6 +186,15 @@ void NextStep(benchmark::State& state)
             }
         }
     };
+    auto const changes = [&] {
+        MovieControl& control = player.Control();
+        for (BasicVector<Fragment> const& name : names) {
+            FragmentStream stream(name);
+            control.ClearMovie();
+            control.SetMovie(stream);
+            control.AttachMovie();
+        }
+    };
     auto const steps = [&] {
         instruction->Next();
         instruction->Next();
@@ -198,7 +206,21 @@ void NextStep(benchmark::State& state)
         state.SkipWithError("the steps do not load");
         return;
     }
-    MeasureRatio(state, direct, steps);
+    if (anchor == NextAnchor::kDirect)
+        MeasureRatio(state, direct, steps);
+    else
+        MeasureRatio(state, changes, steps);
+}
+
+void NextStep(benchmark::State& state)
+{
+    MeasureNext(state, NextAnchor::kDirect);
+}
+
+// What the instruction adds to the movie control's own change of movie.
+void NextStepOverTheMovieControlsChange(benchmark::State& state)
+{
+    MeasureNext(state, NextAnchor::kMovieControl);
 }
 
 void RewindFast(benchmark::State& state, char const* movie)
@@ -250,5 +272,6 @@ void RwdFastKeyFrameEvery12(benchmark::State& state)
 }
 
 BENCHMARK(NextStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(NextStepOverTheMovieControlsChange)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RwdFastEveryFrameAKeyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RwdFastKeyFrameEvery12)->Unit(benchmark::kMillisecond)->MinTime(2.0);

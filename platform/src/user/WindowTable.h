@@ -164,7 +164,8 @@ bool IsKnownWindow(HWND window);
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Turns a caught SIGINT or SIGTERM into the close request of every visible top-level
 // window, or WM_QUIT with exit code 0 when there is none; then the backend's waiting
-// events into messages while nothing else is posted, then calls the presenter.
+// events into messages while nothing else is posted, then calls the presenter and the pump
+// observer.
 void PumpEvents();
 // What each pump calls at its end: the display's presenting of what was drawn since the
 // last one, which the display installs when it is made. Null (the default) for none.

@@ -6,13 +6,11 @@
 #include "framework/media/MovieControllerHandle.h"
 #include "product/bi/BuildingInstruction.h"
 #include "product/bi/MovieControlStepDisplay.h"
-#include "tests/controls/MediaScreenTest.h"
+#include "tests/product/bi/GeneratedStepsScreenTest.h"
 
 #include <plat/test.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -25,21 +23,8 @@ namespace {
 // 16 * N), steps 1 and 3 with transitions of 4 frames (blue 200), played in a movie control
 // of the application's screen from the instruction file in the shared folder's
 // "Instructions".
-class BuildingInstructionMovieTest : public MediaScreenTest {
+class BuildingInstructionMovieTest : public GeneratedStepsScreenTest {
 protected:
-    BuildingInstructionMovieTest()
-    {
-        std::filesystem::path const media(VORLUND_MOVIE_MEDIA);
-        for (char const* name :
-            { "step1.mov", "step2.mov", "step3.mov", "step4.mov", "transition1.mov", "transition3.mov" })
-            std::filesystem::copy_file(media / name, m_game / name);
-        std::filesystem::create_directories(m_c / "Shared" / "Instructions");
-        std::ofstream(m_c / "Shared" / "Instructions" / "0001-0000-0000-0042")
-            << "RavoModule 1001 0103 \"Generated\" [\"four steps\"] {\n"
-               "\"\" \"step1.mov\" \"transition1.mov\" \"\",\n\"\" \"step2.mov\" \"\" \"\",\n"
-               "\"\" \"step3.mov\" \"transition3.mov\" \"\",\n\"\" \"step4.mov\" \"\" \"\"}\n";
-    }
-
     ~BuildingInstructionMovieTest() override
     {
         m_instruction.reset();
@@ -60,7 +45,7 @@ protected:
         ASSERT_TRUE(m_elementDisplay->Attach(Viewport().GetRootControl(), nullptr));
         m_display = std::make_unique<MovieControlStepDisplay>(*m_movie);
         m_instruction = std::make_unique<BuildingInstruction>(
-            String("0001-0000-0000-0042"), m_display.get(), m_elementDisplay.get(), &m_elementState);
+            String(kIdent), m_display.get(), m_elementDisplay.get(), &m_elementState);
         ASSERT_TRUE(m_instruction->Load(String("Instructions"), String(), String(), Point(64, 48)));
     }
 

@@ -1,13 +1,11 @@
 #include "product/bi/BIControl.h"
 #include "product/bi/BISliderControl.h"
 #include "product/bi/BITextControl.h"
-#include "tests/controls/MediaScreenTest.h"
+#include "tests/product/bi/GeneratedStepsScreenTest.h"
 #include "tests/support/BmpWriter.h"
 
 #include <plat/test.h>
 
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,19 +46,10 @@ constexpr std::uint32_t kGrey = 0x808080;
 constexpr std::uint32_t kInk = 0xFFFF00;
 constexpr std::uint32_t kThumb = 0xC00000;
 
-class BuildingScreenTest : public MediaScreenTest {
+class BuildingScreenTest : public GeneratedStepsScreenTest {
 protected:
     BuildingScreenTest()
     {
-        std::filesystem::path const media(VORLUND_MOVIE_MEDIA);
-        for (char const* name :
-            { "step1.mov", "step2.mov", "step3.mov", "step4.mov", "transition1.mov", "transition3.mov" })
-            std::filesystem::copy_file(media / name, m_game / name);
-        std::filesystem::create_directories(m_c / "Shared" / "Instructions");
-        std::ofstream(m_c / "Shared" / "Instructions" / "0001-0000-0000-0042")
-            << "RavoModule 1001 0103 \"Generated\" [\"four steps\"] {\n"
-               "\"\" \"step1.mov\" \"transition1.mov\" \"\",\n\"\" \"step2.mov\" \"\" \"\",\n"
-               "\"\" \"step3.mov\" \"transition3.mov\" \"\",\n\"\" \"step4.mov\" \"\" \"\"}\n";
         Picture("grey.bmp", 2, 2, kGrey);
         Picture("ink.bmp", 8, 8, kInk);
         Picture("thumb.bmp", 20, 10, kThumb);

@@ -104,7 +104,7 @@ TEST_F(ElementDisplayStateTest, ACopyHasAnEffectOfItsOwnAndNoTransparentColour)
     EXPECT_EQ(copy.hidden, 0);
     EXPECT_EQ(copy.unavailable, 0);
     EXPECT_FALSE(copy.transparentColour.has_value());
-    EXPECT_NE(const_cast<ElementDisplayState&>(copy).GetEffect().GetEffect(), state.GetEffect().GetEffect());
+    EXPECT_NE(copy.GetEffect().GetEffect(), state.GetEffect().GetEffect());
     EXPECT_TRUE(copy.IsConsistent());
     // A size is kept only above 0 by 0; the player's defaults.
     EXPECT_FALSE(ElementDisplayState(Point(50, 0), 0, 1, 1, 1, 1).size.has_value());

@@ -103,7 +103,8 @@ shows() {
         || fail "$1: no pixel of $6 in the $4 by $5 rectangle at ($2, $3) ($7)"
 }
 
-for name in intro login login-typing login-players login-picked login-anna menu-fading menu menu-bye menu-quit-corner menu-quit menu-quit-pressed; do
+for name in intro login login-typing login-players login-picked login-anna menu-fading menu menu-bye menu-quit-corner menu-quit menu-quit-pressed build build-playing \
+    build-next build-last gallery gallery-scrolled; do
     [ -f "$frames/$name.png" ] && [ "$(identify -format %wx%h "$frames/$name.png")" != 640x480 ] \
         && fail "$name: the frame is not 640 by 480"
 done
@@ -135,16 +136,16 @@ region() {
 # Bert deleted, Anna alone in the list.
 region login 48 104 244 60 flat "the empty list"
 region login 348 116 244 40 flat "the empty name field"
-frame login 350 260 7A7A7A "the disabled OK button"
+frame login 350 260 5A6470 "the disabled OK button"
 region login-typing 348 116 244 40 ink "the name typed"
 region login-players 48 104 244 20 ink "the first row, Bert"
 region login-players 48 124 244 20 ink "the second row, Anna"
 region login-players 48 144 244 40 flat "the list below its rows"
 region login-players 348 116 244 40 flat "the field emptied after New"
 region login-picked 348 116 244 40 ink "the name picked"
-frame login-picked 345 190 3A8040 "the New button, enabled"
-frame login-picked 485 190 B04030 "the Delete button, enabled"
-frame login-picked 345 258 3050A0 "the OK button, enabled"
+frame login-picked 345 190 2F6FB0 "the New button, enabled"
+frame login-picked 485 190 2F6FB0 "the Delete button, enabled"
+frame login-picked 345 258 2F6FB0 "the OK button, enabled"
 region login-anna 48 104 244 20 ink "Anna, the list's first row after Bert's deletion"
 region login-anna 130 124 160 40 flat "the list below Anna, right of the pointer"
 
@@ -158,16 +159,21 @@ region menu 358 16 160 30 ink "the player's name"
 
 # The menu while it opens: the background half way from one picture to the other, the
 # tiles' panel on its way up.
-between menu-fading 620 300 MenuBackground.bmp MenuBackgroundLate.bmp "the background fading"
+between menu-fading 620 250 MenuBackground.bmp MenuBackgroundLate.bmp "the background fading"
 frame menu-fading 320 10 F0C840 "the band, the same in both pictures"
 frame menu-fading 60 430 B04030 "the Build tile on the way up"
 between menu-fading 60 180 MenuBackground.bmp MenuBackgroundLate.bmp "the background where the tile will be"
+# The buttons' panel on its way in from the right, about half way (Start's plate shades from top
+# to bottom only, so any column away from its rim and caption shows the same colour).
+between menu-fading 215 324 MenuBackground.bmp MenuBackgroundLate.bmp "the background where Start will be"
+picture menu-fading 560 324 MenuButtonDisabled.bmp 450 300 "Start's disabled plate on the way in"
 # The menu: the background faded, the tiles in place, one with the pointer's tip on it, the
 # heading, the door's keyed corners.
 frame menu 320 10 F0C840 "the background's band"
 picture menu 320 470 MenuBackgroundLate.bmp 0 0 "the background's second gradient"
 picture menu 620 300 MenuBackgroundLate.bmp 0 0 "the second background beside the tiles"
 shows menu 40 80 560 40 F0F0F0 "the heading in the system font"
+shows menu 164 432 312 48 FFD24A "the hint in the bitmap font"
 frame menu 60 180 B04030 "the Build tile"
 picture menu 300 200 MenuGallery.bmp 240 160 "the Gallery tile"
 picture menu 599 279 MenuRobots.bmp 440 160 "the Robots tile's last pixel"
@@ -188,6 +194,32 @@ picture menu-quit-corner 428 380 MenuButtonUp.bmp 210 356 "Quit up, the pointer 
 picture menu-quit 211 380 MenuButtonRollover.bmp 210 356 "Quit rolled over"
 picture menu-quit-pressed 212 381 MenuButtonDown.bmp 211 357 "Quit pressed"
 picture menu-quit-pressed 210 380 MenuBackgroundLate.bmp 0 0 "the background left of the pressed plate"
+
+# The building screen: step 1 at its first frame (the white bar at the left), its parts slid in
+# at the player's top right, Prev disabled, Next enabled, the slider's thumb at a quarter.
+frame build 45 100 FFFFFF "step 1's first frame: the bar at the left"
+frame build 200 250 3060A0 "step 1's colour"
+frame build 236 88 F4F0E0 "the parts of step 1 in the element display"
+frame build 386 196 5A6470 "Prev, disabled at the first step's beginning"
+frame build 486 196 2F6FB0 "Next, enabled"
+frame build 118 333 F0C840 "the slider's thumb at step 1 of 4"
+frame build-playing 45 100 3060A0 "step 1 playing: the bar has moved on"
+frame build-playing 386 196 2F6FB0 "Prev, enabled once the movie has left its beginning"
+frame build-next 200 250 A05030 "step 2 after Next and its transition"
+frame build-next 192 333 F0C840 "the slider's thumb at step 2"
+frame build-last 200 250 904090 "step 4, which the slider was dragged to"
+frame build-last 486 196 5A6470 "Next, disabled at the last step"
+frame build-last 340 333 F0C840 "the slider's thumb at its end"
+
+# The gallery: the picture's top left in the view, both thumbs at their starts; then both
+# thumbs dragged, the picture moved by their values (350 of 700 across, 285 of 570 down).
+picture gallery 45 100 GalleryPicture.bmp 40 72 "the picture's top left"
+frame gallery 45 415 F0C840 "the horizontal thumb at its start"
+frame gallery 555 80 F0C840 "the vertical thumb at its start"
+picture gallery 545 100 GalleryBackground.bmp 0 0 "the background right of the view"
+picture gallery-scrolled 300 200 GalleryPicture.bmp -310 -213 "the picture scrolled by both thumbs"
+frame gallery-scrolled 290 415 F0C840 "the horizontal thumb in the middle"
+frame gallery-scrolled 555 237 F0C840 "the vertical thumb in the middle"
 
 [ $failures -eq 0 ] && echo "PASS: the demo title"
 exit $((failures > 0))
