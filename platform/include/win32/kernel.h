@@ -181,7 +181,9 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
 
 // Suspends the calling thread for the milliseconds given (0 yields the time slice). On
-// the virtual clock of tests it only moves the clock forward (see <win32/mmsystem.h>).
+// the virtual clock of tests it moves the clock forward (see <win32/mmsystem.h>), and
+// waits as long in real time only while a child of the process runs and none has ended
+// unseen: a wait that polls another program then takes the polls of that program's run.
 void WINAPI Sleep(DWORD milliseconds);
 
 // Threads and critical sections.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <map>
 #include <sched.h>
+#include <sys/wait.h>
 #include <time.h>
 
 namespace plat::clock {
@@ -202,12 +203,22 @@ MMRESULT WINAPI timeEndPeriod(UINT period)
     return TIMERR_NOERROR;
 }
 
-void WINAPI Sleep(DWORD milliseconds)
+namespace {
+
+// Whether a child of this process runs and none has ended unseen. A program that polls
+// another one for its end (or for its window) waits in real time then, so that it takes
+// the polls that the other's run needs rather than moving the virtual clock without end.
+bool AChildIsRunning()
 {
-    if (plat::clock::IsVirtual()) {
-        plat::clock::Advance(static_cast<std::uint64_t>(milliseconds) * plat::clock::kNanosecondsPerMillisecond);
-        return;
-    }
+    siginfo_t info {};
+    // WNOWAIT: an ended child stays for the one who waits for it.
+    if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return false;
+    return info.si_pid == 0;
+}
+
+void RealSleep(DWORD milliseconds)
+{
     if (milliseconds == 0) {
         sched_yield();
         return;
@@ -218,4 +229,17 @@ void WINAPI Sleep(DWORD milliseconds)
     // Resumes after a signal with the time that is left.
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
+}
+
+}
+
+void WINAPI Sleep(DWORD milliseconds)
+{
+    if (!plat::clock::IsVirtual()) {
+        RealSleep(milliseconds);
+        return;
+    }
+    plat::clock::Advance(static_cast<std::uint64_t>(milliseconds) * plat::clock::kNanosecondsPerMillisecond);
+    if (AChildIsRunning())
+        RealSleep(milliseconds);
 }

@@ -39,4 +39,8 @@ HINSTANCE Startup(int argc, char** argv);
 // Gives the signals back their default action and resets every module.
 void Shutdown();
 
+// Set in the environment of every program that a program on the layer starts (the id of
+// the starter): the settings' scripted run is the starter's, not its children's.
+inline constexpr char const* kStarterVariable = "PLAT_STARTER";
+
 }

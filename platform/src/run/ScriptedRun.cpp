@@ -6,12 +6,14 @@
 #include "capture/Png.h"
 #include "clock/Clock.h"
 #include "core/CodePage.h"
+#include "core/Process.h"
 #include "core/Settings.h"
 #include "user/WindowTable.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
@@ -376,7 +378,10 @@ void Start()
 {
     RunState& state = State();
     state = RunState {};
-    state.script = ReadScript(Settings::Current());
+    // A program that another one started leaves the run to its starter: the input and the
+    // frames are the starter's, and its children share its settings.
+    if (std::getenv(kStarterVariable) == nullptr)
+        state.script = ReadScript(Settings::Current());
     user::SetPumpObserver(state.script.Empty() ? nullptr : &AfterPump);
 }
 

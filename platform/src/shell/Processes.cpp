@@ -88,7 +88,8 @@ std::vector<std::string> ChildEnvironment(Spawn const& spawn)
     auto const replaced = [&spawn](std::string_view entry) {
         auto const name = entry.substr(0, entry.find('='));
         return std::any_of(spawn.environment.begin(), spawn.environment.end(), [name](auto const& set) { return set.first == name; })
-            || std::find(spawn.withoutVariables.begin(), spawn.withoutVariables.end(), name) != spawn.withoutVariables.end();
+            || std::find(spawn.withoutVariables.begin(), spawn.withoutVariables.end(), name) != spawn.withoutVariables.end()
+            || name == kStarterVariable;
     };
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         if (!replaced(*entry))
@@ -96,6 +97,7 @@ std::vector<std::string> ChildEnvironment(Spawn const& spawn)
     }
     for (auto const& [name, value] : spawn.environment)
         variables.push_back(name + "=" + value);
+    variables.push_back(std::string(kStarterVariable) + "=" + std::to_string(getpid()));
     return variables;
 }
 

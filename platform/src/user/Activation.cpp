@@ -103,8 +103,13 @@ void MakeHidden(HWND handle)
         return;
     window->visible = false;
     PublishWindow(handle);
-    if (window->IsTopLevel())
+    if (window->IsTopLevel()) {
         backend::Current().Hide(handle);
+    } else {
+        // The parent paints again where the child was.
+        RECT const uncovered = window->rect;
+        InvalidateRect(window->parent, &uncovered, TRUE);
+    }
     if (table.active == handle)
         Activate(nullptr);
 }

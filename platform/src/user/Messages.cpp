@@ -1,5 +1,6 @@
 // The message functions of the user interface over the thread's queue.
 
+#include "clock/Clock.h"
 #include "core/Fail.h"
 #include "user/MessageQueue.h"
 #include "user/RemoteWindows.h"
@@ -34,9 +35,13 @@ BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterM
             *message = *next;
             return next->message == WM_QUIT ? FALSE : TRUE;
         }
-        // Nothing is waiting: let the window backend deliver what the system has.
-        if (!plat::user::WaitForEvents())
+        // A scripted run acts at each pump: it posts its input and, on the virtual clock,
+        // moves the clock a step at each idle pump, where waiting would wait for ever.
+        bool const pumped = plat::user::HasPumpObserver();
+        if (!(pumped && plat::clock::IsVirtual()) && !plat::user::WaitForEvents())
             return -1;
+        if (pumped)
+            plat::user::PumpEvents();
     }
 }
 

@@ -292,6 +292,11 @@ void SetPumpObserver(void (*observe)(bool idle))
     s_pumpObserver = observe;
 }
 
+bool HasPumpObserver()
+{
+    return s_pumpObserver != nullptr;
+}
+
 void PumpEvents()
 {
     DeliverInterruption();

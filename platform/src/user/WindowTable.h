@@ -148,7 +148,8 @@ bool IsShowing(Window const& window);
 // Shows a hidden window: WM_SHOWWINDOW, an invalid client area, a native window for a
 // top-level one. Nothing for a visible window.
 void MakeVisible(HWND window);
-// Hides a visible window: WM_SHOWWINDOW, and it loses the activation.
+// Hides a visible window: WM_SHOWWINDOW, and it loses the activation; a child leaves its
+// rectangle to be painted again by its parent.
 void MakeHidden(HWND window);
 // Invalidates the whole client area.
 void InvalidateClient(Window& window, bool erase);
@@ -173,6 +174,8 @@ void SetPresenter(void (*present)());
 // What each pump calls last, with whether no posted message waits (the program found its
 // queue empty): the scripted run's timed input, which installs it. Null (the default) for none.
 void SetPumpObserver(void (*observe)(bool idle));
+// Whether a pump observer is installed.
+bool HasPumpObserver();
 // Asks every visible top-level window to close, as its user would (WM_SYSCOMMAND with
 // SC_CLOSE); WM_QUIT with exit code 0 when there is none.
 void RequestCloseOfEveryWindow();

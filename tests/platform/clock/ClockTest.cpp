@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -89,6 +92,35 @@ TEST(ClockTest, TimerPeriodRequestsAreCounted)
     plat::test::FailTimeBeginPeriod(true);
     EXPECT_EQ(timeBeginPeriod(1), TIMERR_NOCANDO);
     EXPECT_EQ(plat::test::TimePeriodRequests(), 0);
+}
+
+// While a child runs, a program that polls it waits in real time: its polls see the child's
+// end after the child's own run, not after a spin of virtual time. An ended child that nobody
+// waited for yet does not hold the sleep.
+TEST(ClockTest, SleepOnTheVirtualClockWaitsInRealTimeWhileAChildRuns)
+{
+    plat::test::Reset("[clock]\nvirtual = true\n");
+    auto const realSleep = [] {
+        auto const begin = std::chrono::steady_clock::now();
+        Sleep(100);
+        return std::chrono::steady_clock::now() - begin;
+    };
+    EXPECT_LT(realSleep(), 50ms);
+    pid_t const child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    EXPECT_GE(realSleep(), 100ms);
+    EXPECT_EQ(timeGetTime(), 200u);
+    kill(child, SIGTERM);
+    siginfo_t ended {};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT), 0);
+    EXPECT_LT(realSleep(), 50ms);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    EXPECT_LT(realSleep(), 50ms);
+    EXPECT_EQ(timeGetTime(), 400u);
 }
 
 TEST(ClockTest, RealClockIsMonotonicAndSleepWaits)

@@ -1,5 +1,6 @@
 #include "backend/Backend.h"
 #include "clock/Clock.h"
+#include "core/Process.h"
 #include "run/ScriptedRun.h"
 
 #include <plat/test.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -240,6 +242,31 @@ TEST_F(ScriptedRunWindowTest, BadEventsAreReportedAndTheRestRuns)
 TEST_F(ScriptedRunWindowTest, WithoutARunTheClockStandsStill)
 {
     Start("");
+    RunUntilClosed(50);
+    EXPECT_EQ(plat::clock::Now(), 0u);
+    EXPECT_TRUE(s_received.empty());
+}
+
+// A program whose loop waits in GetMessageA (a dialog's modal loop) gets the run as well:
+// its waits move the virtual clock a step at a time rather than block.
+TEST_F(ScriptedRunWindowTest, ALoopThatWaitsForItsMessagesGetsTheRun)
+{
+    Start("step_ms = 5\nevent = at 100 click 30 40\nevent = at 200 close\n");
+    MSG message;
+    while ((s_received.empty() || s_received.back().message != WM_CLOSE) && GetMessageA(&message, nullptr, 0, 0) > 0)
+        DispatchMessageA(&message);
+    ASSERT_EQ(Of(WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(Of(WM_LBUTTONDOWN)[0].atMs, 100u);
+    ASSERT_EQ(Of(WM_CLOSE).size(), 1u);
+    EXPECT_EQ(Of(WM_CLOSE)[0].atMs, 200u);
+}
+
+// The programs that a program on the layer starts share its settings, but not its run.
+TEST_F(ScriptedRunWindowTest, AProgramThatAnotherStartedTakesNoRun)
+{
+    setenv(plat::kStarterVariable, "1", 1);
+    Start("length_ms = 100\nevent = at 20 click 30 40\n");
+    unsetenv(plat::kStarterVariable);
     RunUntilClosed(50);
     EXPECT_EQ(plat::clock::Now(), 0u);
     EXPECT_TRUE(s_received.empty());

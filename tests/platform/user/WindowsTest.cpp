@@ -277,6 +277,19 @@ TEST_F(WindowsTest, PaintComesOnlyWhileTheWindowHasAnInvalidArea)
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
 }
 
+// A child that is hidden leaves its place to its parent, which paints there again.
+TEST_F(WindowsTest, AHiddenChildLeavesItsRectangleToBePaintedAgain)
+{
+    HWND const parent = CreateRecorded(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND const child = CreateRecorded(WS_CHILD | WS_VISIBLE, 5, 7, 50, 20, parent);
+    recorder.Pump();
+    RECT update {};
+    ASSERT_FALSE(GetUpdateRect(parent, &update, FALSE));
+    ShowWindow(child, SW_HIDE);
+    ASSERT_TRUE(GetUpdateRect(parent, &update, FALSE));
+    EXPECT_TRUE(SameRect(update, RECT { 5, 7, 55, 27 })) << Describe(update);
+}
+
 TEST_F(WindowsTest, OneWindowIsActiveAndTheDesktopDeactivatesIt)
 {
     HWND const first = CreateRecorded(WS_OVERLAPPEDWINDOW | WS_VISIBLE);

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# DemoTitleTest.sh <Vorlund> <demo media folder>
+# DemoTitleTest.sh <Vorlund> <demo media folder> [cogsuite|detecta]
 # Runs the main program on a copy of the demo title headless, on the virtual clock, with the
 # title's scripted run (demo/headless.ini): the input of a person's way through the screens
 # and the frames written on the way. Checks that the title ends by its own way out with exit
 # code 0, before the run's length, with no message box (the title shows every report) and no
-# sanitizer report, and that the frames show each screen's pictures at known pixels.
+# sanitizer report, that the frames show each screen's pictures at known pixels, and what
+# the programs it started were given: the text viewer the readme, the robotics software
+# (Cogsuite, or Detecta with the Pilotdeck module) the robot program, and that nothing of the
+# hand-over to Detecta is left in its folders.
 set -uo pipefail
 program=$1
 media=$2
+robotics=${3:-cogsuite}
 source_root=$(cd "$(dirname "$0")/../../.." && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$source_root/tests/product/main/DemoTitle.sh"
-prepare_title "$work" "$media" "$(dirname "$program")" || { echo "FAIL: the title cannot be prepared"; exit 1; }
+prepare_title "$work" "$media" "$(dirname "$program")" "$robotics" || { echo "FAIL: the title cannot be prepared"; exit 1; }
 frames=$work/frames
 {
     echo
@@ -36,6 +40,13 @@ fail() {
 code=$?
 [ "$code" -eq 0 ] || fail "exit code $code, expected 0"
 [ -f "$frames/not-ended.png" ] && fail "the title did not end by its own way out before the run's length"
+# Until the title has its login, the launch's lookup of the user's name reports that no user
+# is logged in: that one box is expected.
+if [ ! -f "$work/Installed/Scripts/Login.ini" ] && [ -s "$work/boxes.log" ]; then
+    grep -v 'Facility: Messenger\\nCode: 25"' "$work/boxes.log" >"$work/boxes.unexpected"
+    [ "$(grep -c . "$work/boxes.log")" -eq 1 ] || cp "$work/boxes.log" "$work/boxes.unexpected"
+    mv "$work/boxes.unexpected" "$work/boxes.log"
+fi
 [ -s "$work/boxes.log" ] && fail "message boxes were shown: $(cat "$work/boxes.log")"
 if grep -qE "Sanitizer|runtime error|double free" "$work/err"; then
     fail "a sanitizer report"
@@ -104,7 +115,7 @@ shows() {
 }
 
 for name in intro login login-typing login-players login-picked login-anna menu-fading menu menu-bye menu-quit-corner menu-quit menu-quit-pressed build build-playing \
-    build-next build-last gallery gallery-scrolled; do
+    build-next build-last gallery gallery-scrolled help robots robots-launched bye; do
     [ -f "$frames/$name.png" ] && [ "$(identify -format %wx%h "$frames/$name.png")" != 640x480 ] \
         && fail "$name: the frame is not 640 by 480"
 done
@@ -155,7 +166,7 @@ region login-anna 130 124 160 40 flat "the list below Anna, right of the pointer
     || fail "Anna's account: $(od -c "$work/State/Users/1.ini" 2>&1 | head -3)"
 
 # The menu: the player's name in the band.
-region menu 358 16 160 30 ink "the player's name"
+region menu 286 18 128 30 ink "the player's name"
 
 # The menu while it opens: the background half way from one picture to the other, the
 # tiles' panel on its way up.
@@ -221,5 +232,65 @@ picture gallery-scrolled 300 200 GalleryPicture.bmp -310 -213 "the picture scrol
 frame gallery-scrolled 290 415 F0C840 "the horizontal thumb in the middle"
 frame gallery-scrolled 555 237 F0C840 "the vertical thumb in the middle"
 
-[ $failures -eq 0 ] && echo "PASS: the demo title"
+
+# The menu's help button, its rollover picture under the pointer.
+picture menu-bye 430 28 MenuHelpUp.bmp 420 4 "the help button"
+
+# The help: the readme handed to the text viewer, as its Linux path.
+frame help 320 10 F0C840 "the help's band"
+picture help 560 436 HelpBackUp.bmp 540 420 "the help's Back button"
+programs=$work/State/Programs
+record_is() {
+    local record=$1 expected=$2 what=$3
+    if [ ! -f "$record" ]; then
+        fail "$what: not started (no $(basename "$record"))"
+    elif [ "$(cat "$record")" != "$expected" ]; then
+        fail "$what: the record differs:"
+        diff <(echo "$expected") "$record"
+    fi
+}
+record_is "$programs/Viewer/viewer.record" "command line=$programs/Viewer/viewer $work/Installed/readme.txt
+folder=$work
+argument=$programs/Viewer/viewer
+argument=$work/Installed/readme.txt" "the text viewer"
+
+# The robots: Launch under the pointer shows its rollover picture, and the screen is drawn
+# again after the robotics software ended.
+picture robots 300 220 RobotsLaunchRollover.bmp 220 200 "the Launch button's rollover picture"
+picture robots 320 300 RobotsBackground.bmp 0 0 "the background below Launch"
+picture robots-launched 300 220 RobotsLaunchRollover.bmp 220 200 "the Launch button after the launch"
+picture robots-launched 560 436 RobotsBackUp.bmp 540 420 "the robots' Back button after the launch"
+picture bye 320 300 ByeBackground.bmp 0 0 "the good-bye screen"
+
+if [ "$robotics" = cogsuite ]; then
+    # Started from its folder on exactly the program of the product folder and the player
+    # logged in, byte for byte.
+    record_is "$programs/Cogsuite/CGS2.exe.record" 'command line=CGS2.exe program="P:\Products\Vorlund\Program\Robo 1.cgp" username="Anna"
+folder=P:\Cogsuite
+argument=CGS2.exe
+argument=program=P:\Products\Vorlund\Program\Robo 1.cgp
+argument=username=Anna' "Cogsuite"
+else
+    record_is "$programs/Detecta/detecta.exe.record" 'folder=P:\Detecta\navigate
+Prog.ini=P:\Products\Vorlund\Program\Robo 1.qbx
+Startup=2000
+NAVIGATE 2000=Pilotdeck,Core
+module copy=yes
+window
+module started
+message=1024 wParam=51 lParam=2000
+module exit=0
+closed' "Detecta"
+    # Nothing of the hand-over is left: Detecta's folders hold what they held before and
+    # Glyphrun's reset load file; its start-up file is back at its own start.
+    left=$(cd "$programs" && find Detecta Windows | sort | tr '\n' ' ')
+    [ "$left" = "Detecta Detecta/Tools Detecta/Tools/Glyphrun Detecta/Tools/Glyphrun/glyphrun.ini Detecta/detecta.exe Detecta/detecta.exe.record Detecta/navigate Windows Windows/Detecta.ist " ] \
+        || fail "Detecta's folders hold: $left"
+    [ "$(tr -d '\r' <"$programs/Detecta/Tools/Glyphrun/glyphrun.ini")" = $'[work]\nLOADFILE=###new.prg' ] \
+        || fail "glyphrun.ini: $(cat "$programs/Detecta/Tools/Glyphrun/glyphrun.ini")"
+    [ "$(tr -d '\r' <"$programs/Windows/Detecta.ist")" = $'[NAVIGATE]\n[INIT]\nStartup=16' ] \
+        || fail "Detecta.ist: $(cat "$programs/Windows/Detecta.ist")"
+fi
+
+[ $failures -eq 0 ] && echo "PASS: the demo title ($robotics)"
 exit $((failures > 0))

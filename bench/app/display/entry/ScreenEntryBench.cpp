@@ -10,14 +10,13 @@
 
 #include "app/display/BitmapCache.h"
 #include "app/display/MessengerViewport.h"
+#include "bench/support/PictureDecodes.h"
 #include "bench/support/Ratio.h"
 #include "engine/Fragment.h"
 #include "engine/MessengerStateGraph.h"
 #include "framework/core/State.h"
 #include "framework/core/StateGraph.h"
 #include "framework/core/Win32Application.h"
-#include "framework/graphics/Graphic.h"
-#include "framework/graphics/images/ImageContainer.h"
 #include "framework/storage/Path.h"
 #include "tests/support/ApplicationKit.h"
 #include "tests/support/BmpWriter.h"
@@ -150,18 +149,7 @@ public:
     }
 
     // The pictures decoded as the image controls decode them, each into the display's format.
-    void DecodeAll()
-    {
-        Ravo::Omk::PixelFormat const& format = Viewport().GetDisplayFormat();
-        for (Ravo::Omk::Path const& path : m_paths) {
-            Ravo::Omk::ImageContainer container;
-            Ravo::Omk::Graphic graphic;
-            if (!container.Open(path, &format, Ravo::Omk::GraphicSystem::NoMemory, false, nullptr)
-                || !container.GetGraphic(graphic))
-                throw std::runtime_error("a picture does not decode");
-            benchmark::DoNotOptimize(graphic.GetWidth());
-        }
-    }
+    void DecodeAll() { DecodePictures(m_paths, Viewport().GetDisplayFormat()); }
 
     // The pictures that the cache holds.
     std::set<void const*> Cached() const
