@@ -362,7 +362,7 @@ bool MultimediaApplication::CreateStateGraph()
     if (graph == nullptr)
         return ReportFailure(MessengerError::kGeneralFailure);
     object.release();
-    SetMainGraph(graph);
+    SetMainGraph(std::unique_ptr<Ravo::Omk::StateGraph>(graph));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace Ravo::Omk {
 
@@ -96,8 +97,7 @@ bool Application::Shutdown()
     if (m_mainGraph != nullptr) {
         if (!m_mainGraph->Stop())
             result = ReportFailure(ApplicationError::kStopGraphFailed);
-        delete m_mainGraph;
-        m_mainGraph = nullptr;
+        m_mainGraph.reset();
     }
     if (!DestroySystems())
         return ReportFailure(ApplicationError::kDestroySystemsFailed);
@@ -143,6 +143,11 @@ void Application::UpdateGraph()
 bool Application::CreateStateGraph()
 {
     return true;
+}
+
+void Application::SetMainGraph(std::unique_ptr<StateGraph> graph)
+{
+    m_mainGraph = std::move(graph);
 }
 
 int RunApplication(BasicVector<String> const& arguments)

@@ -4,6 +4,8 @@
 #include "framework/core/ErrorFacilities.h"
 #include "framework/core/String.h"
 
+#include <memory>
+
 namespace Ravo::Omk {
 
 class StateGraph;
@@ -40,6 +42,8 @@ inline constexpr ErrorId kDestroyEngineHookFailed = MakeErrorId(kApplicationFaci
 class Application {
 public:
     explicit Application(String const& name);
+    // Deletes a main graph that Shutdown has not deleted, as after a start that failed
+    // and was not shut down.
     virtual ~Application();
     Application(Application const&) = delete;
     Application& operator=(Application const&) = delete;
@@ -64,7 +68,7 @@ public:
     virtual void Quit();
     virtual void SetExitFlag(bool exitFlag);
 
-    StateGraph* MainGraph() const { return m_mainGraph; }
+    StateGraph* MainGraph() const { return m_mainGraph.get(); }
     bool IsQuitRequested() const { return m_quit; }
     bool ExitFlag() const { return m_exitFlag; }
 
@@ -78,12 +82,12 @@ protected:
     // Stores the main graph with SetMainGraph (or leaves it null).
     virtual bool CreateStateGraph();
 
-    // Takes ownership of the graph.
-    void SetMainGraph(StateGraph* graph) { m_mainGraph = graph; }
+    // Takes ownership of the graph; a graph held before is deleted.
+    void SetMainGraph(std::unique_ptr<StateGraph> graph);
     void SetQuitFlag() { m_quit = true; }
 
 private:
-    StateGraph* m_mainGraph = nullptr;
+    std::unique_ptr<StateGraph> m_mainGraph;
     bool m_quit = false;
     bool m_exitFlag = true;
     String m_name;

@@ -7,8 +7,11 @@
 #include "framework/graphics/directx/DirectXEngineHook.h"
 #include "framework/media/QuickTimeEngineHook.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScreenFixture.h"
 
 #include <win32/user.h>
+
+#include <gmock/gmock.h>
 
 #include <cctype>
 #include <functional>
@@ -155,6 +158,15 @@ void PrintTo(FailureCase const& row, std::ostream* out)
     *out << row.name;
 }
 
+// The row's name with every character but letters and digits made an underscore.
+std::string FailureCaseName(testing::TestParamInfo<FailureCase> const& info)
+{
+    std::string name;
+    for (char c : std::string(info.param.name))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
 class ApplicationFailureTest : public ApplicationTest, public testing::WithParamInterface<FailureCase> {
 public:
     using ApplicationTest::DeleteRegistryValue;
@@ -234,12 +246,92 @@ INSTANTIATE_TEST_SUITE_P(Failures, ApplicationFailureTest, testing::ValuesIn(std
           },
             { kNoQuickTime, kLowMemory } },
     }),
-    [](testing::TestParamInfo<FailureCase> const& info) {
-        std::string name;
-        for (char c : std::string(info.param.name))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    FailureCaseName);
+
+// The failures of the state graph, made or started: files are looked for in the game folder
+// only, so that a missing one is not asked for on the disc.
+class GraphFailureTest : public ApplicationFailureTest {
+protected:
+    void SetUp() override
+    {
+        WriteConfig("SearchPath = (HD)\r\n");
+        GetParam().inject(*this);
+    }
+};
+
+TEST_P(GraphFailureTest, ARunShowsTheBoxEndsWithTwoAndTakesDownWhatItMade)
+{
+    EXPECT_EQ(Run(), 2);
+    EXPECT_EQ(Boxes(), GetParam().boxes);
+    ExpectEverythingTakenDown(m_c);
+}
+
+// The kit's start, which the screen tests use, shuts a failed start down as the program does.
+TEST_P(GraphFailureTest, AFailedStartOfTheKitShowsTheBoxAndTakesDownWhatItMade)
+{
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(Boxes(), GetParam().boxes);
+    ExpectEverythingTakenDown(m_c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Graph, GraphFailureTest, testing::ValuesIn(std::vector<FailureCase> {
+        // The start screen's section is also the section of its control, which makes no
+        // control: the screen is refused when the graph starts.
+        { "a control named like the start screen", [](ApplicationFailureTest& test) {
+              test.WriteConfig("SearchPath = (HD)\r\n", "Control = Start\r\n", ScreenTest::kViewportLines);
+          },
+            { kLowMemory } },
+        { "an open action of the start screen that fails", [](ApplicationFailureTest& test) {
+              test.WriteConfig("SearchPath = (HD)\r\n", "OpenAction = Message(Nobody(Hello))\r\n");
+          },
+            { kLowMemory } },
+        { "a screen without a section", [](ApplicationFailureTest& test) {
+              test.ChangeConfig("EndState = Bye", "EndState = Bye\r\nState = Nowhere");
+          },
+            { kLowMemory } },
+        { "a screen whose script is missing", [](ApplicationFailureTest& test) {
+              test.ChangeConfig("[Bye]\r\nClass = NavigationState", "[Bye]\r\nDefined = Missing.ini");
+          },
+            { kFindFile, kLowMemory } },
+        { "a screen of a class that is no state", [](ApplicationFailureTest& test) {
+              test.ChangeConfig("[Bye]\r\nClass = NavigationState", "[Bye]\r\nClass = Messenger");
+          },
+            { kLowMemory } },
+        { "a screen of a class that does not exist", [](ApplicationFailureTest& test) {
+              test.ChangeConfig("[Bye]\r\nClass = NavigationState", "[Bye]\r\nClass = Nothing");
+          },
+            { kLowMemory } },
+        { "a screen whose Init fails", [](ApplicationFailureTest& test) {
+              test.ChangeConfig("[Bye]\r\nClass = NavigationState",
+                  "[Bye]\r\nClass = NavigationState\r\nOnMessage = Clicked(), Progress(0)");
+          },
+            { kLowMemory } },
+        { "a second start screen", [](ApplicationFailureTest& test) {
+              test.ChangeConfig("EndState = Bye", "StartState = Bye");
+          },
+            { kLowMemory } },
+        { "a transition to a screen that the graph does not have", [](ApplicationFailureTest& test) {
+              test.ChangeConfig("Action = Start, 0, Bye", "Action = Start, 0, Nowhere");
+          },
+            { kLowMemory } },
+        { "a graph without a start screen", [](ApplicationFailureTest& test) {
+              test.ChangeConfig("StartState = Start", "State = Start");
+          },
+            { kLowMemory } },
+        { "a graph of a class that is no graph", [](ApplicationFailureTest& test) {
+              test.ChangeConfig("Graph = Graph", "Graph = Fonts");
+          },
+            { kLowMemory } },
+    }),
+    FailureCaseName);
+
+// At debug level 3 the reports of the clash name the script and the section of the control.
+TEST_F(ApplicationTest, AControlNamedLikeItsScreenIsReportedWithItsSection)
+{
+    WriteConfig("SearchPath = (HD)\r\nDebugLevel = 3\r\n", "Control = Start\r\n", ScreenTest::kViewportLines);
+    EXPECT_EQ(Run(), 2);
+    EXPECT_THAT(Boxes(), testing::Contains(testing::HasSubstr("String: \"HD0:/Game/config.ini\",\"Start\"")));
+}
 
 TEST_F(ApplicationTest, AShutDownThatFailsTakesDownTheRestAndSaysSo)
 {

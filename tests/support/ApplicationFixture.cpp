@@ -51,7 +51,10 @@ int ApplicationTest::Run()
 bool ApplicationTest::Start()
 {
     Ravo::Omk::StartValues() = { reinterpret_cast<HINSTANCE>(0x400000), nullptr, 5 };
-    return m_application->Initialise({});
+    if (m_application->Initialise({}))
+        return true;
+    m_application->Shutdown();
+    return false;
 }
 
 bool ApplicationTest::Stop()

@@ -32,7 +32,8 @@ protected:
 
     // Runs the application as the program entry does; its exit code.
     int Run();
-    // Initialise as the entry does; Shutdown after.
+    // Initialise as the entry does; Shutdown after. A start that fails is shut down at
+    // once, as the entry does, and gives false.
     bool Start();
     bool Stop();
 

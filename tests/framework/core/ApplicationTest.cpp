@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 using namespace Ravo::Omk;
 
@@ -130,8 +132,15 @@ public:
     }
 
     struct Graph : StateGraph {
+        ~Graph() override
+        {
+            if (deletions != nullptr)
+                ++*deletions;
+        }
         bool startResult = true;
         bool stopResult = true;
+        // Counts the graph's deletions, when set.
+        int* deletions = nullptr;
         bool Start() override { return startResult; }
         bool Stop() override { return stopResult; }
         void Update() override { ++updates; }
@@ -146,6 +155,8 @@ public:
     bool graphStops = true;
     Outcome run = Outcome::Succeed;
     Graph* graph = nullptr;
+    // Where the graph counts its deletions, when set.
+    int* graphDeletions = nullptr;
 
     bool Run() override { return Perform(run) && Application::Run(); }
 
@@ -156,10 +167,12 @@ protected:
     bool CreateStateGraph() override
     {
         if (makeGraph) {
-            graph = new Graph;
-            graph->startResult = graphStarts;
-            graph->stopResult = graphStops;
-            SetMainGraph(graph);
+            auto made = std::make_unique<Graph>();
+            made->startResult = graphStarts;
+            made->stopResult = graphStops;
+            made->deletions = graphDeletions;
+            graph = made.get();
+            SetMainGraph(std::move(made));
         }
         return createGraph;
     }
@@ -215,6 +228,27 @@ TEST_F(ReportingTest, TheGraphIsUpdatedOncePerFrame)
     ASSERT_TRUE(application.Run());
     EXPECT_EQ(application.graph->updates, 1);
     EXPECT_TRUE(application.Shutdown());
+}
+
+// The application owns its graph alone: Shutdown deletes it, and the application's
+// destruction deletes one that no shut-down took, as after a start that failed inside it.
+TEST_F(ReportingTest, TheGraphIsDeletedOnceWithOrWithoutAShutDown)
+{
+    for (bool const shutDown : { false, true }) {
+        SCOPED_TRACE(shutDown ? "shut down" : "not shut down");
+        int deletions = 0;
+        {
+            HookApplication application;
+            application.graphStarts = false;
+            application.graphDeletions = &deletions;
+            EXPECT_FALSE(application.Initialise(BasicVector<String>()));
+            EXPECT_TRUE(m_services.TakeReports({ { ApplicationError::kStartGraphFailed } }));
+            if (shutDown) {
+                EXPECT_TRUE(application.Shutdown());
+            }
+        }
+        EXPECT_EQ(deletions, 1);
+    }
 }
 
 TEST(RunApplicationTest, WithoutAnApplicationReturnsOne)
