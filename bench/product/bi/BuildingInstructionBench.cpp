@@ -2,7 +2,8 @@
 // a folder of drive C: through a file finder that keeps what it found, as the application's
 // does. Next on a four-step instruction (the next step's movie found, opened, attached and its
 // first frame shown) is measured against opening, attaching and drawing the same files with
-// Movie and MovieController directly, and against the movie control's own change of movie
+// Movie and MovieController directly (copies of the files, so that none is shared with the
+// control's open movie), and against the movie control's own change of movie
 // (ClearMovie, SetMovie, AttachMovie), which shows what the instruction adds. RwdFast(25),
 // every frame shown on the way and decoded afresh, is measured against 25 steps back and
 // draws of the controller, on a movie whose every frame is a key frame and one with a key
@@ -127,12 +128,12 @@ public:
         return m_instruction.get();
     }
 
-    // The file that the finder gives for the name.
-    Path Found(std::string const& name)
+    // Copies the movie under the name and gives the file that the finder gives for it;
+    // false when it cannot be copied or found.
+    bool FindCopy(std::string const& movie, std::string const& name, Path& path)
     {
-        Path path;
-        m_application.FindFile(Fragment(String(name.c_str())), path);
-        return path;
+        return !m_drive.CopyIn(std::filesystem::path(VORLUND_MOVIE_MEDIA) / movie, name).empty()
+            && m_application.FindFile(Fragment(String(name.c_str())), path);
     }
 
     MovieController* Controller() { return m_control.GetController(); }
@@ -165,12 +166,17 @@ void MeasureNext(benchmark::State& state, NextAnchor anchor)
         state.SkipWithError("the instruction does not load");
         return;
     }
-    std::vector<Path> paths;
+    std::vector<Path> paths(movies.size());
     std::vector<BasicVector<Fragment>> names;
-    for (std::string const& movie : movies) {
-        paths.push_back(player.Found(movie));
+    for (std::size_t i = 0; i < movies.size(); ++i) {
+        // Copies, so that the anchor's first movie is not the one that the control holds
+        // (which it would share rather than open).
+        if (!player.FindCopy(movies[i], "anchor-" + movies[i], paths[i])) {
+            state.SkipWithError("the copies of the files are not found");
+            return;
+        }
         names.emplace_back();
-        names.back().push_back(Fragment(String(movie.c_str())));
+        names.back().push_back(Fragment(String(movies[i].c_str())));
     }
     MovieController* const controller = player.Controller();
     // Four step loads: three times Next, then back to the first step.

@@ -192,6 +192,7 @@ std::unique_ptr<Demuxer> Demuxer::Open(std::shared_ptr<FileSource> source, QT::O
     static bool const s_quiet = (av_log_set_level(AV_LOG_QUIET), true);
     (void)s_quiet;
     std::unique_ptr<Demuxer> demuxer(new Demuxer);
+    FileSource& file = *source;
     demuxer->m_reader.source = std::move(source);
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
     if (!buffer) {
@@ -215,7 +216,7 @@ std::unique_ptr<Demuxer> Demuxer::Open(std::shared_ptr<FileSource> source, QT::O
     av_dict_set(&options, "codec_whitelist", CodecWhitelist().c_str(), 0);
     av_dict_set(&options, "enable_drefs", "0", 0);
     av_dict_set(&options, "use_absolute_path", "0", 0);
-    int const opened = avformat_open_input(&demuxer->m_context, "", nullptr, &options);
+    int const opened = avformat_open_input(&demuxer->m_context, "", file.m_format.load(), &options);
     av_dict_free(&options);
     if (opened < 0) {
         // avformat_open_input frees the context on failure.
@@ -223,6 +224,7 @@ std::unique_ptr<Demuxer> Demuxer::Open(std::shared_ptr<FileSource> source, QT::O
         error = QT::invalidMovie;
         return nullptr;
     }
+    file.m_format = demuxer->m_context->iformat;
     error = QT::noErr;
     return demuxer;
 }

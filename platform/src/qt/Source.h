@@ -6,12 +6,14 @@
 
 #include <quicktime/qt.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 struct AVFormatContext;
+struct AVInputFormat;
 struct AVIOContext;
 
 namespace plat::qt {
@@ -42,10 +44,15 @@ public:
     bool InMemory() const { return !m_memory.empty(); }
 
 private:
+    friend class Demuxer;
     FileSource() = default;
     int m_fd = -1;
     std::int64_t m_size = 0;
     std::vector<std::uint8_t> m_memory;
+    // The container that the first demuxer over the bytes found: the later demuxers (a
+    // track's player, a sound's decoder, on whichever thread) take it without probing the
+    // bytes again.
+    std::atomic<AVInputFormat const*> m_format = nullptr;
 };
 
 // A demuxer over a file's bytes, with its own read position.
