@@ -133,15 +133,12 @@ bool TextListControl::InsertVar(String const& section, String const& key)
         Invalidate();
         return true;
     }
+    // A row that fails takes itself out of the list's children as it goes.
     auto row = std::make_unique<TextControl>(name, this, nullptr);
-    if (!row->Init())
+    if (!row->Init() || !row->Attach(this, nullptr))
         return MessengerError::Fail();
-    // From here the list owns the row as its child.
+    // The list owns the row from here, as its child.
     TextControl* const made = row.release();
-    if (!made->Attach(this, nullptr)) {
-        delete made;
-        return MessengerError::Fail();
-    }
     made->SetTransparent(true);
     made->SetFont(m_fontName);
     made->SetText(text);

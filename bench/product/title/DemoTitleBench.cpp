@@ -19,6 +19,8 @@
 #include "app/display/MessengerViewport.h"
 #include "bench/support/PictureDecodes.h"
 #include "engine/Fragment.h"
+#include "engine/FragmentParser.h"
+#include "engine/MessengerState.h"
 #include "engine/MessengerStateGraph.h"
 #include "framework/core/State.h"
 #include "framework/core/StateGraph.h"
@@ -226,8 +228,11 @@ public:
         if (!m_application.Initialise({}))
             throw std::runtime_error("the application does not start");
         m_application.RunFrame();
-        // Past the intro, as its skip does.
+        // Past the intro, as its skip does, and past the login, a player logged in as its OK
+        // does, so that the menu greets the player.
         Progress(0);
+        LogIn();
+        Progress(1);
         m_menu = m_application.MainGraph()->CurrentState();
     }
     ~StartedTitle() { m_application.Shutdown(); }
@@ -241,6 +246,20 @@ public:
         graph->Signal(graph->CurrentState(), MessengerStateGraph::kEventKeyOffset + event);
         plat::test::AdvanceClock(kFramePeriod);
         m_application.RunFrame();
+    }
+
+    // Logs the player "Player" in through the login screen's accounts, as its OK does.
+    void LogIn()
+    {
+        auto* const login = dynamic_cast<MessengerState*>(m_application.MainGraph()->CurrentState());
+        Messenger* const users = login != nullptr ? login->FindMessenger(String("Users")) : nullptr;
+        Ravo::Omk::BasicVector<Fragment> message;
+        if (users == nullptr
+            || !m_application.GetVariables().SetValue(String("Login"), String("Name"),
+                String("Player"))
+            || !ParseFragments(String("SetUserVar(Name(Login))"), message)
+            || !users->HandleMessage(message.front(), login) || m_application.GetUserSettings() == nullptr)
+            throw std::runtime_error("no player logs in");
     }
 
     bool OnMenu() const { return m_application.MainGraph()->CurrentState() == m_menu; }

@@ -114,7 +114,7 @@ shows() {
         || fail "$1: no pixel of $6 in the $4 by $5 rectangle at ($2, $3) ($7)"
 }
 
-for name in intro menu-fading menu menu-bye menu-quit-corner menu-quit menu-quit-pressed build build-playing \
+for name in intro login login-typing login-players login-picked login-anna menu-fading menu menu-bye menu-quit-corner menu-quit menu-quit-pressed build build-playing \
     build-next build-last gallery gallery-scrolled help robots robots-launched bye; do
     [ -f "$frames/$name.png" ] && [ "$(identify -format %wx%h "$frames/$name.png")" != 640x480 ] \
         && fail "$name: the frame is not 640 by 480"
@@ -128,6 +128,45 @@ frame intro 20 60 1C2A4A "the intro's background"
 frame intro 320 420 1C2A4A "the intro's background above its lower edge"
 shows intro 160 200 320 80 F0C840 "the intro's name and frame number"
 frame intro 120 220 1C2A4A "no pointer where the menu's pointer will be"
+
+# region <frame> <x> <y> <width> <height> <flat|ink> <what it shows>: the region is one colour
+# (flat) or holds more than one, as text does (ink).
+region() {
+    local file=$frames/$1.png
+    [ -f "$file" ] || return
+    local colours
+    colours=$(convert "$file" -alpha off -crop "$4x$5+$2+$3" +repage -format %k info:)
+    case $6 in
+    flat) [ "$colours" -eq 1 ] || fail "$1: $7 shows $colours colours, expected one" ;;
+    ink) [ "$colours" -gt 1 ] || fail "$1: $7 is one colour, expected text" ;;
+    esac
+}
+
+# The login screen: no players at first and the buttons disabled; the name typed in the field;
+# Bert and Anna listed one below the other; Bert picked into the field, the buttons enabled;
+# Bert deleted, Anna alone in the list.
+region login 48 104 244 60 flat "the empty list"
+region login 348 116 244 40 flat "the empty name field"
+frame login 350 260 5A6470 "the disabled OK button"
+region login-typing 348 116 244 40 ink "the name typed"
+region login-players 48 104 244 20 ink "the first row, Bert"
+region login-players 48 124 244 20 ink "the second row, Anna"
+region login-players 48 144 244 40 flat "the list below its rows"
+region login-players 348 116 244 40 flat "the field emptied after New"
+region login-picked 348 116 244 40 ink "the name picked"
+frame login-picked 345 190 2F6FB0 "the New button, enabled"
+frame login-picked 485 190 2F6FB0 "the Delete button, enabled"
+frame login-picked 345 258 2F6FB0 "the OK button, enabled"
+region login-anna 48 104 244 20 ink "Anna, the list's first row after Bert's deletion"
+region login-anna 130 124 160 40 flat "the list below Anna, right of the pointer"
+
+# The accounts: Bert's file deleted, Anna's saved at the end.
+[ -f "$work/State/Users/0.ini" ] && fail "Bert's account is still there"
+[ "$(cat "$work/State/Users/1.ini" 2>/dev/null)" = "$(printf 'User=Anna\r\n\r')" ] \
+    || fail "Anna's account: $(od -c "$work/State/Users/1.ini" 2>&1 | head -3)"
+
+# The menu: the player's name in the band.
+region menu 286 18 128 30 ink "the player's name"
 
 # The menu while it opens: the background half way from one picture to the other, the
 # tiles' panel on its way up.
@@ -224,11 +263,13 @@ picture robots-launched 560 436 RobotsBackUp.bmp 540 420 "the robots' Back butto
 picture bye 320 300 ByeBackground.bmp 0 0 "the good-bye screen"
 
 if [ "$robotics" = cogsuite ]; then
-    # Started from its folder on exactly the program of the product folder, byte for byte.
-    record_is "$programs/Cogsuite/CGS2.exe.record" 'command line=CGS2.exe program="P:\Products\Vorlund\Program\Robo 1.cgp"
+    # Started from its folder on exactly the program of the product folder and the player
+    # logged in, byte for byte.
+    record_is "$programs/Cogsuite/CGS2.exe.record" 'command line=CGS2.exe program="P:\Products\Vorlund\Program\Robo 1.cgp" username="Anna"
 folder=P:\Cogsuite
 argument=CGS2.exe
-argument=program=P:\Products\Vorlund\Program\Robo 1.cgp' "Cogsuite"
+argument=program=P:\Products\Vorlund\Program\Robo 1.cgp
+argument=username=Anna' "Cogsuite"
 else
     record_is "$programs/Detecta/detecta.exe.record" 'folder=P:\Detecta\navigate
 Prog.ini=P:\Products\Vorlund\Program\Robo 1.qbx

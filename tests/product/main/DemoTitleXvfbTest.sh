@@ -2,7 +2,8 @@
 # DemoTitleXvfbTest.sh <Vorlund> <demo media folder>
 # Runs the main program on a copy of the demo title in a real window of the X server it is
 # given (DISPLAY, with SDL's X11 driver), takes a screenshot of its window once the intro has
-# played and the menu stands (its background faded, its panels in place) and checks the menu's pixels in it; then asks
+# played, a player has logged in and the menu stands (its background faded, its panels in
+# place) and checks the menu's pixels in it; then asks
 # it to end (SIGTERM, which closes its window) and checks that it ends with exit code 0.
 set -uo pipefail
 program=$1
@@ -38,9 +39,15 @@ if [ -z "$window" ]; then
     echo "FAIL: no window titled Vorlund: $(cat "$work/err")"
     exit 1
 fi
-# The intro (3 s) ends by itself; the menu's fade (800 ms) and slides (600 ms) are over well
-# before this.
-sleep 6
+# The intro (3 s) ends by itself; on the login screen a player types a name into the field and
+# logs in with OK; the menu's fade (800 ms) and slides (600 ms) are over well before the shot.
+sleep 4
+xdotool mousemove --window "$window" 420 136 click 1
+sleep 0.3
+xdotool type --delay 50 Anna
+sleep 0.5
+xdotool mousemove --window "$window" 470 278 click 1
+sleep 3
 import -window "$window" "$work/menu.png" || fail "no screenshot of the window"
 
 pixel() {
