@@ -146,9 +146,17 @@ TEST_F(LauncherWindowTest, TheLauncherDoesNotAppearBesideAnotherProgramsWindow)
     }
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(RunLauncher({ [] {} }), 0u);
-    PostMessageA(other, WM_CLOSE, 0, 0);
+    // The other program ends in its own time too: on a loaded machine that can take
+    // seconds, so the request is repeated each second until a deadline well inside the
+    // stand-in's own timeout.
     DWORD code = STILL_ACTIVE;
-    for (int i = 0; i < 500 && code == STILL_ACTIVE; ++i) {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    auto nextRequest = std::chrono::steady_clock::now();
+    while (code == STILL_ACTIVE && std::chrono::steady_clock::now() < deadline) {
+        if (std::chrono::steady_clock::now() >= nextRequest) {
+            PostMessageA(other, WM_CLOSE, 0, 0);
+            nextRequest += std::chrono::seconds(1);
+        }
         GetExitCodeProcess(process.hProcess, &code);
         if (code == STILL_ACTIVE)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
