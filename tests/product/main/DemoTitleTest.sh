@@ -177,7 +177,7 @@ between menu-fading 60 180 MenuBackground.bmp MenuBackgroundLate.bmp "the backgr
 # The buttons' panel on its way in from the right, about half way (Start's plate shades from top
 # to bottom only, so any column away from its rim and caption shows the same colour).
 between menu-fading 215 324 MenuBackground.bmp MenuBackgroundLate.bmp "the background where Start will be"
-picture menu-fading 560 324 MenuButtonDisabled.bmp 450 300 "Start's disabled plate on the way in"
+picture menu-fading 560 324 MenuButtonUp.bmp 450 300 "Start's plate on the way in"
 # The menu: the background faded, the tiles in place, one with the pointer's tip on it, the
 # heading, the door's keyed corners.
 frame menu 320 10 F0C840 "the background's band"
@@ -193,11 +193,11 @@ frame menu 529 5 F0C840 "the band behind the door's transparent corner"
 frame menu 540 28 C02828 "the door"
 picture menu-bye 560 20 MenuBye.bmp 528 4 "the door with the pointer beside it"
 
-# The menu's buttons below the tiles: Start disabled, its caption in the bitmap font; Quit up,
+# The menu's buttons below the tiles: Start up, its caption in the bitmap font; Quit up,
 # its caption in the system font; their keyed corners; Quit not entered on its corner, rolled
 # over, then pressed one pixel down and right.
 picture menu 210 300 MenuBackgroundLate.bmp 0 0 "the background behind Start's keyed corner"
-picture menu 211 324 MenuButtonDisabled.bmp 210 300 "Start's disabled plate"
+picture menu 211 324 MenuButtonUp.bmp 210 300 "Start's plate"
 frame menu 237 323 FFD24A "the S of Start's caption in the bitmap font, after two blank cells"
 picture menu 211 380 MenuButtonUp.bmp 210 356 "Quit's plate"
 shows menu 210 356 220 48 FFFFFF "Quit's caption in the system font"
